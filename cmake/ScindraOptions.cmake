@@ -1,0 +1,49 @@
+# Warnings and sanitizers, applied through one interface target that every
+# Scindra target links: `scindra_options`.
+add_library(scindra_options INTERFACE)
+add_library(Scindra::options ALIAS scindra_options)
+
+target_compile_options(scindra_options INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers>)
+if(SCINDRA_WERROR)
+  target_compile_options(scindra_options INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
+endif()
+
+if(SCINDRA_ASAN)
+  set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(SCINDRA_TSAN)
+  set(_san -fsanitize=thread -fno-omit-frame-pointer)
+endif()
+if(_san)
+  target_compile_options(scindra_options INTERFACE ${_san})
+  target_link_options(scindra_options INTERFACE ${_san})
+endif()
+
+# Adds a library whose sources live in the calling folder.
+#   scindra_module(<name> SOURCES ... [LINKS ...])
+function(scindra_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  if(M_SOURCES)
+    add_library(${name} STATIC ${M_SOURCES})
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+    target_link_libraries(${name} PUBLIC scindra_options ${M_LINKS} PRIVATE ${M_PRIVATE_LINKS})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+    target_link_libraries(${name} INTERFACE scindra_options ${M_LINKS})
+  endif()
+endfunction()
+
+# Adds a GoogleTest program registered with CTest.
+#   scindra_test(<name> SOURCES ... LINKS ... [LABELS ...])
+function(scindra_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE scindra_options ${T_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(T_LABELS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()

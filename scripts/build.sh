@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour of the project.
+#   scripts/build.sh [release|asan|tsan|debug]   (default: release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+flavour="${1:-release}"
+jobs="${SCINDRA_JOBS:-$(nproc)}"
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
+
+case "$flavour" in
+  release) args=(-DCMAKE_BUILD_TYPE=Release) ;;
+  debug)   args=(-DCMAKE_BUILD_TYPE=Debug) ;;
+  asan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCINDRA_ASAN=ON -DSCINDRA_BUILD_BENCH=OFF) ;;
+  tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCINDRA_TSAN=ON -DSCINDRA_BUILD_BENCH=OFF -DSCINDRA_BUILD_APPS=OFF) ;;
+  *) echo "unknown flavour: $flavour (release, debug, asan, tsan)" >&2; exit 2 ;;
+esac
+
+cmake -S . -B "build/$flavour" -G Ninja -DSCINDRA_WERROR="$werror" "${args[@]}" >/dev/null
+cmake --build "build/$flavour" -j "$jobs"
