@@ -5,6 +5,10 @@ add_library(Scindra::options ALIAS scindra_options)
 
 target_compile_options(scindra_options INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers>)
+# GCC 12 reports -Wrestrict / -Wstringop-overflow falsely inside libstdc++'s
+# string code at -O2 and above; they say nothing about our code.
+target_compile_options(scindra_options INTERFACE
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overflow>)
 if(SCINDRA_WERROR)
   target_compile_options(scindra_options INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
 endif()
