@@ -76,6 +76,25 @@ struct Vector3 {
   static constexpr bool NearlyEqual(const Vector3& a, const Vector3& b) {
     return (a - b).sqrMagnitude() < kNearlyEqualSqr;
   }
+  // Unsigned angle in degrees, 0 ... 180 (0 when either vector is near zero).
+  static float Angle(const Vector3& from, const Vector3& to);
+  // Angle in degrees from `from` to `to`, -180 ... 180, positive when the turn
+  // is clockwise looking along `axis` (the sign of axis . (from x to)).
+  static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
+  // v projected onto the line through the origin along onNormal (zero for a near-zero normal).
+  static Vector3 Project(const Vector3& v, const Vector3& onNormal);
+  // v with its part along planeNormal removed (v itself for a near-zero normal).
+  static Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal);
+  // Mirror of inDirection about the plane with unit normal inNormal.
+  static constexpr Vector3 Reflect(const Vector3& inDirection, const Vector3& inNormal) {
+    return inDirection - inNormal * (2.0f * Dot(inNormal, inDirection));
+  }
+  // Steps current towards target by at most maxDistanceDelta world units.
+  static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta);
+  // v shortened to maxLength when it is longer.
+  static Vector3 ClampMagnitude(const Vector3& v, float maxLength);
+  static float Magnitude(const Vector3& v) { return v.magnitude(); }
+  static constexpr float SqrMagnitude(const Vector3& v) { return v.sqrMagnitude(); }
 };
 
 constexpr Vector3 operator*(float s, const Vector3& v) { return v * s; }
