@@ -1,0 +1,44 @@
+#include "app/meshio/MeshReader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "app/meshio/FileBytes.h"
+
+namespace Scindra {
+
+void CheckRegularFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (ec || !std::filesystem::exists(status)) throw MeshIoError(file, "no such file");
+  if (std::filesystem::is_directory(status)) throw MeshIoError(file, "is a directory, not a mesh file");
+  if (!std::filesystem::is_regular_file(status)) throw MeshIoError(file, "not a regular file");
+}
+
+std::string ReadFileBytes(const std::filesystem::path& file) {
+  CheckRegularFile(file);
+  std::error_code ec;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw MeshIoError(file, std::string("cannot open: ") + std::strerror(errno));
+  std::string bytes;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec) bytes.reserve(std::size_t(size));
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) throw MeshIoError(file, "read error");
+  return bytes;
+}
+
+MeshData ReadPlyFile(const std::filesystem::path& file) { return ParsePly(ReadFileBytes(file), file); }
+
+MeshData ReadMeshFile(const std::filesystem::path& file) {
+  std::string ext = file.extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".obj") return ReadObjFile(file);
+  if (ext == ".ply") return ReadPlyFile(file);
+  // Checked first so that a missing file reads "no such file", not "unknown format".
+  CheckRegularFile(file);
+  throw MeshIoError(file, "unknown mesh format '" + file.extension().string() + "' (expected .obj or .ply)");
+}
+
+}  // namespace Scindra
