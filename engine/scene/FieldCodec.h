@@ -1,0 +1,356 @@
+// Reading, writing and walking one serialized field value, by its C++ type.
+//
+// Value kinds: bool, integers (range-checked), float/double (finite), std::string,
+// enumerations by member name (SCINDRA_ENUM_NAMES), Vector2, Vector3, Vector4,
+// Quaternion (Euler degrees [x, y, z] or [x, y, z, w]), Color ([r, g, b(, a)],
+// {"r":..} or "#RRGGBB(AA)"), std::vector of any kind, std::optional of any kind
+// (null = empty), plain records with SCINDRA_FIELDS (a JSON object; absent members
+// keep their defaults, unknown members are errors), assets held by
+// std::shared_ptr (a resource path resolved through the AssetResolver, null =
+// none) and references to scene objects (ReferenceCodec.h).
+//
+// Errors are thrown as FieldError with the path inside the value ("[2].speed");
+// the scene loader adds the file, the object and the field name.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
+#include "engine/scene/AssetResolver.h"
+#include "engine/scene/SerializedFields.h"
+
+namespace Scindra::Serialization {
+
+// Ordered, so that the dump keeps declaration order and files keep their order.
+using Json = nlohmann::ordered_json;
+
+// A bad value: `path` leads from the field to the faulty part ("", "[3]", ".x").
+struct FieldError {
+  std::string path;
+  std::string problem;
+};
+
+// What a JSON value is, for messages ("expected a number, got a string").
+std::string JsonKindName(const Json& j);
+[[noreturn]] void ThrowExpected(const char* expected, const Json& got);
+
+template <class T>
+struct IsStdVector : std::false_type {};
+template <class T, class A>
+struct IsStdVector<std::vector<T, A>> : std::true_type {};
+
+template <class T>
+struct IsStdOptional : std::false_type {};
+template <class T>
+struct IsStdOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+// References to scene objects specialise this (ReferenceCodec.h).
+template <class T>
+struct ReferenceTraits {
+  static constexpr bool kIsReference = false;
+};
+
+class ReadContext;
+class WriteContext;
+
+// Reads `j` into `out`; on error throws FieldError and leaves `out` unspecified
+// (the loader reads into fresh objects that are thrown away on failure).
+template <class T>
+void ReadValue(const Json& j, T& out, ReadContext& ctx);
+// Writes `value` for the debug dump and the trace.
+template <class T>
+Json WriteValue(const T& value, WriteContext& ctx);
+
+// The services a read needs beyond the JSON itself: assets and references.
+class ReadContext {
+ public:
+  virtual ~ReadContext() = default;
+  // Throws FieldError when the asset cannot be had. Null JSON never gets here.
+  virtual std::shared_ptr<void> ResolveAsset(const void* kindKey, const std::string& path) = 0;
+  // True in the checking pass before anything is created: references are
+  // checked against the file but not yet turned into handles.
+  virtual bool Checking() const = 0;
+};
+
+class WriteContext {
+ public:
+  virtual ~WriteContext() = default;
+  // The resource path of a loaded asset, or empty when unknown.
+  virtual std::string AssetPath(const void* asset) = 0;
+};
+
+// ---------------------------------------------------------------------------
+
+inline float ReadFloatComponent(const Json& j, const char* what) {
+  if (!j.is_number()) ThrowExpected(what, j);
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+    throw FieldError{"", std::string("number out of the range of a 32-bit float")};
+  }
+  return static_cast<float>(d);
+}
+
+// Reads n floats from an array of exactly n numbers or from an object with the
+// given member names (every member required).
+template <std::size_t N>
+void ReadFloats(const Json& j, float* out, const char* const (&names)[N], const char* expected) {
+  if (j.is_array()) {
+    if (j.size() != N) {
+      throw FieldError{"", std::string("expected ") + expected + ", got an array of " + std::to_string(j.size()) +
+                               " numbers"};
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+      try {
+        out[i] = ReadFloatComponent(j[i], "a number");
+      } catch (FieldError& e) {
+        e.path = "[" + std::to_string(i) + "]" + e.path;
+        throw;
+      }
+    }
+    return;
+  }
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool known = false;
+      for (const char* n : names) known = known || it.key() == n;
+      if (!known) throw FieldError{"." + it.key(), "unknown member"};
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+      const auto it = j.find(names[i]);
+      if (it == j.end()) throw FieldError{std::string(".") + names[i], "missing"};
+      try {
+        out[i] = ReadFloatComponent(*it, "a number");
+      } catch (FieldError& e) {
+        e.path = std::string(".") + names[i] + e.path;
+        throw;
+      }
+    }
+    return;
+  }
+  ThrowExpected(expected, j);
+}
+
+Quaternion ReadQuaternion(const Json& j);
+Color ReadColor(const Json& j);
+
+template <class E>
+void ReadEnum(const Json& j, E& out) {
+  if (!j.is_string()) ThrowExpected("the name of an enumeration member", j);
+  const std::string name = j.get<std::string>();
+  std::string known;
+  for (const auto& [memberName, value] : ScindraEnumNames(E{})) {
+    if (memberName == name) {
+      out = value;
+      return;
+    }
+    known += (known.empty() ? "" : ", ") + std::string(memberName);
+  }
+  throw FieldError{"", "\"" + name + "\" is not a member (members: " + known + ")"};
+}
+
+template <class E>
+Json WriteEnum(E value) {
+  for (const auto& [memberName, member] : ScindraEnumNames(E{})) {
+    if (member == value) return std::string(memberName);
+  }
+  return static_cast<long long>(value);  // not a named member: its number
+}
+
+// Reads the members of a record (SCINDRA_FIELDS) from a JSON object.
+template <class R>
+struct RecordReader {
+  const Json& object;
+  R& record;
+  ReadContext& ctx;
+  template <class C, class F>
+  void operator()(std::string_view name, F C::*member) {
+    const auto it = object.find(std::string(name));
+    if (it == object.end()) return;
+    try {
+      ReadValue(*it, static_cast<C&>(record).*member, ctx);
+    } catch (FieldError& e) {
+      e.path = "." + std::string(name) + e.path;
+      throw;
+    }
+  }
+};
+
+template <class R>
+struct RecordNameCheck {
+  std::string_view key;
+  bool found = false;
+  template <class C, class F>
+  void operator()(std::string_view name, F C::*) {
+    found = found || name == key;
+  }
+};
+
+template <class R>
+struct RecordWriter {
+  const R& record;
+  WriteContext& ctx;
+  Json& out;
+  template <class C, class F>
+  void operator()(std::string_view name, F C::*member) {
+    out[std::string(name)] = WriteValue(static_cast<const C&>(record).*member, ctx);
+  }
+};
+
+template <class T>
+void ReadValue(const Json& j, T& out, ReadContext& ctx) {
+  if constexpr (std::is_same_v<T, bool>) {
+    if (!j.is_boolean()) ThrowExpected("true or false", j);
+    out = j.get<bool>();
+  } else if constexpr (std::is_integral_v<T>) {
+    if (!j.is_number_integer()) {
+      if (j.is_number_float()) throw FieldError{"", "expected a whole number, got " + j.dump()};
+      ThrowExpected("a whole number", j);
+    }
+    if (j.is_number_unsigned()) {
+      const auto v = j.get<std::uint64_t>();
+      if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
+        throw FieldError{"", std::to_string(v) + " is out of range for this field"};
+      }
+      out = static_cast<T>(v);
+    } else {
+      const auto v = j.get<std::int64_t>();
+      if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+          (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
+        throw FieldError{"", std::to_string(v) + " is out of range for this field"};
+      }
+      out = static_cast<T>(v);
+    }
+  } else if constexpr (std::is_same_v<T, float>) {
+    out = ReadFloatComponent(j, "a number");
+  } else if constexpr (std::is_same_v<T, double>) {
+    if (!j.is_number()) ThrowExpected("a number", j);
+    out = j.get<double>();
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!j.is_string()) ThrowExpected("a string", j);
+    out = j.get<std::string>();
+  } else if constexpr (HasEnumNames<T>) {
+    ReadEnum(j, out);
+  } else if constexpr (std::is_same_v<T, Vector2>) {
+    static const char* const names[] = {"x", "y"};
+    ReadFloats(j, &out.x, names, "[x, y]");
+  } else if constexpr (std::is_same_v<T, Vector3>) {
+    static const char* const names[] = {"x", "y", "z"};
+    float v[3];
+    ReadFloats(j, v, names, "[x, y, z]");
+    out = Vector3(v[0], v[1], v[2]);
+  } else if constexpr (std::is_same_v<T, Vector4>) {
+    static const char* const names[] = {"x", "y", "z", "w"};
+    float v[4];
+    ReadFloats(j, v, names, "[x, y, z, w]");
+    out = Vector4(v[0], v[1], v[2], v[3]);
+  } else if constexpr (std::is_same_v<T, Quaternion>) {
+    out = ReadQuaternion(j);
+  } else if constexpr (std::is_same_v<T, Color>) {
+    out = ReadColor(j);
+  } else if constexpr (IsStdVector<T>::value) {
+    if (!j.is_array()) ThrowExpected("an array", j);
+    T items(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      try {
+        typename T::value_type item{};
+        ReadValue(j[i], item, ctx);
+        items[i] = std::move(item);
+      } catch (FieldError& e) {
+        e.path = "[" + std::to_string(i) + "]" + e.path;
+        throw;
+      }
+    }
+    out = std::move(items);
+  } else if constexpr (IsStdOptional<T>::value) {
+    if (j.is_null()) {
+      out.reset();
+    } else {
+      typename T::value_type v{};
+      ReadValue(j, v, ctx);
+      out = std::move(v);
+    }
+  } else if constexpr (IsSharedPtr<T>::value) {
+    if (j.is_null()) {
+      out.reset();
+      return;
+    }
+    if (!j.is_string()) ThrowExpected("a resource path (string) or null", j);
+    out = std::static_pointer_cast<typename T::element_type>(
+        ctx.ResolveAsset(AssetResolver::KindKey<typename T::element_type>(), j.get<std::string>()));
+  } else if constexpr (ReferenceTraits<T>::kIsReference) {
+    ReferenceTraits<T>::Read(j, out, ctx);
+  } else if constexpr (HasSerializedFields<T>) {
+    if (!j.is_object()) ThrowExpected("an object", j);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      RecordNameCheck<T> check{it.key()};
+      T::VisitSerializedFields(check);
+      if (!check.found) throw FieldError{"." + it.key(), "unknown member"};
+    }
+    RecordReader<T> reader{j, out, ctx};
+    T::VisitSerializedFields(reader);
+  } else {
+    static_assert(sizeof(T) == 0, "this field type cannot be serialized: see engine/scene/FieldCodec.h");
+  }
+}
+
+template <class T>
+Json WriteValue(const T& value, WriteContext& ctx) {
+  if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_same_v<T, std::string>) {
+    return value;
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(value)) return std::isnan(value) ? Json("NaN") : Json(value > 0 ? "Infinity" : "-Infinity");
+    return value;
+  } else if constexpr (HasEnumNames<T>) {
+    return WriteEnum(value);
+  } else if constexpr (std::is_same_v<T, Vector2>) {
+    return Json::array({WriteValue(value.x, ctx), WriteValue(value.y, ctx)});
+  } else if constexpr (std::is_same_v<T, Vector3>) {
+    return Json::array({WriteValue(value.x, ctx), WriteValue(value.y, ctx), WriteValue(value.z, ctx)});
+  } else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>) {
+    return Json::array({WriteValue(value.x, ctx), WriteValue(value.y, ctx), WriteValue(value.z, ctx),
+                        WriteValue(value.w, ctx)});
+  } else if constexpr (std::is_same_v<T, Color>) {
+    return Json::array({WriteValue(value.r, ctx), WriteValue(value.g, ctx), WriteValue(value.b, ctx),
+                        WriteValue(value.a, ctx)});
+  } else if constexpr (IsStdVector<T>::value) {
+    Json out = Json::array();
+    for (const auto& item : value) out.push_back(WriteValue(static_cast<const typename T::value_type&>(item), ctx));
+    return out;
+  } else if constexpr (IsStdOptional<T>::value) {
+    return value ? WriteValue(*value, ctx) : Json(nullptr);
+  } else if constexpr (IsSharedPtr<T>::value) {
+    if (!value) return nullptr;
+    const std::string path = ctx.AssetPath(value.get());
+    return path.empty() ? Json("<asset>") : Json(path);
+  } else if constexpr (ReferenceTraits<T>::kIsReference) {
+    return ReferenceTraits<T>::Write(value, ctx);
+  } else if constexpr (HasSerializedFields<T>) {
+    Json out = Json::object();
+    RecordWriter<T> writer{value, ctx, out};
+    T::VisitSerializedFields(writer);
+    return out;
+  } else {
+    static_assert(sizeof(T) == 0, "this field type cannot be serialized: see engine/scene/FieldCodec.h");
+  }
+}
+
+}  // namespace Scindra::Serialization

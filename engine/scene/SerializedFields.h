@@ -1,0 +1,95 @@
+// Declaring the serialized fields of a component or a plain record, once.
+//
+// Depends on nothing, so every module (engine components, game code) can declare
+// its fields without linking the scene module. The declaration is a member
+// function template that hands each field's name and member pointer to a visitor;
+// the scene loader, the template cloner (handle remapping) and the debug dump are
+// such visitors (engine/scene/ComponentRegistry.h).
+//
+//   class Hook : public MonoBehaviour {
+//    public:
+//     Transform* ... // whatever the class holds
+//     float speed = 1.0f;
+//     Handle<Transform> hookTransform;
+//    private:
+//     bool isHooked = false;
+//     SCINDRA_FIELDS(Hook, speed, hookTransform)
+//   };
+//
+// The macro may stand anywhere in the class and can name private members; the
+// lines after it are public (put it last, or re-state the access after it). A
+// plain record (a struct held in a field) declares its fields the same way. A class that adds fields to a base's uses
+// SCINDRA_FIELDS_DERIVED(Class, Base, fields...): the base's fields come first.
+//
+// Enumerations are read and written by member name. Declare the names next to
+// the enumeration, at namespace scope with SCINDRA_ENUM_NAMES or inside the
+// class that owns a nested enumeration with SCINDRA_NESTED_ENUM_NAMES:
+//
+//   enum class StageState { STAY = 0, PLAY = 1, CLEAR = 2, FAILED = 3 };
+//   SCINDRA_NESTED_ENUM_NAMES(StageState, STAY, PLAY, CLEAR, FAILED)
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+// A preprocessor for-each over up to 256 arguments (C++20 __VA_OPT__).
+#define SCINDRA_PP_PARENS ()
+#define SCINDRA_PP_EXPAND(...) SCINDRA_PP_EXPAND4(SCINDRA_PP_EXPAND4(SCINDRA_PP_EXPAND4(SCINDRA_PP_EXPAND4(__VA_ARGS__))))
+#define SCINDRA_PP_EXPAND4(...) SCINDRA_PP_EXPAND3(SCINDRA_PP_EXPAND3(SCINDRA_PP_EXPAND3(SCINDRA_PP_EXPAND3(__VA_ARGS__))))
+#define SCINDRA_PP_EXPAND3(...) SCINDRA_PP_EXPAND2(SCINDRA_PP_EXPAND2(SCINDRA_PP_EXPAND2(SCINDRA_PP_EXPAND2(__VA_ARGS__))))
+#define SCINDRA_PP_EXPAND2(...) SCINDRA_PP_EXPAND1(SCINDRA_PP_EXPAND1(SCINDRA_PP_EXPAND1(SCINDRA_PP_EXPAND1(__VA_ARGS__))))
+#define SCINDRA_PP_EXPAND1(...) __VA_ARGS__
+#define SCINDRA_PP_FOR_EACH(macro, ctx, ...) \
+  __VA_OPT__(SCINDRA_PP_EXPAND(SCINDRA_PP_FOR_EACH_HELPER(macro, ctx, __VA_ARGS__)))
+#define SCINDRA_PP_FOR_EACH_HELPER(macro, ctx, a1, ...) \
+  macro(ctx, a1) __VA_OPT__(SCINDRA_PP_FOR_EACH_AGAIN SCINDRA_PP_PARENS(macro, ctx, __VA_ARGS__))
+#define SCINDRA_PP_FOR_EACH_AGAIN() SCINDRA_PP_FOR_EACH_HELPER
+
+#define SCINDRA_PP_VISIT_FIELD(Class, field) visitor(#field, &Class::field);
+#define SCINDRA_PP_ENUM_ENTRY(Enum, member) std::pair<std::string_view, Enum>{#member, Enum::member},
+
+// Declares the serialized fields of `Class` in the order given (the order of the
+// debug dump). Also names the type for scene files: "Class".
+#define SCINDRA_FIELDS(Class, ...)                                       \
+ public:                                                                 \
+  static constexpr std::string_view kSerializedTypeName = #Class;        \
+  template <class ScindraVisitor>                                        \
+  static void VisitSerializedFields(ScindraVisitor& visitor) {           \
+    (void)visitor;                                                       \
+    SCINDRA_PP_FOR_EACH(SCINDRA_PP_VISIT_FIELD, Class, __VA_ARGS__)      \
+  }
+
+// As SCINDRA_FIELDS, with the fields of `Base` (declared with SCINDRA_FIELDS) first.
+#define SCINDRA_FIELDS_DERIVED(Class, Base, ...)                         \
+ public:                                                                 \
+  static constexpr std::string_view kSerializedTypeName = #Class;        \
+  template <class ScindraVisitor>                                        \
+  static void VisitSerializedFields(ScindraVisitor& visitor) {           \
+    Base::VisitSerializedFields(visitor);                                \
+    SCINDRA_PP_FOR_EACH(SCINDRA_PP_VISIT_FIELD, Class, __VA_ARGS__)      \
+  }
+
+// Member names of an enumeration at namespace scope (found by argument-dependent
+// lookup, so use it in the enumeration's own namespace).
+#define SCINDRA_ENUM_NAMES(Enum, ...)                                    \
+  constexpr auto ScindraEnumNames(Enum) {                                \
+    return std::array{SCINDRA_PP_FOR_EACH(SCINDRA_PP_ENUM_ENTRY, Enum, __VA_ARGS__)}; \
+  }
+
+// Member names of an enumeration nested in a class; use it inside that class.
+#define SCINDRA_NESTED_ENUM_NAMES(Enum, ...)                             \
+  friend constexpr auto ScindraEnumNames(Enum) {                         \
+    return std::array{SCINDRA_PP_FOR_EACH(SCINDRA_PP_ENUM_ENTRY, Enum, __VA_ARGS__)}; \
+  }
+
+namespace Scindra::Serialization {
+
+template <class T>
+concept HasSerializedFields = requires { T::kSerializedTypeName; };
+
+template <class E>
+concept HasEnumNames = std::is_enum_v<E> && requires(E e) { ScindraEnumNames(e); };
+
+}  // namespace Scindra::Serialization
