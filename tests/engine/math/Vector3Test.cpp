@@ -36,3 +36,41 @@ TEST(Vector3, EqualityAndNearEquality) {
   EXPECT_FALSE(Vector3::NearlyEqual({0, 0, 0}, {0.00001f, 0, 0}));   // 1e-10
   EXPECT_FALSE(Vector3::NearlyEqual({nan, 0, 0}, {nan, 0, 0}));
 }
+
+TEST(Vector3, AnglesInDegrees) {
+  struct Case {
+    Vector3 from, to, axis;
+    float angle, signedAngle;
+  };
+  const Case cases[] = {
+      {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 90, -90},  // right to forward turns left about y
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 90, 90},
+      {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}, 90, -90},
+      {{1, 0, 0}, {2, 0, 0}, {0, 1, 0}, 0, 0},
+      {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, 180, 180},
+      {{1, 1, 0}, {1, 0, 0}, {0, 0, 1}, 45, -45},
+      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 0},  // zero vector: no direction, no angle
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(Vector3::Angle(c.from, c.to), c.angle, 1e-3f);
+    EXPECT_NEAR(Vector3::SignedAngle(c.from, c.to, c.axis), c.signedAngle, 1e-3f);
+  }
+}
+
+TEST(Vector3, ProjectionsStepsAndClamps) {
+  EXPECT_EQ(Vector3::ProjectOnPlane({1, 2, 3}, {0, 2, 0}), Vector3(1, 0, 3));
+  EXPECT_EQ(Vector3::ProjectOnPlane({1, 2, 3}, Vector3::zero()), Vector3(1, 2, 3));
+  EXPECT_EQ(Vector3::Project({1, 2, 3}, {0, 0, 5}), Vector3(0, 0, 3));
+  EXPECT_EQ(Vector3::Project({1, 2, 3}, Vector3::zero()), Vector3::zero());
+  EXPECT_EQ(Vector3::Reflect({1, -1, 0}, Vector3::up()), Vector3(1, 1, 0));
+
+  EXPECT_EQ(Vector3::MoveTowards({0, 0, 0}, {10, 0, 0}, 3), Vector3(3, 0, 0));
+  EXPECT_EQ(Vector3::MoveTowards({0, 0, 0}, {10, 0, 0}, 30), Vector3(10, 0, 0));  // no overshoot
+  EXPECT_EQ(Vector3::MoveTowards({1, 1, 1}, {1, 1, 1}, 3), Vector3(1, 1, 1));
+  EXPECT_EQ(Vector3::MoveTowards({0, 0, 0}, {10, 0, 0}, -2), Vector3(-2, 0, 0));  // negative moves away
+
+  EXPECT_EQ(Vector3::ClampMagnitude({0, 3, 4}, 10), Vector3(0, 3, 4));
+  const Vector3 c = Vector3::ClampMagnitude({0, 3, 4}, 1);
+  EXPECT_FLOAT_EQ(c.y, 0.6f);
+  EXPECT_FLOAT_EQ(c.z, 0.8f);
+}
