@@ -170,7 +170,7 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   BroadphaseFilter filter{this};
 
-  std::vector<Body> bodies;
+  std::vector<std::unique_ptr<Body>> bodies;  // stable addresses: Bullet holds pointers into them
   std::vector<uint32_t> freeBodies;
   std::vector<JointRecord> joints;
   std::vector<uint32_t> freeJoints;
@@ -181,7 +181,7 @@ struct PhysicsWorld::Impl {
 
   Body* Get(PhysicsBodyId id) {
     if (!id.IsValid() || id.index >= bodies.size()) return nullptr;
-    Body& b = bodies[id.index];
+    Body& b = *bodies[id.index];
     return (b.alive && b.generation == id.generation) ? &b : nullptr;
   }
   const Body* Get(PhysicsBodyId id) const { return const_cast<Impl*>(this)->Get(id); }
@@ -191,7 +191,7 @@ struct PhysicsWorld::Impl {
     return *b;
   }
   const Body& Must(PhysicsBodyId id) const { return const_cast<Impl*>(this)->Must(id); }
-  PhysicsBodyId IdOf(uint32_t index) const { return {index, bodies[index].generation}; }
+  PhysicsBodyId IdOf(uint32_t index) const { return {index, bodies[index]->generation}; }
 
   static const ObjInfo* Info(const btCollisionObject* o) { return static_cast<const ObjInfo*>(o->getUserPointer()); }
 
@@ -201,8 +201,8 @@ struct PhysicsWorld::Impl {
     if (ia == nullptr || ib == nullptr) return true;
     if (ia->body == ib->body) return false;
     if (!owner->GetIgnoreLayerCollision(ia->layer, ib->layer)) {
-      const PhysicsBodyType ta = bodies[ia->body].type;
-      const PhysicsBodyType tb = bodies[ib->body].type;
+      const PhysicsBodyType ta = bodies[ia->body]->type;
+      const PhysicsBodyType tb = bodies[ib->body]->type;
       if (ia->isTrigger || ib->isTrigger) {
         // A trigger reports only when one side is a body (kinematic or dynamic).
         return ta != PhysicsBodyType::Static || tb != PhysicsBodyType::Static;
@@ -217,7 +217,7 @@ struct PhysicsWorld::Impl {
     const ObjInfo* info = Info(o);
     if (info == nullptr) return 0;
     if (info->isTrigger) return info->shape;
-    const Body& b = bodies[info->body];
+    const Body& b = *bodies[info->body];
     if (childIndex < 0 || static_cast<size_t>(childIndex) >= b.solid.size()) {
       return b.solid.empty() ? 0 : b.solid.front().userData;
     }
@@ -226,7 +226,7 @@ struct PhysicsWorld::Impl {
   const PhysicsShapeDef* ShapeDefOf(const btCollisionObject* o, int childIndex) const {
     const ObjInfo* info = Info(o);
     if (info == nullptr) return nullptr;
-    const Body& b = bodies[info->body];
+    const Body& b = *bodies[info->body];
     if (info->isTrigger) {
       for (const TriggerObject& t : b.triggers) {
         if (t.object.get() == o) return &t.def;
@@ -334,7 +334,7 @@ struct PhysicsWorld::Impl {
     j.constraint.reset();
     for (uint32_t bodyIndex : {j.body, j.connected}) {
       if (bodyIndex == kNone) continue;
-      auto& list = bodies[bodyIndex].joints;
+      auto& list = bodies[bodyIndex]->joints;
       list.erase(std::remove(list.begin(), list.end(), index), list.end());
     }
     j.alive = false;
@@ -352,8 +352,8 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
 
 PhysicsWorld::~PhysicsWorld() {
   for (uint32_t i = 0; i < impl_->joints.size(); ++i) impl_->DestroyJointRecord(i);
-  for (Body& b : impl_->bodies) {
-    if (b.alive) impl_->RemoveFromWorld(b);
+  for (auto& b : impl_->bodies) {
+    if (b->alive) impl_->RemoveFromWorld(*b);
   }
 }
 
@@ -361,8 +361,8 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
   Require(Finite(g), "gravity is not finite");
   gravity_ = g;
   impl_->world.setGravity(ToBt(g));  // leaves bodies that opted out alone
-  for (Body& b : impl_->bodies) {
-    if (b.alive && b.type == PhysicsBodyType::Dynamic && b.useGravity) b.rb->activate(true);
+  for (auto& b : impl_->bodies) {
+    if (b->alive && b->type == PhysicsBodyType::Dynamic && b->useGravity) b->rb->activate(true);
   }
 }
 
@@ -400,9 +400,9 @@ PhysicsBodyId PhysicsWorld::CreateBody(const PhysicsBodyDef& def) {
     im.freeBodies.pop_back();
   } else {
     index = static_cast<uint32_t>(im.bodies.size());
-    im.bodies.emplace_back();
+    im.bodies.push_back(std::make_unique<Body>());
   }
-  Body& b = im.bodies[index];
+  Body& b = *im.bodies[index];
   b.alive = true;
   b.type = def.type;
   b.mass = def.mass;
@@ -694,8 +694,8 @@ void PhysicsWorld::DestroyJoint(PhysicsJointId id) {
   Impl& im = *impl_;
   const JointRecord& j = im.joints[id.index];
   for (uint32_t bodyIndex : {j.body, j.connected}) {
-    if (bodyIndex != kNone && im.bodies[bodyIndex].type == PhysicsBodyType::Dynamic) {
-      im.bodies[bodyIndex].rb->activate(true);
+    if (bodyIndex != kNone && im.bodies[bodyIndex]->type == PhysicsBodyType::Dynamic) {
+      im.bodies[bodyIndex]->rb->activate(true);
     }
   }
   im.DestroyJointRecord(id.index);
@@ -710,10 +710,10 @@ void PhysicsWorld::Step(float dt) {
   Require(std::isfinite(dt) && dt >= 0, "step length must be finite and not negative");
   Impl& im = *impl_;
   events_.clear();
-  for (Body& b : im.bodies) {
-    if (!b.alive) continue;
-    b.velocityBeforeStep = b.rb->getLinearVelocity();
-    im.SyncTriggers(b);
+  for (auto& b : im.bodies) {
+    if (!b->alive) continue;
+    b->velocityBeforeStep = b->rb->getLinearVelocity();
+    im.SyncTriggers(*b);
   }
   if (dt > 0) im.world.stepSimulation(dt, 0);  // exactly one step of dt
 
@@ -747,7 +747,7 @@ void PhysicsWorld::Step(float dt) {
         e.bodyA = im.IdOf(ia->body);
         e.bodyB = im.IdOf(ib->body);
         e.isTrigger = trigger;
-        e.relativeVelocity = FromBt(im.bodies[ia->body].velocityBeforeStep - im.bodies[ib->body].velocityBeforeStep);
+        e.relativeVelocity = FromBt(im.bodies[ia->body]->velocityBeforeStep - im.bodies[ib->body]->velocityBeforeStep);
         events_.push_back(std::move(e));
       }
       PhysicsContactEvent& e = events_[it->second];
