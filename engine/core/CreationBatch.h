@@ -1,0 +1,28 @@
+// Builds many objects as one unit: while a batch is open, AddComponent and
+// SetActive run no Awake/OnEnable; when the outermost batch commits, every
+// component created in it gets Awake and then OnEnable, object by object in
+// creation order (so every creation hook of a loaded scene or a clone runs
+// after the whole tree and its references exist, and before any Start).
+//
+// Cancel() instead destroys every object created in the batch without
+// running any hook: a scene load that fails leaves nothing behind.
+// Leaving the scope without Commit() or Cancel() commits. Batches nest; an
+// inner batch joins the outer one. Main thread only.
+#pragma once
+
+class CreationBatch {
+ public:
+  CreationBatch();
+  ~CreationBatch();
+  CreationBatch(const CreationBatch&) = delete;
+  CreationBatch& operator=(const CreationBatch&) = delete;
+
+  void Commit();
+  void Cancel();
+
+  // True while any batch is open.
+  static bool IsOpen();
+
+ private:
+  bool done_ = false;
+};

@@ -1,0 +1,52 @@
+// Runs the engine without a window, frame by frame, with a fixed frame time:
+// tests step it one frame at a time, the `scindra --headless` program runs N
+// frames. Input comes from an InputScript; the trace (Trace.h) can be opened
+// through the runner. Two runs with the same script, frame time and scene give
+// the same trace byte for byte.
+//
+//   HeadlessRunner runner;                 // 1/60 s per frame
+//   runner.SetInputScript(InputScript::Load("swipe.json"));
+//   runner.OpenTrace("out.jsonl");
+//   runner.Run(600);
+//
+// The runner does not Reset the engine (the caller decides what is loaded);
+// it sets Application::isHeadless. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/InputScript.h"
+
+class HeadlessRunner {
+ public:
+  static constexpr float kDefaultFrameTime = 1.0f / 60.0f;
+
+  // frameTimeSeconds must be finite and > 0 (std::invalid_argument).
+  explicit HeadlessRunner(float frameTimeSeconds = kDefaultFrameTime);
+  ~HeadlessRunner();
+  HeadlessRunner(const HeadlessRunner&) = delete;
+  HeadlessRunner& operator=(const HeadlessRunner&) = delete;
+
+  void SetInputScript(InputScript script);
+  // Opens the trace file (Trace::OpenFile); closed by the runner's destructor.
+  void OpenTrace(const std::string& path);
+
+  // One frame: queues this frame's scripted events, then Engine::Frame.
+  void Step();
+  void Run(int32_t frames);
+
+  float frameTime() const { return frameTime_; }
+  int32_t framesRun() const { return framesRun_; }
+
+ private:
+  void DeliverDueEvents();
+
+  float frameTime_;
+  int32_t framesRun_ = 0;
+  InputScript script_;
+  size_t nextEvent_ = 0;
+  double clock_ = 0.0;  // game time the next frame will reach
+  bool ownsTrace_ = false;
+};
