@@ -12,9 +12,7 @@ TweenerCore::TweenerCore(double duration_, Capture capture, Apply apply)
 
 bool TweenerCore::Startup() { return !capture_ || capture_(); }
 
-void TweenerCore::ApplyAt(double position, int loop) {
-  float t = duration > 0.0 ? static_cast<float>(position / duration) : 1.0f;
-  if (position >= duration) t = 1.0f;
+void TweenerCore::ApplyAt(float t, int loop) {
   // A backward loop of a yoyo plays the same curve in reverse.
   if (loopType == LoopType::Yoyo && (loop % 2) == 1) t = 1.0f - t;
   const float progress = EaseManager::Evaluate(ease, t, overshoot, period);
@@ -22,9 +20,14 @@ void TweenerCore::ApplyAt(double position, int loop) {
   if (apply_ && !apply_(progress, offset)) Kill();
 }
 
-void TweenerCore::Evaluate(double position) { ApplyAt(position, completedLoops); }
+void TweenerCore::Evaluate(double position) {
+  // A tween of no duration is at its end as soon as it is evaluated.
+  const float t = position >= duration ? 1.0f : static_cast<float>(position / duration);
+  ApplyAt(t, completedLoops);
+}
 
-void TweenerCore::OnRewind() { ApplyAt(0.0, 0); }
+// Back to the start value, also for a tween of no duration.
+void TweenerCore::OnRewind() { ApplyAt(0.0f, 0); }
 
 void TweenerCore::Release() {
   TweenCore::Release();

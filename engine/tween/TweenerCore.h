@@ -34,7 +34,7 @@ class TweenerCore final : public TweenCore {
   void OnRewind() override;
 
  private:
-  void ApplyAt(double position, int loop);
+  void ApplyAt(float t, int loop);  // t: elapsed fraction of the loop
 
   Capture capture_;
   Apply apply_;
