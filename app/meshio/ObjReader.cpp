@@ -2,6 +2,8 @@
 // it cannot use with a warning and never checks index ranges, so everything
 // it hands back is checked here, and faces are triangulated here (as fans),
 // so that no face is lost silently.
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -71,6 +73,44 @@ std::vector<std::string> UsedMaterialNames(const std::string& text) {
   return names;
 }
 
+// tinyobjloader reads a number it cannot parse ("nan", "1.2.3", "x") as 0,
+// which would quietly move a vertex; so every number of the v, vn and vt
+// lines is checked here first. Returns an empty string when all are finite.
+std::string CheckNumbers(const std::string& text) {
+  std::size_t pos = 0;
+  std::size_t lineNo = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    ++lineNo;
+    std::size_t i = pos;
+    auto isSpace = [&](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (i < end && isSpace(text[i])) ++i;
+    std::size_t j = i;
+    while (j < end && !isSpace(text[j])) ++j;
+    const std::string_view keyword(text.data() + i, j - i);
+    if (keyword == "v" || keyword == "vn" || keyword == "vt") {
+      while (true) {
+        while (j < end && isSpace(text[j])) ++j;
+        if (j >= end) break;
+        std::size_t k = j;
+        while (k < end && !isSpace(text[k])) ++k;
+        std::string_view token(text.data() + j, k - j);
+        if (token.size() > 1 && token[0] == '+') token.remove_prefix(1);
+        double value = 0;
+        const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+        if (ec != std::errc() || p != token.data() + token.size() || !std::isfinite(value) || !std::isfinite(float(value))) {
+          return "line " + std::to_string(lineNo) + ": '" + std::string(text, j, std::min<std::size_t>(k - j, 32)) +
+                 "' is not a finite number (" + std::string(keyword) + " line)";
+        }
+        j = k;
+      }
+    }
+    pos = end + 1;
+  }
+  return {};
+}
+
 struct CornerKey {
   int v, vt, vn;
   bool operator==(const CornerKey&) const = default;
@@ -107,6 +147,8 @@ MeshData ReadObjFile(const std::filesystem::path& file) {
   std::string text = ReadFileBytes(file);
   if (text.empty()) throw MeshIoError(file, "the file is empty");
   if (text.find('\0') != std::string::npos) throw MeshIoError(file, "binary data, not an OBJ text file");
+
+  if (const std::string problem = CheckNumbers(text); !problem.empty()) throw MeshIoError(file, problem);
 
   NameKeepingMaterialReader materialReader(file.parent_path(), UsedMaterialNames(text));
   std::istringstream stream(std::move(text));
