@@ -1,5 +1,10 @@
 #include "engine/scene/AssetResolver.h"
 
+AssetResolver& AssetResolver::Default() {
+  static AssetResolver resolver;
+  return resolver;
+}
+
 std::shared_ptr<void> AssetResolver::Resolve(const void* key, const std::string& path, std::string& error) {
   const auto kind = kinds_.find(key);
   if (kind == kinds_.end()) {

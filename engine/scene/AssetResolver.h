@@ -15,6 +15,9 @@
 
 class AssetResolver {
  public:
+  // The resolver that scene loads and templates use unless told otherwise.
+  static AssetResolver& Default();
+
   // A type's identity that works on incomplete types (no RTTI needed).
   template <class T>
   static const void* KindKey() {

@@ -96,3 +96,57 @@ Color ReadColor(const Json& j) {
 }
 
 }  // namespace Scindra::Serialization
+
+namespace Scindra::Serialization {
+
+std::string ReadableTypeName(const std::type_info& type) {
+  std::string name = engine_detail::DemangledTypeName(type.name());
+  // "Scindra::Demo::Slicer" reads as "Slicer" in messages, like the file names it.
+  const auto colons = name.rfind("::");
+  return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+void ReadReferenceJson(const Json& j, ReferenceQuery& query) {
+  if (j.is_number_integer()) {
+    if (j.get<std::int64_t>() <= 0) throw FieldError{"", "an object id is a positive whole number, got " + j.dump()};
+    query.fileId = j.get<std::int64_t>();
+    return;
+  }
+  if (!j.is_object()) ThrowExpected("a reference (null, an object id, {\"object\": id, \"type\": T} or {\"template\": path})", j);
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() != "object" && it.key() != "type" && it.key() != "template") {
+      throw FieldError{"." + it.key(), "unknown member of a reference"};
+    }
+  }
+  const auto object = j.find("object");
+  const auto templ = j.find("template");
+  if ((object == j.end()) == (templ == j.end())) {
+    throw FieldError{"", "a reference names either an \"object\" or a \"template\""};
+  }
+  if (object != j.end()) {
+    if (!object->is_number_integer() || object->get<std::int64_t>() <= 0) {
+      throw FieldError{".object", "an object id is a positive whole number, got " + object->dump()};
+    }
+    query.fileId = object->get<std::int64_t>();
+  } else {
+    if (!templ->is_string() || templ->get<std::string>().empty()) {
+      throw FieldError{".template", "a template is named by its resource path"};
+    }
+    query.templatePath = templ->get<std::string>();
+  }
+  if (const auto type = j.find("type"); type != j.end()) {
+    if (!type->is_string() || type->get<std::string>().empty()) throw FieldError{".type", "a component type name"};
+    query.componentType = type->get<std::string>();
+  }
+}
+
+Json WriteContext::Reference(ObjectId id) {
+  Object* object = engine_detail::LookupObject(id);
+  if (object == nullptr) return nullptr;
+  if (auto* go = dynamic_cast<GameObject*>(object)) return Json{{"object", go->name()}};
+  auto* component = dynamic_cast<Component*>(object);
+  if (component == nullptr) return nullptr;
+  return Json{{"object", component->name()}, {"type", ReadableTypeName(typeid(*component))}};
+}
+
+}  // namespace Scindra::Serialization

@@ -20,11 +20,13 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
@@ -63,14 +65,19 @@ struct IsSharedPtr : std::false_type {};
 template <class T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
-// References to scene objects specialise this (ReferenceCodec.h).
 template <class T>
-struct ReferenceTraits {
-  static constexpr bool kIsReference = false;
-};
+struct IsHandle : std::false_type {};
+template <class T>
+struct IsHandle<Handle<T>> : std::true_type {};
 
 class ReadContext;
 class WriteContext;
+struct ReferenceQuery;
+
+// Reads a reference: null, an object id of the file, {"object": id},
+// {"object": id, "type": "ComponentType"} or {"template": "Resource/Path"}.
+// Fills the query's ids and names; kind and matchers are set by the caller.
+void ReadReferenceJson(const Json& j, ReferenceQuery& query);
 
 // Reads `j` into `out`; on error throws FieldError and leaves `out` unspecified
 // (the loader reads into fresh objects that are thrown away on failure).
@@ -80,10 +87,30 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx);
 template <class T>
 Json WriteValue(const T& value, WriteContext& ctx);
 
+// One reference to resolve: an object of the file (by its id) or an object
+// template (by resource path), taken as the object itself, its Transform or one
+// of its components.
+struct ReferenceQuery {
+  enum class Kind { GameObject, Transform, Component };
+  Kind kind = Kind::GameObject;
+  std::int64_t fileId = 0;      // 0 when templatePath is set
+  std::string templatePath;     // "{"template": path}"
+  std::string componentType;    // registered type name as written; may be empty
+  const char* wantedType = "";  // the field's C++ type, readable, for messages
+  // Whether a live component is the field's type (dynamic_cast).
+  bool (*matches)(const Component& component) = nullptr;
+  // Whether a registered type is the field's type without an instance: calls
+  // the type's pointer thrower and catches the field's pointer type.
+  bool (*matchesType)(void (*throwPointer)()) = nullptr;
+};
+
 // The services a read needs beyond the JSON itself: assets and references.
 class ReadContext {
  public:
   virtual ~ReadContext() = default;
+  // The object id the reference names (null in the checking pass, where it
+  // is only checked). Throws FieldError when it does not resolve.
+  virtual ObjectId ResolveReference(const ReferenceQuery& query) = 0;
   // Throws FieldError when the asset cannot be had. Null JSON never gets here.
   virtual std::shared_ptr<void> ResolveAsset(const void* kindKey, const std::string& path) = 0;
   // True in the checking pass before anything is created: references are
@@ -94,6 +121,9 @@ class ReadContext {
 class WriteContext {
  public:
   virtual ~WriteContext() = default;
+  // How a reference is written in the dump (default: the object's name and
+  // component type, or null when it is empty or destroyed).
+  virtual Json Reference(ObjectId id);
   // The resource path of a loaded asset, or empty when unknown.
   virtual std::string AssetPath(const void* asset) = 0;
 };
@@ -173,6 +203,87 @@ Json WriteEnum(E value) {
     if (member == value) return std::string(memberName);
   }
   return static_cast<long long>(value);  // not a named member: its number
+}
+
+std::string ReadableTypeName(const std::type_info& type);
+
+template <class T>
+void ReadHandle(const Json& j, Handle<T>& out, ReadContext& ctx) {
+  if (j.is_null()) {
+    out = Handle<T>();
+    return;
+  }
+  ReferenceQuery query;
+  ReadReferenceJson(j, query);
+  if constexpr (std::is_same_v<T, GameObject>) {
+    query.kind = ReferenceQuery::Kind::GameObject;
+    if (!query.componentType.empty()) throw FieldError{".type", "a GameObject reference names no component type"};
+    query.wantedType = "GameObject";
+  } else if constexpr (std::is_same_v<T, Transform>) {
+    query.kind = ReferenceQuery::Kind::Transform;
+    query.wantedType = "Transform";
+  } else {
+    static_assert(std::is_base_of_v<Component, T>, "a handle field must name a GameObject or a Component type");
+    query.kind = ReferenceQuery::Kind::Component;
+    static const std::string name = ReadableTypeName(typeid(T));
+    query.wantedType = name.c_str();
+    query.matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    query.matchesType = [](void (*throwPointer)()) {
+      try {
+        throwPointer();
+      } catch (T*) {
+        return true;
+      } catch (...) {
+        return false;
+      }
+      return false;
+    };
+  }
+  out = Handle<T>::FromId(ctx.ResolveReference(query));
+}
+
+// Rewrites every handle inside a value that points into a cloned tree.
+template <class T>
+void RemapValue(T& value, const HandleRemap& remap);
+
+template <class R>
+struct RecordRemapper {
+  R& record;
+  const HandleRemap& remap;
+  template <class C, class F>
+  void operator()(std::string_view, F C::*member) {
+    RemapValue(static_cast<C&>(record).*member, remap);
+  }
+};
+
+template <class T>
+void RemapValue(T& value, const HandleRemap& remap) {
+  if constexpr (IsHandle<T>::value) {
+    remap.Apply(value);
+  } else if constexpr (IsStdVector<T>::value) {
+    if constexpr (!std::is_same_v<T, std::vector<bool>>) {
+      for (auto& item : value) RemapValue(item, remap);
+    }
+  } else if constexpr (IsStdOptional<T>::value) {
+    if (value) RemapValue(*value, remap);
+  } else if constexpr (HasSerializedFields<T>) {
+    RecordRemapper<T> remapper{value, remap};
+    T::VisitSerializedFields(remapper);
+  }
+}
+
+// Whether a value can hold a handle at all (fields without one need no remap).
+template <class T>
+constexpr bool CanHoldHandle() {
+  if constexpr (IsHandle<T>::value) {
+    return true;
+  } else if constexpr (IsStdVector<T>::value || IsStdOptional<T>::value) {
+    return CanHoldHandle<typename T::value_type>();
+  } else if constexpr (HasSerializedFields<T>) {
+    return true;  // conservatively: records are walked
+  } else {
+    return false;
+  }
 }
 
 // Reads the members of a record (SCINDRA_FIELDS) from a JSON object.
@@ -296,8 +407,8 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx) {
     if (!j.is_string()) ThrowExpected("a resource path (string) or null", j);
     out = std::static_pointer_cast<typename T::element_type>(
         ctx.ResolveAsset(AssetResolver::KindKey<typename T::element_type>(), j.get<std::string>()));
-  } else if constexpr (ReferenceTraits<T>::kIsReference) {
-    ReferenceTraits<T>::Read(j, out, ctx);
+  } else if constexpr (IsHandle<T>::value) {
+    ReadHandle(j, out, ctx);
   } else if constexpr (HasSerializedFields<T>) {
     if (!j.is_object()) ThrowExpected("an object", j);
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -341,8 +452,8 @@ Json WriteValue(const T& value, WriteContext& ctx) {
     if (!value) return nullptr;
     const std::string path = ctx.AssetPath(value.get());
     return path.empty() ? Json("<asset>") : Json(path);
-  } else if constexpr (ReferenceTraits<T>::kIsReference) {
-    return ReferenceTraits<T>::Write(value, ctx);
+  } else if constexpr (IsHandle<T>::value) {
+    return ctx.Reference(value.id());
   } else if constexpr (HasSerializedFields<T>) {
     Json out = Json::object();
     RecordWriter<T> writer{value, ctx, out};

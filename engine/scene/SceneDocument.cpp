@@ -149,6 +149,13 @@ SceneDocument SceneDocument::Parse(const std::string& text, const std::string& p
   SceneDocument doc;
   doc.path = path;
   doc.name = std::filesystem::path(path).stem().string();
+  // "Stage1.scene.json" and "Spark.prefab.json" are named "Stage1" and "Spark".
+  for (const char* suffix : {".scene", ".prefab"}) {
+    const std::string sfx(suffix);
+    if (doc.name.size() > sfx.size() && doc.name.compare(doc.name.size() - sfx.size(), sfx.size(), sfx) == 0) {
+      doc.name.resize(doc.name.size() - sfx.size());
+    }
+  }
 
   Json root;
   try {

@@ -1,0 +1,82 @@
+#include "engine/scene/ComponentRegistry.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "engine/scene/SceneDump.h"
+
+using Scindra::Serialization::Json;
+using Scindra::Serialization::WriteContext;
+
+namespace {
+
+struct Registry {
+  // Stable addresses: infos are handed out by reference.
+  std::vector<std::unique_ptr<ComponentTypeInfo>> infos;
+  std::unordered_map<std::string, ComponentTypeInfo*> byName;
+  std::unordered_map<std::type_index, ComponentTypeInfo*> byType;
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+const SerializedField* ComponentTypeInfo::FindField(std::string_view fieldName) const {
+  for (const SerializedField& field : fields) {
+    if (field.name == fieldName) return &field;
+  }
+  return nullptr;
+}
+
+const ComponentTypeInfo& ComponentRegistry::Add(ComponentTypeInfo info) {
+  Registry& r = TheRegistry();
+  if (const auto it = r.byName.find(info.name); it != r.byName.end()) {
+    throw std::logic_error("component type name \"" + info.name + "\" is registered for another type already");
+  }
+  r.infos.push_back(std::make_unique<ComponentTypeInfo>(std::move(info)));
+  ComponentTypeInfo* stored = r.infos.back().get();
+  r.byName.emplace(stored->name, stored);
+  r.byType.emplace(stored->type, stored);
+  return *stored;
+}
+
+const ComponentTypeInfo* ComponentRegistry::Find(std::string_view name) {
+  const Registry& r = TheRegistry();
+  const auto it = r.byName.find(std::string(name));
+  return it == r.byName.end() ? nullptr : it->second;
+}
+
+const ComponentTypeInfo* ComponentRegistry::Find(std::type_index type) {
+  const Registry& r = TheRegistry();
+  const auto it = r.byType.find(type);
+  return it == r.byType.end() ? nullptr : it->second;
+}
+
+const ComponentTypeInfo* ComponentRegistry::Of(const Component& component) {
+  return Find(std::type_index(typeid(component)));
+}
+
+std::vector<std::string> ComponentRegistry::Names() {
+  std::vector<std::string> names;
+  for (const auto& info : TheRegistry().infos) names.push_back(info->name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Json ComponentRegistry::Dump(const Component& component, WriteContext& ctx) {
+  const ComponentTypeInfo* info = Of(component);
+  if (info == nullptr) return nullptr;
+  Json out = Json::object();
+  if (const auto* behaviour = dynamic_cast<const Behaviour*>(&component)) out["enabled"] = behaviour->enabled();
+  for (const SerializedField& field : info->fields) out[field.name] = field.write(component, ctx);
+  return out;
+}
+
+Json ComponentRegistry::Dump(const Component& component) {
+  DumpContext ctx;
+  return Dump(component, ctx);
+}

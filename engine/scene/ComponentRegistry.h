@@ -1,0 +1,134 @@
+// The component types that scene files and templates may name, with their
+// serialized fields (declared once per type with SCINDRA_FIELDS).
+//
+// Registering a type (once, at start-up, before loading scenes):
+//   ComponentRegistry::Register<Hook>();            // named "Hook"
+//   ComponentRegistry::Register<Rigidbody>("Rigidbody");  // a type without fields
+// gives the loader a way to add the component, read each field from JSON (and
+// check it before anything is created), write it for the debug dump, and it
+// installs the handle remap that Instantiate runs on clones (ComponentTypes),
+// so that references into a cloned tree point at the clone.
+//
+// Registration is process-wide and idempotent per type; two types under one
+// name is a std::logic_error. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/SerializedFields.h"
+
+struct SerializedField {
+  std::string name;
+  // Reads into a scratch value of the field's type (the checking pass).
+  std::function<void(const Scindra::Serialization::Json&, Scindra::Serialization::ReadContext&)> check;
+  // Reads into the live component.
+  std::function<void(Component&, const Scindra::Serialization::Json&, Scindra::Serialization::ReadContext&)> read;
+  std::function<Scindra::Serialization::Json(const Component&, Scindra::Serialization::WriteContext&)> write;
+};
+
+struct ComponentTypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  bool isBehaviour = false;  // has an "enabled" flag
+  std::function<Handle<Component>(GameObject&)> add;
+  // Throws a T* (null): lets a reference field of type U* ask "is a T a U?"
+  // before any instance exists.
+  void (*throwPointer)() = nullptr;
+  std::vector<SerializedField> fields;
+
+  const SerializedField* FindField(std::string_view fieldName) const;
+};
+
+class ComponentRegistry {
+ public:
+  template <class T>
+  static const ComponentTypeInfo& Register(std::string name = {});
+
+  // nullptr when no type has that name.
+  static const ComponentTypeInfo* Find(std::string_view name);
+  static const ComponentTypeInfo* Find(std::type_index type);
+  // The registered type of a live component (exact type), or nullptr.
+  static const ComponentTypeInfo* Of(const Component& component);
+  // Registered names, sorted (for messages).
+  static std::vector<std::string> Names();
+
+  // The component's serialized fields as a JSON object in declaration order,
+  // plus "enabled" for behaviours; null for an unregistered type.
+  static Scindra::Serialization::Json Dump(const Component& component, Scindra::Serialization::WriteContext& ctx);
+  static Scindra::Serialization::Json Dump(const Component& component);
+
+ private:
+  static const ComponentTypeInfo& Add(ComponentTypeInfo info);
+
+  template <class T>
+  struct FieldCollector {
+    std::vector<SerializedField>& fields;
+    std::vector<std::function<void(T&, const HandleRemap&)>>& remaps;
+    template <class C, class F>
+    void operator()(std::string_view fieldName, F C::*member) {
+      using namespace Scindra::Serialization;
+      SerializedField field;
+      field.name = std::string(fieldName);
+      field.check = [](const Json& j, ReadContext& ctx) {
+        F scratch{};
+        ReadValue(j, scratch, ctx);
+      };
+      field.read = [member](Component& c, const Json& j, ReadContext& ctx) {
+        F value{};
+        ReadValue(j, value, ctx);
+        static_cast<C&>(static_cast<T&>(c)).*member = std::move(value);
+      };
+      field.write = [member](const Component& c, WriteContext& ctx) {
+        return WriteValue(static_cast<const C&>(static_cast<const T&>(c)).*member, ctx);
+      };
+      fields.push_back(std::move(field));
+      if constexpr (CanHoldHandle<F>()) {
+        remaps.push_back([member](T& clone, const HandleRemap& remap) {
+          RemapValue(static_cast<C&>(clone).*member, remap);
+        });
+      }
+    }
+  };
+};
+
+template <class T>
+const ComponentTypeInfo& ComponentRegistry::Register(std::string name) {
+  static_assert(std::is_base_of_v<Component, T>, "ComponentRegistry::Register<T>: T must derive from Component");
+  static_assert(!std::is_same_v<T, Transform>, "the Transform is written in an object's \"transform\" block");
+  if (const ComponentTypeInfo* known = Find(std::type_index(typeid(T)))) return *known;
+  ComponentTypeInfo info;
+  if (name.empty()) {
+    if constexpr (Scindra::Serialization::HasSerializedFields<T>) {
+      name = std::string(T::kSerializedTypeName);
+    } else {
+      name = Scindra::Serialization::ReadableTypeName(typeid(T));
+    }
+  }
+  info.name = std::move(name);
+  info.type = typeid(T);
+  info.isBehaviour = std::is_base_of_v<Behaviour, T>;
+  info.add = [](GameObject& object) -> Handle<Component> { return object.AddComponent<T>(); };
+  info.throwPointer = [] { throw static_cast<T*>(nullptr); };
+  if constexpr (Scindra::Serialization::HasSerializedFields<T>) {
+    std::vector<std::function<void(T&, const HandleRemap&)>> remaps;
+    FieldCollector<T> collector{info.fields, remaps};
+    T::VisitSerializedFields(collector);
+    if (!remaps.empty()) {
+      ComponentTypes::SetRemap<T>([remaps = std::move(remaps)](T& clone, const HandleRemap& remap) {
+        for (const auto& r : remaps) r(clone, remap);
+      });
+    }
+  }
+  return Add(std::move(info));
+}
