@@ -5,6 +5,7 @@
 // Main thread only.
 #pragma once
 
+#include <concepts>
 #include <functional>
 
 #include "engine/tween/LoopType.h"
@@ -27,6 +28,15 @@ class TweenOptions : public Tween {
   // The tween dies silently as soon as `alive` returns false (its target is
   // gone); checked before every advance.
   Derived& SetLink(std::function<bool()> alive);
+  // The tween dies silently with an engine object (a GameObject or Component
+  // handle), e.g. the component whose field a DOTween::To tween writes.
+  template <class THandle>
+    requires requires(const THandle& h) {
+      { h.IsValid() } -> std::convertible_to<bool>;
+    }
+  Derived& SetLink(const THandle& object) {
+    return SetLink(std::function<bool()>([object] { return object.IsValid(); }));
+  }
 
   Derived& OnStart(std::function<void()> action);
   Derived& OnUpdate(std::function<void()> action);
