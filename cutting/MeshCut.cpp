@@ -16,10 +16,10 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "cutting/CapCentreWeight.h"
 #include "cutting/CapOutlineWalker.h"
 #include "cutting/CutterMesh.h"
 #include "cutting/CutterMeshSide.h"
@@ -73,8 +73,6 @@ struct MeshCut::MeshCutData {
   std::vector<Vector3> newNormals;    // parallel to NewVertices
   std::vector<Vector2> newUVs;        // parallel to NewVertices
   std::vector<SubMeshCounts> counts;  // per sub-mesh
-  std::vector<std::pair<int32_t, float>> boneSums;  // centre weight: bone, sum, in first-met order
-  std::unordered_map<int32_t, size_t> boneSlot;     // bone -> entry of boneSums
 };
 
 namespace {
@@ -357,38 +355,7 @@ void MeshCut::FillCap(MeshCutData& data) const {
   for (const Vector3& v : poly) centre += v;
   centre /= static_cast<float>(m);
 
-  BoneWeight centreWeight{};
-  if (data.withWeights) {
-    // Sum per bone over all slots of all corners (zero weights included), in
-    // the order bones are first met.
-    data.boneSums.clear();
-    data.boneSlot.clear();
-    for (const BoneWeight& bw : weights) {
-      for (int slot = 0; slot < 4; ++slot) {
-        const auto [it, isNew] = data.boneSlot.try_emplace(bw.boneIndex(slot), data.boneSums.size());
-        if (isNew) {
-          data.boneSums.emplace_back(bw.boneIndex(slot), bw.weight(slot));
-        } else {
-          data.boneSums[it->second].second += bw.weight(slot);
-        }
-      }
-    }
-    // Largest sums first, ties in first-met order. NaN sums (from NaN input)
-    // sort last so that the order stays a strict weak order.
-    std::stable_sort(data.boneSums.begin(), data.boneSums.end(), [](const auto& a, const auto& b) {
-      return !std::isnan(a.second) && (std::isnan(b.second) || a.second > b.second);
-    });
-    const size_t kept = std::min<size_t>(data.boneSums.size(), 4);
-    float total = 0.0f;
-    for (size_t k = 0; k < kept; ++k) total += data.boneSums[k].second;
-    for (size_t k = 0; k < kept; ++k) {
-      // When the kept sums add up to zero (every corner weight of the outline
-      // is zero) there is no proportion to keep: the kept bones share the
-      // centre equally, so its weights still add up to 1 and are never NaN.
-      const float weight = total == 0.0f ? 1.0f / static_cast<float>(kept) : data.boneSums[k].second / total;
-      centreWeight.set(static_cast<int>(k), data.boneSums[k].first, weight);
-    }
-  }
+  const BoneWeight centreWeight = data.withWeights ? CapCentreBoneWeight(weights) : BoneWeight{};
 
   // Planar projection around the centre; one uv unit is one unit of the
   // snapshot's frame. u is only perpendicular to n when n.z is 0 (and parallel
