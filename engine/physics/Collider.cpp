@@ -1,0 +1,161 @@
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/core/CreationBatch.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Debug.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+
+bool FiniteNonNegative(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && v.x >= 0 && v.y >= 0 && v.z >= 0;
+}
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+BoxCollider::MeshBoundsSource& MeshBounds() {
+  static BoxCollider::MeshBoundsSource source;
+  return source;
+}
+
+}  // namespace
+
+// --- Collider ---------------------------------------------------------------
+
+Collider::Collider() = default;
+
+Collider::Collider(const Collider& other) : Behaviour(other), isTrigger_(other.isTrigger_) {}
+
+Collider::~Collider() {
+  if (registered_ && PhysicsSystem::Alive()) PhysicsSystem::Get().Unregister(*this);
+}
+
+Handle<Rigidbody> Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+
+uint64_t Collider::shapeKey() const {
+  const ObjectId id = objectId();
+  return (uint64_t{id.generation} << 32) | id.index;
+}
+
+void Collider::Awake() { PhysicsSystem::Get().Register(*this); }
+
+void Collider::OnEnable() {
+  // Joins the world at the next step or cast (a scene load enables many at once).
+  live_ = true;
+  PhysicsSystem::Get().Register(*this);
+}
+
+void Collider::OnDisable() {
+  live_ = false;
+  PhysicsSystem::Get().CollidersChanged();  // out of the world at once
+}
+
+void Collider::OnDestroy() {
+  live_ = false;
+  if (PhysicsSystem::Alive()) PhysicsSystem::Get().Unregister(*this);
+}
+
+// --- BoxCollider ------------------------------------------------------------
+
+BoxCollider::BoxCollider() : fitToMesh_(!CreationBatch::IsOpen()) {}
+
+// A clone keeps the original's box.
+BoxCollider::BoxCollider(const BoxCollider& other)
+    : Collider(other), size_(other.size_), center_(other.center_), fitToMesh_(false) {}
+
+void BoxCollider::SetSize(const Vector3& value) {
+  fitToMesh_ = false;
+  if (!FiniteNonNegative(value)) {
+    Debug::LogError("BoxCollider.size must be finite and not negative");
+    return;
+  }
+  size_ = value;
+}
+
+void BoxCollider::SetCenter(const Vector3& value) {
+  fitToMesh_ = false;
+  if (!Finite(value)) {
+    Debug::LogError("BoxCollider.center must be finite");
+    return;
+  }
+  center_ = value;
+}
+
+void BoxCollider::SetMeshBoundsSource(MeshBoundsSource source) { MeshBounds() = std::move(source); }
+
+void BoxCollider::Awake() {
+  if (fitToMesh_ && MeshBounds()) {
+    if (std::optional<Bounds> b = MeshBounds()(gameObjectRef())) {
+      center_ = b->center;
+      size_ = Abs(b->size());
+    }
+  }
+  fitToMesh_ = false;
+  Collider::Awake();
+}
+
+Bounds BoxCollider::bounds() const {
+  const Transform& t = gameObjectRef().transformRef();
+  const Vector3 e = size_ * 0.5f;
+  Bounds out(t.TransformPoint(center_ - e), Vector3::zero());
+  for (int i = 1; i < 8; ++i) {
+    const Vector3 corner{(i & 1) ? e.x : -e.x, (i & 2) ? e.y : -e.y, (i & 4) ? e.z : -e.z};
+    out.Encapsulate(t.TransformPoint(center_ + corner));
+  }
+  return out;
+}
+
+PhysicsShapeDef BoxCollider::MakeShape(const Vector3& centerInFrame, const Quaternion& rotationInFrame,
+                                       const Vector3& scale) const {
+  PhysicsShapeDef s;
+  s.type = PhysicsShapeDef::Type::Box;
+  s.center = centerInFrame;
+  s.rotation = rotationInFrame;
+  s.halfExtents = Abs(Vector3::Scale(size_, scale)) * 0.5f;
+  return s;
+}
+
+// --- SphereCollider ---------------------------------------------------------
+
+void SphereCollider::SetRadius(float value) {
+  if (!(std::isfinite(value) && value >= 0)) {
+    Debug::LogError("SphereCollider.radius must be finite and not negative");
+    return;
+  }
+  radius_ = value;
+}
+
+void SphereCollider::SetCenter(const Vector3& value) {
+  if (!Finite(value)) {
+    Debug::LogError("SphereCollider.center must be finite");
+    return;
+  }
+  center_ = value;
+}
+
+Bounds SphereCollider::bounds() const {
+  const Transform& t = gameObjectRef().transformRef();
+  const Vector3 s = Abs(t.lossyScale());
+  const float r = radius_ * std::max({s.x, s.y, s.z});
+  return Bounds(t.TransformPoint(center_), Vector3(r, r, r) * 2.0f);
+}
+
+PhysicsShapeDef SphereCollider::MakeShape(const Vector3& centerInFrame, const Quaternion& rotationInFrame,
+                                          const Vector3& scale) const {
+  PhysicsShapeDef s;
+  s.type = PhysicsShapeDef::Type::Sphere;
+  s.center = centerInFrame;
+  s.rotation = rotationInFrame;
+  const Vector3 a = Abs(scale);
+  s.radius = radius_ * std::max({a.x, a.y, a.z});
+  return s;
+}

@@ -1,0 +1,42 @@
+#include "engine/physics/Collision.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+
+Handle<GameObject> Collision::gameObject() const {
+  Collider* c = collider_.Get();
+  return c != nullptr ? c->gameObject() : Handle<GameObject>();
+}
+
+Handle<Transform> Collision::transform() const {
+  Collider* c = collider_.Get();
+  return c != nullptr ? c->transform() : Handle<Transform>();
+}
+
+Handle<Rigidbody> Collision::rigidbody() const {
+  Collider* c = collider_.Get();
+  return c != nullptr ? c->attachedRigidbody() : Handle<Rigidbody>();
+}
+
+const ContactPoint& Collision::GetContact(int32_t index) const {
+  if (index < 0 || index >= contactCount()) {
+    throw std::out_of_range("Collision::GetContact: index " + std::to_string(index) + " outside 0.." +
+                            std::to_string(contactCount() - 1));
+  }
+  return contacts_[static_cast<size_t>(index)];
+}
+
+Handle<Rigidbody> RaycastHit::rigidbody() const {
+  Collider* c = collider_.Get();
+  return c != nullptr ? c->attachedRigidbody() : Handle<Rigidbody>();
+}
+
+Handle<Transform> RaycastHit::transform() const {
+  Collider* c = collider_.Get();
+  return c != nullptr ? c->transform() : Handle<Transform>();
+}

@@ -1,0 +1,100 @@
+#include "engine/physics/Physics.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/log/Debug.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+
+namespace {
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool CheckCast(const char* name, const Vector3& origin, const Vector3& direction, float maxDistance, float radius) {
+  const char* problem = nullptr;
+  if (!Finite(origin)) problem = "origin is not finite";
+  else if (!Finite(direction)) problem = "direction is not finite";
+  else if (Vector3::Normalize(direction) == Vector3::zero()) problem = "direction is zero";
+  else if (std::isnan(maxDistance) || maxDistance < 0) problem = "maxDistance is NaN or negative";
+  else if (!std::isfinite(radius) || radius < 0) problem = "radius is not finite or negative";
+  if (problem == nullptr) return true;
+  Debug::LogError(std::string("Physics.") + name + ": " + problem);
+  return false;
+}
+
+std::vector<RaycastHit> ToHits(const std::vector<PhysicsHit>& hits) {
+  std::vector<RaycastHit> out;
+  out.reserve(hits.size());
+  for (const PhysicsHit& h : hits) {
+    if (Collider* c = ColliderFromShapeKey(h.shape)) out.emplace_back(Handle<Collider>(c), h.point, h.normal, h.distance);
+  }
+  return out;
+}
+
+}  // namespace
+
+Vector3 Physics::gravity() { return PhysicsSystem::Get().world().Gravity(); }
+
+void Physics::SetGravity(const Vector3& value) {
+  if (!Finite(value)) {
+    Debug::LogError("Physics.gravity must be finite");
+    return;
+  }
+  PhysicsSystem::Get().world().SetGravity(value);
+}
+
+void Physics::IgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore) {
+  if (layer1 < 0 || layer1 >= 32 || layer2 < 0 || layer2 >= 32) {
+    Debug::LogError("Physics.IgnoreLayerCollision: layers must be between 0 and 31");
+    return;
+  }
+  PhysicsSystem::Get().world().IgnoreLayerCollision(layer1, layer2, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) {
+  return PhysicsSystem::Get().world().GetIgnoreLayerCollision(layer1, layer2);
+}
+
+std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
+                                               float maxDistance, int32_t layerMask) {
+  if (!CheckCast("SphereCastAll", origin, direction, maxDistance, radius)) return {};
+  PhysicsSystem& system = PhysicsSystem::Get();
+  system.Sync();
+  return ToHits(system.world().SphereCastAll(origin, radius, direction, maxDistance, static_cast<uint32_t>(layerMask)));
+}
+
+std::vector<RaycastHit> Physics::SphereCastAll(const Ray& ray, float radius, float maxDistance, int32_t layerMask) {
+  return SphereCastAll(ray.origin(), radius, ray.direction(), maxDistance, layerMask);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                            int32_t layerMask) {
+  if (!CheckCast("RaycastAll", origin, direction, maxDistance, 0.0f)) return {};
+  PhysicsSystem& system = PhysicsSystem::Get();
+  system.Sync();
+  return ToHits(system.world().RaycastAll(origin, direction, maxDistance, static_cast<uint32_t>(layerMask)));
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo, float maxDistance,
+                      int32_t layerMask) {
+  std::vector<RaycastHit> hits = RaycastAll(origin, direction, maxDistance, layerMask);
+  if (hits.empty()) return false;
+  hitInfo = hits.front();
+  return true;
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance, int32_t layerMask) {
+  return Raycast(ray.origin(), ray.direction(), hitInfo, maxDistance, layerMask);
+}
+
+void Physics::SyncTransforms() { PhysicsSystem::Get().Sync(); }
+
+void Physics::Simulate(float step) {
+  if (!std::isfinite(step) || step < 0) {
+    Debug::LogError("Physics.Simulate: step must be finite and not negative");
+    return;
+  }
+  PhysicsSystem::Get().Simulate(step);
+}

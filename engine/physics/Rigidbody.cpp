@@ -1,0 +1,233 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Debug.h"
+#include "engine/physics/PhysicsSystem.h"
+
+namespace {
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+bool Refuse(const char* what) {
+  Debug::LogError(std::string("Rigidbody.") + what);
+  return false;
+}
+
+PhysicsForceMode ToWorld(ForceMode mode) {
+  switch (mode) {
+    case ForceMode::Force: return PhysicsForceMode::Force;
+    case ForceMode::Impulse: return PhysicsForceMode::Impulse;
+    case ForceMode::VelocityChange: return PhysicsForceMode::VelocityChange;
+    case ForceMode::Acceleration: return PhysicsForceMode::Acceleration;
+  }
+  return PhysicsForceMode::Force;
+}
+
+}  // namespace
+
+Rigidbody::Rigidbody() = default;
+
+Rigidbody::Rigidbody(const Rigidbody& other)
+    : Component(other),
+      mass_(other.mass_),
+      drag_(other.drag_),
+      angularDrag_(other.angularDrag_),
+      useGravity_(other.useGravity_),
+      isKinematic_(other.isKinematic_),
+      constraints_(other.constraints_),
+      velocity_(other.velocity()),
+      angularVelocity_(other.angularVelocity()) {}
+
+Rigidbody::~Rigidbody() {
+  if (registered_ && PhysicsSystem::Alive()) PhysicsSystem::Get().Unregister(*this);
+}
+
+void Rigidbody::Awake() {
+  PhysicsSystem& system = PhysicsSystem::Get();
+  system.Register(*this);
+  system.EnsureBody(*this);
+}
+
+void Rigidbody::OnDestroy() {
+  if (PhysicsSystem::Alive()) PhysicsSystem::Get().Unregister(*this);
+}
+
+void Rigidbody::SetMass(float kilograms) {
+  if (!(std::isfinite(kilograms) && kilograms > 0)) {
+    Refuse("mass must be a finite number above 0");
+    return;
+  }
+  mass_ = kilograms;
+  if (PhysicsSystem::Get().world().IsValid(body_)) PhysicsSystem::Get().world().SetMass(body_, mass_);
+}
+
+void Rigidbody::SetDrag(float drag) {
+  if (!(std::isfinite(drag) && drag >= 0)) {
+    Refuse("drag must be a finite number not below 0");
+    return;
+  }
+  drag_ = drag;
+  if (PhysicsSystem::Get().world().IsValid(body_)) PhysicsSystem::Get().world().SetDamping(body_, drag_, angularDrag_);
+}
+
+void Rigidbody::SetAngularDrag(float angularDrag) {
+  if (!(std::isfinite(angularDrag) && angularDrag >= 0)) {
+    Refuse("angularDrag must be a finite number not below 0");
+    return;
+  }
+  angularDrag_ = angularDrag;
+  if (PhysicsSystem::Get().world().IsValid(body_)) PhysicsSystem::Get().world().SetDamping(body_, drag_, angularDrag_);
+}
+
+void Rigidbody::SetUseGravity(bool value) {
+  useGravity_ = value;
+  if (PhysicsSystem::Get().world().IsValid(body_)) PhysicsSystem::Get().world().SetUseGravity(body_, value);
+}
+
+void Rigidbody::SetIsKinematic(bool value) {
+  if (isKinematic_ == value) return;
+  isKinematic_ = value;
+  PhysicsWorld& world = PhysicsSystem::Get().world();
+  velocity_ = Vector3::zero();
+  angularVelocity_ = Vector3::zero();
+  if (!world.IsValid(body_)) return;
+  world.SetBodyType(body_, value ? PhysicsBodyType::Kinematic : PhysicsBodyType::Dynamic);
+  if (!value) {
+    // Leaving kinematic starts from rest where the transform is now.
+    const Transform& t = gameObjectRef().transformRef();
+    world.SetPose(body_, t.position(), t.rotation());
+    world.SetVelocity(body_, Vector3::zero());
+    world.SetAngularVelocity(body_, Vector3::zero());
+    syncedPosition_ = t.position();
+    syncedRotation_ = t.rotation();
+  }
+}
+
+void Rigidbody::SetConstraints(RigidbodyConstraints value) {
+  constraints_ = value & RigidbodyConstraints::FreezeAll;
+  PhysicsWorld& world = PhysicsSystem::Get().world();
+  if (!world.IsValid(body_)) return;
+  auto axis = [&](RigidbodyConstraints flag) { return HasConstraint(constraints_, flag) ? 0.0f : 1.0f; };
+  world.SetFactors(body_,
+                   {axis(RigidbodyConstraints::FreezePositionX), axis(RigidbodyConstraints::FreezePositionY),
+                    axis(RigidbodyConstraints::FreezePositionZ)},
+                   {axis(RigidbodyConstraints::FreezeRotationX), axis(RigidbodyConstraints::FreezeRotationY),
+                    axis(RigidbodyConstraints::FreezeRotationZ)});
+}
+
+Vector3 Rigidbody::velocity() const {
+  if (PhysicsSystem::Alive() && PhysicsSystem::Get().world().IsValid(body_)) return PhysicsSystem::Get().world().Velocity(body_);
+  return velocity_;
+}
+
+void Rigidbody::SetVelocity(const Vector3& value) {
+  if (!Finite(value)) {
+    Refuse("velocity must be finite");
+    return;
+  }
+  velocity_ = value;
+  if (PhysicsSystem::Get().world().IsValid(body_)) PhysicsSystem::Get().world().SetVelocity(body_, value);
+}
+
+Vector3 Rigidbody::angularVelocity() const {
+  if (PhysicsSystem::Alive() && PhysicsSystem::Get().world().IsValid(body_)) {
+    return PhysicsSystem::Get().world().AngularVelocity(body_);
+  }
+  return angularVelocity_;
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3& value) {
+  if (!Finite(value)) {
+    Refuse("angularVelocity must be finite");
+    return;
+  }
+  angularVelocity_ = value;
+  if (PhysicsSystem::Get().world().IsValid(body_)) PhysicsSystem::Get().world().SetAngularVelocity(body_, value);
+}
+
+Vector3 Rigidbody::position() const {
+  PhysicsWorld& world = PhysicsSystem::Get().world();
+  return world.IsValid(body_) ? world.Position(body_) : gameObjectRef().transformRef().position();
+}
+
+Quaternion Rigidbody::rotation() const {
+  PhysicsWorld& world = PhysicsSystem::Get().world();
+  return world.IsValid(body_) ? world.Rotation(body_) : gameObjectRef().transformRef().rotation();
+}
+
+void Rigidbody::SetPosition(const Vector3& value) {
+  if (!Finite(value)) {
+    Refuse("position must be finite");
+    return;
+  }
+  Transform& t = gameObjectRef().transformRef();
+  t.SetPosition(value);
+  PhysicsWorld& world = PhysicsSystem::Get().world();
+  if (world.IsValid(body_)) world.SetPose(body_, t.position(), t.rotation());
+  syncedPosition_ = t.position();
+  syncedRotation_ = t.rotation();
+}
+
+void Rigidbody::SetRotation(const Quaternion& value) {
+  if (!Finite(value)) {
+    Refuse("rotation must be finite");
+    return;
+  }
+  Transform& t = gameObjectRef().transformRef();
+  t.SetRotation(value.normalized());
+  PhysicsWorld& world = PhysicsSystem::Get().world();
+  if (world.IsValid(body_)) world.SetPose(body_, t.position(), t.rotation());
+  syncedPosition_ = t.position();
+  syncedRotation_ = t.rotation();
+}
+
+void Rigidbody::MovePosition(const Vector3& position) {
+  if (!Finite(position)) {
+    Refuse("MovePosition needs a finite position");
+    return;
+  }
+  movePosition_ = position;
+}
+
+void Rigidbody::MoveRotation(const Quaternion& rotation) {
+  if (!Finite(rotation)) {
+    Refuse("MoveRotation needs a finite rotation");
+    return;
+  }
+  moveRotation_ = rotation.normalized();
+}
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+  if (!Finite(force)) {
+    Refuse("AddForce needs a finite force");
+    return;
+  }
+  PhysicsWorld& world = PhysicsSystem::Get().world();
+  if (world.IsValid(body_)) world.AddForce(body_, force, ToWorld(mode));
+}
+
+void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+  if (!Finite(torque)) {
+    Refuse("AddTorque needs a finite torque");
+    return;
+  }
+  PhysicsWorld& world = PhysicsSystem::Get().world();
+  if (world.IsValid(body_)) world.AddTorque(body_, torque, ToWorld(mode));
+}
+
+bool Rigidbody::IsSleeping() const {
+  PhysicsWorld& world = PhysicsSystem::Get().world();
+  return world.IsValid(body_) && world.IsSleeping(body_);
+}
+
+void Rigidbody::WakeUp() {
+  PhysicsWorld& world = PhysicsSystem::Get().world();
+  if (world.IsValid(body_)) world.WakeUp(body_);
+}
