@@ -50,6 +50,7 @@ class Context : public ReadContext, public WriteContext {
     return asset;
   }
   bool Checking() const override { return false; }
+  ObjectId ResolveReference(const ReferenceQuery&) override { throw FieldError{"", "no objects here"}; }
   std::string AssetPath(const void* asset) override { return resolver.PathOf(asset); }
 };
 

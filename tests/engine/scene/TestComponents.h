@@ -1,0 +1,125 @@
+// Small components for the scene tests: each records its lifecycle in one
+// shared journal, so tests can see the order of creation and start hooks.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace scene_test {
+
+inline std::vector<std::string>& Journal() {
+  static std::vector<std::string> journal;
+  return journal;
+}
+
+struct TestMesh {
+  std::string path;
+};
+
+// Plain data: no enabled flag.
+class Marker : public Component {
+ public:
+  std::string note;
+  SCINDRA_FIELDS(Marker, note)
+};
+
+class Body : public Behaviour {
+ public:
+  float mass = 1.0f;
+  SCINDRA_FIELDS(Body, mass)
+};
+
+class HeavyBody : public Body {
+ public:
+  float density = 2.0f;
+  SCINDRA_FIELDS_DERIVED(HeavyBody, Body, density)
+};
+
+class Probe : public MonoBehaviour {
+ public:
+  enum class Mode { Idle = 0, Swing = 2 };
+  SCINDRA_NESTED_ENUM_NAMES(Mode, Idle, Swing)
+
+  struct Link {
+    std::string label;
+    Handle<Transform> at;
+    SCINDRA_FIELDS(Link, label, at)
+  };
+
+  void Awake() override { Journal().push_back("Awake " + name()); }
+  void OnEnable() override { Journal().push_back("OnEnable " + name()); }
+  void Start() override { Journal().push_back("Start " + name()); }
+  void OnDestroy() override { Journal().push_back("OnDestroy " + name()); }
+
+  float speed = 0.0f;
+  Mode mode = Mode::Idle;
+  Handle<GameObject> target;
+  Handle<Transform> pivot;
+  Handle<Body> body;
+  Handle<Probe> peer;
+  std::vector<Handle<Probe>> peers;
+  std::vector<Link> links;
+  std::shared_ptr<TestMesh> mesh;
+  Handle<GameObject> prefab;
+
+ private:
+  int hidden = 0;
+
+ public:
+  int hiddenValue() const { return hidden; }
+  SCINDRA_FIELDS(Probe, speed, mode, target, pivot, body, peer, peers, links, mesh, prefab, hidden)
+};
+
+// Fails while being built, after the file was found sound: the loader must
+// then take back everything it made.
+class Exploding : public MonoBehaviour {
+ public:
+  Exploding() { throw std::runtime_error("Exploding cannot be made"); }
+  SCINDRA_FIELDS(Exploding)
+};
+
+inline void RegisterTestComponents() {
+  ComponentRegistry::Register<Marker>();
+  ComponentRegistry::Register<Body>();
+  ComponentRegistry::Register<HeavyBody>();
+  ComponentRegistry::Register<Probe>();
+  ComponentRegistry::Register<Exploding>();
+}
+
+// A folder of its own per test, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    static int counter = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("scindra_scene_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string Write(const std::string& relative, const std::string& text) const {
+    const auto file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+    return file.string();
+  }
+  std::string path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace scene_test
