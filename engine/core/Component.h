@@ -67,6 +67,7 @@ class Component : public Object {
 
   // Internal: engine bookkeeping, not for game code.
   bool engineAwoken() const { return awoken_; }
+  bool engineDestroyed() const { return destroyed_; }
 
  private:
   friend class GameObject;

@@ -95,6 +95,10 @@ class GameObject final : public Object {
   explicit GameObject(std::string name);
   void AttachComponent(std::unique_ptr<Component> component);
   static void CheckAddable(bool isTransform, const char* mangledTypeName);
+  // Tree access for the templates below (Transform may be incomplete here).
+  const GameObject* parentObject() const;
+  int32_t childObjectCount() const;
+  const GameObject& childObject(int32_t index) const;
   template <class T> void CollectInChildren(std::vector<Handle<T>>& out, bool includeInactive, bool firstOnly) const;
 
   std::string name_;
@@ -161,9 +165,9 @@ void GameObject::CollectInChildren(std::vector<Handle<T>>& out, bool includeInac
       if (firstOnly) return;
     }
   }
-  const Transform& t = *transform_;
-  for (int32_t i = 0; i < t.childCount(); ++i) {
-    t.GetChildRef(i).gameObjectRef().CollectInChildren(out, includeInactive, firstOnly);
+  const int32_t children = childObjectCount();
+  for (int32_t i = 0; i < children; ++i) {
+    childObject(i).CollectInChildren(out, includeInactive, firstOnly);
     if (firstOnly && !out.empty()) return;
   }
 }
@@ -184,8 +188,8 @@ std::vector<Handle<T>> GameObject::GetComponentsInChildren(bool includeInactive)
 
 template <class T>
 Handle<T> GameObject::GetComponentInParent(bool includeInactive) const {
-  for (const Transform* t = transform_; t != nullptr; t = t->parentRef()) {
-    const GameObject& object = t->gameObjectRef();
+  for (const GameObject* o = this; o != nullptr; o = o->parentObject()) {
+    const GameObject& object = *o;
     if (!includeInactive && !object.activeInHierarchy()) continue;
     if (Handle<T> found = object.GetComponent<T>()) return found;
   }
@@ -195,8 +199,8 @@ Handle<T> GameObject::GetComponentInParent(bool includeInactive) const {
 template <class T>
 std::vector<Handle<T>> GameObject::GetComponentsInParent(bool includeInactive) const {
   std::vector<Handle<T>> result;
-  for (const Transform* t = transform_; t != nullptr; t = t->parentRef()) {
-    const GameObject& object = t->gameObjectRef();
+  for (const GameObject* o = this; o != nullptr; o = o->parentObject()) {
+    const GameObject& object = *o;
     if (!includeInactive && !object.activeInHierarchy()) continue;
     for (Handle<T>& found : object.GetComponents<T>()) result.push_back(found);
   }

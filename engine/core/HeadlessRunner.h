@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/InputScript.h"
 
@@ -46,7 +47,6 @@ class HeadlessRunner {
   float frameTime_;
   int32_t framesRun_ = 0;
   InputScript script_;
-  size_t nextEvent_ = 0;
-  double clock_ = 0.0;  // game time the next frame will reach
+  std::vector<bool> delivered_;
   bool ownsTrace_ = false;
 };

@@ -1,0 +1,65 @@
+#include "engine/core/HeadlessRunner.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+
+namespace {
+// Scripted times within this of a frame's time belong to that frame, so that
+// an event at 0.5 s meets frame 30 of 1/60 s despite rounding.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(float frameTimeSeconds) : frameTime_(frameTimeSeconds) {
+  if (!std::isfinite(frameTimeSeconds) || frameTimeSeconds <= 0.0f)
+    throw std::invalid_argument("HeadlessRunner: the frame time must be a finite number of seconds > 0, not " +
+                                std::to_string(frameTimeSeconds));
+  Application::SetHeadless(true);
+}
+
+HeadlessRunner::~HeadlessRunner() {
+  if (ownsTrace_) Trace::Close();
+}
+
+void HeadlessRunner::SetInputScript(InputScript script) {
+  script_ = std::move(script);
+  delivered_.assign(script_.events.size(), false);
+}
+
+void HeadlessRunner::OpenTrace(const std::string& path) {
+  Trace::OpenFile(path);
+  ownsTrace_ = true;
+}
+
+void HeadlessRunner::DeliverDueEvents() {
+  // The frame about to run: its number and the unscaled time it reaches.
+  const int32_t frame = Time::frameCount() + 1;
+  const double time = Time::unscaledTimeAsDouble() + static_cast<double>(frameTime_);
+  for (size_t i = 0; i < script_.events.size(); ++i) {
+    if (delivered_[i]) continue;
+    const ScriptedInputEvent& e = script_.events[i];
+    const bool due = e.frame >= 0 ? e.frame <= frame : e.time <= time + kTimeEpsilon;
+    if (!due) continue;
+    delivered_[i] = true;
+    switch (e.kind) {
+      case ScriptedInputEvent::Kind::Input: Input::QueueEvent(e.input); break;
+      case ScriptedInputEvent::Kind::Pause: Application::SetPaused(true); break;
+      case ScriptedInputEvent::Kind::Resume: Application::SetPaused(false); break;
+    }
+  }
+}
+
+void HeadlessRunner::Step() {
+  DeliverDueEvents();
+  Engine::Frame(frameTime_);
+  ++framesRun_;
+}
+
+void HeadlessRunner::Run(int32_t frames) {
+  for (int32_t i = 0; i < frames; ++i) Step();
+}

@@ -1,0 +1,103 @@
+#include "engine/core/InputScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& source, size_t index, const std::string& what) {
+  throw std::invalid_argument(source + ": event " + std::to_string(index) + ": " + what);
+}
+
+float Coordinate(const Json& e, const char* member, const std::string& source, size_t index) {
+  if (!e.contains(member)) Fail(source, index, std::string("missing \"") + member + "\"");
+  const Json& v = e.at(member);
+  if (!v.is_number()) Fail(source, index, std::string("\"") + member + "\" must be a number");
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > 1e7) Fail(source, index, std::string("\"") + member + "\" is not a finite pixel position");
+  return static_cast<float>(d);
+}
+
+}  // namespace
+
+InputScript InputScript::Parse(const std::string& jsonText, const std::string& source) {
+  Json root;
+  try {
+    root = Json::parse(jsonText);
+  } catch (const Json::parse_error& e) {
+    throw std::invalid_argument(source + ": not valid JSON (" + e.what() + ")");
+  }
+  const Json* events = &root;
+  if (root.is_object()) {
+    if (!root.contains("events")) throw std::invalid_argument(source + ": missing \"events\"");
+    events = &root.at("events");
+  }
+  if (!events->is_array()) throw std::invalid_argument(source + ": \"events\" must be an array");
+
+  InputScript script;
+  for (size_t i = 0; i < events->size(); ++i) {
+    const Json& e = (*events)[i];
+    if (!e.is_object()) Fail(source, i, "must be an object");
+    ScriptedInputEvent event;
+
+    const bool hasTime = e.contains("time");
+    const bool hasFrame = e.contains("frame");
+    if (hasTime == hasFrame) Fail(source, i, "needs exactly one of \"time\" and \"frame\"");
+    if (hasTime) {
+      const Json& t = e.at("time");
+      if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() < 0.0)
+        Fail(source, i, "\"time\" must be a number of seconds >= 0");
+      event.time = t.get<double>();
+    } else {
+      const Json& f = e.at("frame");
+      if (!f.is_number_integer() || f.get<int64_t>() < 0 || f.get<int64_t>() > INT32_MAX)
+        Fail(source, i, "\"frame\" must be a whole number >= 0");
+      event.frame = static_cast<int32_t>(f.get<int64_t>());
+    }
+
+    if (!e.contains("type") || !e.at("type").is_string()) Fail(source, i, "missing \"type\" (a string)");
+    const std::string type = e.at("type").get<std::string>();
+    InputEvent& input = event.input;
+    if (type == "pointerDown" || type == "pointerMove" || type == "pointerUp") {
+      input.type = type == "pointerDown"   ? InputEvent::Type::PointerDown
+                   : type == "pointerMove" ? InputEvent::Type::PointerMove
+                                           : InputEvent::Type::PointerUp;
+      input.position = {Coordinate(e, "x", source, i), Coordinate(e, "y", source, i)};
+      if (e.contains("button")) {
+        const Json& b = e.at("button");
+        if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() >= Input::kPointerButtons)
+          Fail(source, i, "\"button\" must be 0, 1 or 2");
+        input.button = static_cast<int32_t>(b.get<int64_t>());
+      }
+    } else if (type == "keyDown" || type == "keyUp") {
+      input.type = type == "keyDown" ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+      if (!e.contains("key") || !e.at("key").is_string()) Fail(source, i, "missing \"key\" (a key name)");
+      const std::string name = e.at("key").get<std::string>();
+      const std::optional<KeyCode> key = KeyCodeFromName(name);
+      if (!key || *key == KeyCode::None) Fail(source, i, "unknown key \"" + name + "\"");
+      input.key = *key;
+    } else if (type == "pause") {
+      event.kind = ScriptedInputEvent::Kind::Pause;
+    } else if (type == "resume") {
+      event.kind = ScriptedInputEvent::Kind::Resume;
+    } else {
+      Fail(source, i, "unknown type \"" + type + "\"");
+    }
+    script.events.push_back(event);
+  }
+  return script;
+}
+
+InputScript InputScript::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("input script '" + path + "' cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path);
+}

@@ -1,0 +1,53 @@
+#include "engine/core/LayerMask.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+std::array<std::string, 32> BuiltInNames() {
+  std::array<std::string, 32> names{};
+  names[0] = "Default";
+  names[1] = "TransparentFX";
+  names[2] = "Ignore Raycast";
+  names[4] = "Water";
+  names[5] = "UI";
+  return names;
+}
+
+std::array<std::string, 32>& Names() {
+  static std::array<std::string, 32> names = BuiltInNames();
+  return names;
+}
+
+}  // namespace
+
+int32_t LayerMask::NameToLayer(std::string_view name) {
+  if (name.empty()) return -1;
+  const auto& names = Names();
+  for (int32_t i = 0; i < 32; ++i)
+    if (names[static_cast<size_t>(i)] == name) return i;
+  return -1;
+}
+
+std::string LayerMask::LayerToName(int32_t layer) {
+  if (layer < 0 || layer > 31) return {};
+  return Names()[static_cast<size_t>(layer)];
+}
+
+int32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+  uint32_t mask = 0;
+  for (std::string_view name : names) {
+    const int32_t layer = NameToLayer(name);
+    if (layer >= 0) mask |= 1u << layer;
+  }
+  return static_cast<int32_t>(mask);
+}
+
+void LayerMask::SetLayerName(int32_t layer, std::string name) {
+  if (layer < 0 || layer > 31)
+    throw std::out_of_range("LayerMask::SetLayerName: layer " + std::to_string(layer) + " is outside 0 ... 31");
+  Names()[static_cast<size_t>(layer)] = std::move(name);
+}
+
+void LayerMask::ResetLayerNames() { Names() = BuiltInNames(); }
