@@ -39,7 +39,7 @@ class NameKeepingMaterialReader : public tinyobj::MaterialReader {
     }
     for (const std::string& name : usedNames_) {
       if (matMap->count(name) == 0) {
-        tinyobj::material_t m;
+        tinyobj::material_t m{};  // zeroed: its texture options have no default values
         m.name = name;
         (*matMap)[name] = int(materials->size());
         materials->push_back(m);
