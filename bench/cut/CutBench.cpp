@@ -241,7 +241,7 @@ void BM_CapHeavyCut(benchmark::State& state) {
 void BM_ReferenceCapWalk(benchmark::State& state) {
   const std::vector<Vector3> points = CutPoints(CapHeavyCylinder(int(state.range(0))), kAcrossCylinder);
   for (auto _ : state) {
-    auto walk = Test::ReferenceCapWalk(points);
+    auto walk = CutTesting::ReferenceCapWalk(points);
     benchmark::DoNotOptimize(walk);
   }
   state.SetComplexityN(int64_t(points.size()));
@@ -278,8 +278,8 @@ void BM_CapWalkVsReference(benchmark::State& state) {
 
   const std::vector<Vector3> small = CutPoints(CapHeavyCylinder(1024), kAcrossCylinder);
   const std::vector<Vector3> larger = CutPoints(CapHeavyCylinder(2048), kAcrossCylinder);
-  const double t1 = BestOf(3, [&] { benchmark::DoNotOptimize(Test::ReferenceCapWalk(small)); });
-  const double t2 = BestOf(3, [&] { benchmark::DoNotOptimize(Test::ReferenceCapWalk(larger)); });
+  const double t1 = BestOf(3, [&] { benchmark::DoNotOptimize(CutTesting::ReferenceCapWalk(small)); });
+  const double t2 = BestOf(3, [&] { benchmark::DoNotOptimize(CutTesting::ReferenceCapWalk(larger)); });
   const double exponent = std::log(t2 / t1) / std::log(double(larger.size()) / double(small.size()));
   const double referenceSeconds = t2 * std::pow(double(points.size()) / double(larger.size()), exponent);
 
