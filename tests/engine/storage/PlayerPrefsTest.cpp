@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -320,7 +321,10 @@ TEST_F(PlayerPrefsFile, KilledWriterAlwaysLeavesTheLastSavedState) {
         PlayerPrefs::Save();
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(waitMicros(rng)));
+    // Until a first save has been seen, wait longer each round, so that a loaded
+    // machine still lets the writer get that far.
+    const int wait = last == 0 ? std::min(2000000, 20000 << std::min(rounds, 7)) : waitMicros(rng);
+    std::this_thread::sleep_for(std::chrono::microseconds(wait));
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
