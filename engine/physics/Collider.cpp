@@ -36,7 +36,7 @@ Collider::Collider() = default;
 Collider::Collider(const Collider& other) : Behaviour(other), isTrigger_(other.isTrigger_) {}
 
 Collider::~Collider() {
-  if (registered_ && PhysicsSystem::Alive()) PhysicsSystem::Get().Unregister(*this);
+  if (registered_ && PhysicsSystem::Alive()) PhysicsSystem::Get().Unregister(*this, false);
 }
 
 Handle<Rigidbody> Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }

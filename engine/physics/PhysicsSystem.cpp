@@ -138,7 +138,7 @@ void PhysicsSystem::Register(Rigidbody& body) {
   bodies_.push_back(&body);
 }
 
-void PhysicsSystem::Unregister(Rigidbody& body) {
+void PhysicsSystem::Unregister(Rigidbody& body, bool reconcile) {
   if (!body.registered_) return;
   body.registered_ = false;
   EraseOne(bodies_, &body);
@@ -146,7 +146,7 @@ void PhysicsSystem::Unregister(Rigidbody& body) {
   body.body_ = {};
   body.appliedShapes_.clear();
   // Its colliders become static ones (or join a body further up) at once.
-  ReconcileShapes();
+  if (reconcile) ReconcileShapes();
 }
 
 void PhysicsSystem::Register(Collider& collider) {
@@ -155,13 +155,15 @@ void PhysicsSystem::Register(Collider& collider) {
   colliders_.push_back(&collider);
 }
 
-void PhysicsSystem::Unregister(Collider& collider) {
+void PhysicsSystem::Unregister(Collider& collider, bool reconcile) {
   if (!collider.registered_) return;
   collider.registered_ = false;
   EraseOne(colliders_, &collider);
   world_->DestroyBody(collider.staticBody_);
   collider.staticBody_ = {};
-  ReconcileShapes();
+  // Without a reconcile its shape may stay in a body until the next Sync;
+  // its key then names no collider, so contacts and hits with it are dropped.
+  if (reconcile) ReconcileShapes();
 }
 
 void PhysicsSystem::Register(Joint& joint) {

@@ -27,10 +27,13 @@ class PhysicsSystem {
 
   PhysicsWorld& world() { return *world_; }
 
+  // Unregister removes the Bullet objects at once. `reconcile`: also rebuild
+  // the shapes of the bodies around it now; destructors pass false, because the
+  // tree around them may already be gone (the next Sync catches up).
   void Register(Rigidbody& body);
-  void Unregister(Rigidbody& body);  // removes its Bullet body at once
+  void Unregister(Rigidbody& body, bool reconcile = true);
   void Register(Collider& collider);
-  void Unregister(Collider& collider);  // removes its shape at once
+  void Unregister(Collider& collider, bool reconcile = true);
   void Register(Joint& joint);
   void Unregister(Joint& joint);
 

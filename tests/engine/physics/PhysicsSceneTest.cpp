@@ -1,0 +1,372 @@
+// Rigid bodies, colliders and joints on scene objects: resting contact,
+// contact callbacks on both objects, sweeps, kinematic riding, constraints,
+// joints reconnecting, destruction and refused input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Debug.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;  // seconds
+
+// Records the contact callbacks its object receives.
+class ContactRecorder : public MonoBehaviour {
+ public:
+  struct Entry {
+    bool trigger;
+    std::string other;
+    bool otherIsHook;
+    int contacts;
+    Vector3 relativeVelocity;
+  };
+  std::vector<Entry> entries;
+
+  void OnTriggerEnter(Collider& other) override {
+    entries.push_back({true, other.gameObjectRef().name(), other.CompareTag("Hook"), 0, {}});
+  }
+  void OnCollisionEnter(Collision& c) override {
+    entries.push_back({false, c.gameObject()->name(), c.gameObject()->CompareTag("Hook"), c.contactCount(),
+                       c.relativeVelocity()});
+  }
+  int Count(bool trigger) const {
+    int n = 0;
+    for (const Entry& e : entries) n += e.trigger == trigger ? 1 : 0;
+    return n;
+  }
+};
+
+// Damps its body the way rope bones do: a force of minus the velocity every fixed step.
+class Damper : public MonoBehaviour {
+ public:
+  Handle<Rigidbody> rb;
+  void FixedUpdate() override { rb->AddForce(-rb->velocity()); }
+};
+
+class PhysicsScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    Debug::SetConsoleEnabled(false);
+  }
+  void TearDown() override { Engine::Reset(); }
+
+  static void Steps(int n) {
+    for (int i = 0; i < n; ++i) Physics::Simulate(kStep);
+  }
+
+  static Handle<GameObject> Box(const std::string& name, Vector3 position, Vector3 size, bool withBody,
+                                Handle<Transform> parent = {}) {
+    Handle<GameObject> go = GameObject::Create(name);
+    if (parent) go->transform()->SetParent(parent, false);
+    go->transform()->SetPosition(position);
+    go->AddComponent<BoxCollider>()->SetSize(size);
+    if (withBody) go->AddComponent<Rigidbody>();
+    return go;
+  }
+
+  static Handle<GameObject> Floor() { return Box("Floor", {0, -0.5f, 0}, {20, 1, 20}, false); }
+};
+
+TEST_F(PhysicsScene, BodyFallingOntoStaticBoxComesToRestOnIt) {
+  Floor();
+  Handle<GameObject> box = Box("Box", {0.3f, 3, 0}, {1, 1, 1}, true);
+  Steps(200);  // 4 s
+  const Vector3 p = box->transform()->position();
+  EXPECT_NEAR(p.y, 0.5f, 0.02f);
+  EXPECT_NEAR(p.x, 0.3f, 1e-3f);
+  EXPECT_LT(box->GetComponent<Rigidbody>()->velocity().magnitude(), 0.01f);
+}
+
+TEST_F(PhysicsScene, CatchAndStrikeReachBothObjectsOnceEach) {
+  Physics::SetGravity({0, 0, 0});
+  // The board: a dynamic body that does not move, like a prop held in place.
+  Handle<GameObject> board = Box("Board", {0, 0, 0}, {1, 1, 1}, true);
+  board->GetComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeAll);
+  auto boardLog = board->AddComponent<ContactRecorder>();
+
+  // The hook: a kinematic root tagged "Hook" with a trigger child in front
+  // (the catching part) and a solid child behind it (the body).
+  Handle<GameObject> hook = GameObject::Create("Hook");
+  hook->SetTag("Hook");
+  hook->transform()->SetPosition({-3, 0, 0});
+  hook->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  auto hookLog = hook->AddComponent<ContactRecorder>();
+  Handle<GameObject> catcher = Box("Catcher", {-2.5f, 0, 0}, {0.4f, 0.4f, 0.4f}, false, hook->transform());
+  catcher->SetTag("Hook");
+  catcher->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Handle<GameObject> body = Box("HookBody", {-3.2f, 0, 0}, {0.4f, 0.4f, 0.4f}, false, hook->transform());
+  body->SetTag("Hook");
+
+  Handle<Rigidbody> hookRb = hook->GetComponent<Rigidbody>();
+  for (int i = 1; i <= 100; ++i) {
+    hookRb->MovePosition({-3.0f + 0.03f * static_cast<float>(i), 0, 0});  // 1.5 units/s towards the board
+    Steps(1);
+  }
+  EXPECT_NEAR(hook->transform()->position().x, 0.0f, 1e-4f);  // the moves were carried out
+
+  ASSERT_EQ(boardLog->entries.size(), 2u);
+  EXPECT_TRUE(boardLog->entries[0].trigger);  // the catching part arrives first
+  EXPECT_EQ(boardLog->entries[0].other, "Catcher");
+  EXPECT_TRUE(boardLog->entries[0].otherIsHook);
+  EXPECT_FALSE(boardLog->entries[1].trigger);
+  EXPECT_EQ(boardLog->entries[1].other, "HookBody");
+  EXPECT_TRUE(boardLog->entries[1].otherIsHook);
+  EXPECT_GT(boardLog->entries[1].contacts, 0);
+  EXPECT_NEAR(boardLog->entries[1].relativeVelocity.x, 1.5f, 0.05f);  // the hook's velocity minus the board's
+
+  // The hook's children have no body of their own: their contacts reach the hook's root too.
+  EXPECT_EQ(hookLog->Count(true), 1);
+  EXPECT_EQ(hookLog->Count(false), 1);
+}
+
+TEST_F(PhysicsScene, SphereCastAllFindsEveryColliderInDistanceOrder) {
+  // Made out of order, at x = 6, 2, 4; the swept sphere has radius 0.25.
+  for (float x : {6.0f, 2.0f, 4.0f}) Box("Bone" + std::to_string(static_cast<int>(x)), {x, 0, 0}, {1, 1, 1}, false);
+  Handle<GameObject> ignored = Box("Ignored", {3, 0, 0}, {0.5f, 0.5f, 0.5f}, false);
+  ignored->SetLayer(2);  // "Ignore Raycast" is not in the default mask
+  Steps(1);
+
+  const auto hits = Physics::SphereCastAll({0, 0, 0}, 0.25f, {1, 0, 0}, 10.0f);
+  ASSERT_EQ(hits.size(), 3u);
+  const char* order[] = {"Bone2", "Bone4", "Bone6"};
+  for (size_t i = 0; i < hits.size(); ++i) {
+    EXPECT_EQ(hits[i].collider()->gameObjectRef().name(), order[i]);
+    EXPECT_NEAR(hits[i].distance(), 2.0f * static_cast<float>(i + 1) - 0.75f, 0.02f);
+    EXPECT_NEAR(hits[i].point().x, 2.0f * static_cast<float>(i + 1) - 0.5f, 0.02f);
+  }
+  EXPECT_EQ(Physics::SphereCastAll({0, 0, 0}, 0.25f, {1, 0, 0}, 10.0f, Physics::AllLayers).size(), 4u);
+}
+
+TEST_F(PhysicsScene, RemovedCollidersLeaveTheWorldAtOnce) {
+  Handle<GameObject> a = Box("A", {2, 0, 0}, {1, 1, 1}, false);
+  Handle<GameObject> b = Box("B", {4, 0, 0}, {1, 1, 1}, true);
+  Handle<GameObject> c = Box("C", {6, 0, 0}, {1, 1, 1}, false);
+  Physics::SetGravity({0, 0, 0});
+  Steps(1);
+  auto names = [] {
+    std::string s;
+    for (const RaycastHit& h : Physics::SphereCastAll({0, 0, 0}, 0.25f, {1, 0, 0}, 10.0f)) {
+      s += h.collider()->gameObjectRef().name();
+    }
+    return s;
+  };
+  EXPECT_EQ(names(), "ABC");
+  a->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_EQ(names(), "BC");
+  Object::DestroyImmediate(b);  // a body with its collider
+  EXPECT_EQ(names(), "C");
+  c->SetActive(false);
+  EXPECT_EQ(names(), "");
+  c->SetActive(true);
+  a->GetComponent<BoxCollider>()->SetEnabled(true);
+  EXPECT_EQ(names(), "AC");
+  Steps(2);  // stepping after the removals touches nothing stale
+}
+
+TEST_F(PhysicsScene, KinematicBodyRidesWithItsParentAndPushes) {
+  Physics::SetGravity({0, 0, 0});
+  Handle<GameObject> carrier = GameObject::Create("Carrier");  // moved by hand, no body
+  Handle<GameObject> plate = Box("Plate", {0, 0, 0}, {1, 1, 1}, true, carrier->transform());
+  plate->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  Handle<GameObject> ball = Box("Ball", {1.5f, 0, 0}, {1, 1, 1}, true);
+  for (int i = 1; i <= 50; ++i) {
+    carrier->transform()->SetPosition({0.04f * static_cast<float>(i), 0, 0});  // 2 units/s
+    Steps(1);
+  }
+  EXPECT_NEAR(plate->GetComponent<Rigidbody>()->position().x, 2.0f, 1e-4f);
+  EXPECT_NEAR(plate->transform()->position().x, 2.0f, 1e-4f);
+  EXPECT_GT(ball->transform()->position().x, 2.9f);  // pushed ahead of the plate
+}
+
+TEST_F(PhysicsScene, DynamicBodyMovedByHandJumpsThere) {
+  Physics::SetGravity({0, 0, 0});
+  Handle<GameObject> box = Box("Box", {0, 0, 0}, {1, 1, 1}, true);
+  box->GetComponent<Rigidbody>()->SetVelocity({1, 0, 0});
+  Steps(10);
+  EXPECT_NEAR(box->transform()->position().x, 0.2f, 1e-4f);  // written back every step
+  box->transform()->SetPosition({5, 5, 0});
+  Steps(1);
+  EXPECT_NEAR(box->transform()->position().x, 5.02f, 1e-4f);  // jumped, kept its velocity
+  EXPECT_NEAR(box->transform()->position().y, 5.0f, 1e-4f);
+}
+
+TEST_F(PhysicsScene, ConstraintsFreezeTheirAxes) {
+  Floor();
+  struct Case {
+    RigidbodyConstraints constraints;
+    bool movesX, fallsY, turns;
+  };
+  const Case cases[] = {
+      {RigidbodyConstraints::None, true, true, true},
+      {RigidbodyConstraints::FreezePositionX, false, true, true},
+      {RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation, true, false, false},
+      {RigidbodyConstraints::FreezeAll, false, false, false},
+  };
+  std::vector<Handle<GameObject>> boxes;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    Handle<GameObject> b = Box("Box", {0, 3, 4.0f * static_cast<float>(i) - 6.0f}, {1, 1, 1}, true);
+    Handle<Rigidbody> rb = b->GetComponent<Rigidbody>();
+    rb->SetConstraints(cases[i].constraints);
+    rb->AddForce({1, 0, 0}, ForceMode::VelocityChange);
+    rb->AddTorque({0, 0, 3}, ForceMode::VelocityChange);
+    boxes.push_back(b);
+  }
+  Steps(25);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Transform& t = *boxes[i]->transform();
+    EXPECT_EQ(std::fabs(t.position().x) > 0.1f, cases[i].movesX) << "case " << i;
+    EXPECT_EQ(t.position().y < 2.5f, cases[i].fallsY) << "case " << i;
+    EXPECT_EQ(!Quaternion::NearlyEqual(t.rotation(), Quaternion::identity()), cases[i].turns) << "case " << i;
+  }
+}
+
+TEST_F(PhysicsScene, ForceOfMinusVelocityEachFixedStepDampsTheBody) {
+  Physics::SetGravity({0, 0, 0});
+  Handle<GameObject> bone = Box("Bone", {0, 0, 0}, {0.2f, 1, 0.2f}, true);
+  Handle<Rigidbody> rb = bone->GetComponent<Rigidbody>();
+  rb->SetAngularDrag(0);
+  rb->SetVelocity({5, 0, 0});
+  bone->AddComponent<Damper>()->rb = rb;
+  // Through the frame loop: FixedUpdate then the physics step, 0.02 s each.
+  for (int i = 0; i < 50; ++i) Engine::Frame(kStep);
+  // Each step: v -= v / mass * 0.02, so v = 5 * 0.98^n for the steps that ran.
+  const float v = rb->velocity().x;
+  const float steps = std::log(v / 5.0f) / std::log(0.98f);
+  EXPECT_NEAR(steps, std::round(steps), 1e-3f);
+  EXPECT_GE(std::round(steps), 49.0f);
+  EXPECT_LE(std::round(steps), 51.0f);
+}
+
+// Three bones A -> B -> C hanging below a fixed top, each joint connected to the bone above.
+class RopeScene : public PhysicsScene {
+ protected:
+  void SetUp() override {
+    PhysicsScene::SetUp();
+    for (int i = 0; i < 3; ++i) {
+      Handle<GameObject> bone = Box(std::string(1, static_cast<char>('A' + i)), {0, 4.0f - static_cast<float>(i), 0},
+                                    {0.2f, 1, 0.2f}, true, i > 0 ? bones[i - 1]->transform() : Handle<Transform>());
+      auto joint = bone->AddComponent<CharacterJoint>();
+      joint->SetAnchor({0, 0.5f, 0});  // top end
+      if (i > 0) joint->SetConnectedBody(bones[i - 1]->GetComponent<Rigidbody>());
+      bones.push_back(bone);
+    }
+    Steps(1);
+  }
+  Handle<CharacterJoint> joint(int i) const { return bones[static_cast<size_t>(i)]->GetComponent<CharacterJoint>(); }
+  // Distance between a bone's top end and the bottom end of the bone above (or A's hanging point).
+  float Gap(int i) const {
+    const Vector3 top = bones[static_cast<size_t>(i)]->transform()->TransformPoint({0, 0.5f, 0});
+    const Vector3 above = i == 0 ? Vector3{0, 4.5f, 0}
+                                 : bones[static_cast<size_t>(i) - 1]->transform()->TransformPoint({0, -0.5f, 0});
+    return Vector3::Distance(top, above);
+  }
+  std::vector<Handle<GameObject>> bones;
+};
+
+TEST_F(RopeScene, ChainHangsTogether) {
+  bones[2]->GetComponent<Rigidbody>()->SetVelocity({4, 0, 0});
+  Steps(100);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(joint(i)->isBuilt());
+    EXPECT_LT(Gap(i), 0.03f) << "bone " << i;
+  }
+}
+
+TEST_F(RopeScene, ClearedConnectionHoldsToTheWorldAndReconnects) {
+  joint(1)->SetConnectedBody({});
+  EXPECT_FALSE(joint(1)->connectedBody());
+  EXPECT_TRUE(joint(1)->isBuilt());  // rebuilt at once, held where it is
+  Steps(50);
+  EXPECT_LT(Gap(0), 0.03f);
+  joint(1)->SetConnectedBody(bones[0]->GetComponent<Rigidbody>());
+  EXPECT_TRUE(joint(1)->isBuilt());
+  bones[1]->GetComponent<Rigidbody>()->SetVelocity({3, 0, 0});
+  Steps(50);
+  EXPECT_LT(Gap(1), 0.03f);
+}
+
+TEST_F(RopeScene, DestroyedConnectedBodyReadsEmptyAndCanBeReplaced) {
+  // Take B out (without its subtree C: re-parent C first), then tie C to A as a rope bone does.
+  bones[2]->transform()->SetParent(bones[0]->transform(), true);
+  Object::DestroyImmediate(bones[1]);
+  EXPECT_FALSE(joint(2)->connectedBody());
+  Steps(5);
+  EXPECT_TRUE(joint(2)->isBuilt());  // held to the world meanwhile, not falling
+  EXPECT_NEAR(bones[2]->transform()->position().y, 2.0f, 0.05f);
+  joint(2)->SetConnectedBody(bones[0]->GetComponent<Rigidbody>());
+  Steps(100);
+  // C keeps the 1-unit gap to A it had when it was reconnected.
+  EXPECT_NEAR(Vector3::Distance(bones[2]->transform()->position(), bones[0]->transform()->position()), 2.0f, 0.05f);
+}
+
+TEST_F(PhysicsScene, ClonedJointedBodiesSimulateOnTheirOwn) {
+  Handle<GameObject> top = Box("Top", {0, 5, 0}, {0.2f, 0.2f, 0.2f}, true);
+  top->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  Handle<GameObject> bone = Box("Bone", {0, 4, 0}, {0.2f, 1, 0.2f}, true, top->transform());
+  auto joint = bone->AddComponent<CharacterJoint>();
+  joint->SetAnchor({0, 0.5f, 0});
+  joint->SetConnectedBody(top->GetComponent<Rigidbody>());
+  Steps(1);
+
+  Handle<GameObject> copy = Object::Instantiate(top, Vector3{5, 5, 0}, Quaternion::identity());
+  Handle<Transform> copyBone = copy->transform()->GetChild(0);
+  EXPECT_EQ(copyBone->GetComponent<CharacterJoint>()->connectedBody(), copy->GetComponent<Rigidbody>());
+  Steps(50);
+  EXPECT_NEAR(copyBone->position().x, 5.0f, 0.05f);  // hangs below its own top
+  EXPECT_NEAR(copyBone->position().y, 4.0f, 0.05f);
+  EXPECT_NEAR(bone->transform()->position().x, 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsScene, BoxAddedAtRunTimeFitsTheMeshBounds) {
+  BoxCollider::SetMeshBoundsSource([](const GameObject& go) -> std::optional<Bounds> {
+    if (go.name() != "Piece") return std::nullopt;
+    return Bounds({0, 1, 0}, {2, 0.5f, 1});
+  });
+  Handle<GameObject> piece = GameObject::Create("Piece");
+  auto fitted = piece->AddComponent<BoxCollider>();
+  EXPECT_EQ(fitted->center(), Vector3(0, 1, 0));
+  EXPECT_EQ(fitted->size(), Vector3(2, 0.5f, 1));
+  Handle<GameObject> plain = GameObject::Create("Plain");
+  EXPECT_EQ(plain->AddComponent<BoxCollider>()->size(), Vector3(1, 1, 1));
+  BoxCollider::SetMeshBoundsSource({});
+}
+
+TEST_F(PhysicsScene, BadValuesAreRefusedWithAnError) {
+  LogCapture log;
+  Handle<GameObject> box = Box("Box", {0, 0, 0}, {1, 1, 1}, true);
+  Handle<Rigidbody> rb = box->GetComponent<Rigidbody>();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  rb->SetMass(nan);
+  rb->SetMass(-2);
+  rb->SetVelocity({nan, 0, 0});
+  box->GetComponent<BoxCollider>()->SetSize({1, -1, 1});
+  EXPECT_FLOAT_EQ(rb->mass(), 1.0f);
+  EXPECT_EQ(rb->velocity(), Vector3::zero());
+  EXPECT_EQ(box->GetComponent<BoxCollider>()->size(), Vector3(1, 1, 1));
+  EXPECT_TRUE(Physics::SphereCastAll({0, 0, 0}, 0.25f, {0, 0, 0}, 1.0f).empty());
+  Steps(1);
+  const auto lines = log.Entries();
+  ASSERT_EQ(lines.size(), 5u);
+  for (const auto& line : lines) EXPECT_EQ(line.level, LogLevel::Error);
+  EXPECT_NE(lines[0].text.find("mass"), std::string::npos);
+  EXPECT_NE(lines[2].text.find("velocity"), std::string::npos);
+  EXPECT_NE(lines[3].text.find("size"), std::string::npos);
+  EXPECT_NE(lines[4].text.find("direction is zero"), std::string::npos);
+}
+
+}  // namespace
