@@ -18,14 +18,19 @@ void CheckRegularFile(const std::filesystem::path& file) {
 
 std::string ReadFileBytes(const std::filesystem::path& file) {
   CheckRegularFile(file);
-  std::error_code ec;
   std::ifstream in(file, std::ios::binary);
   if (!in) throw MeshIoError(file, std::string("cannot open: ") + std::strerror(errno));
-  std::string bytes;
+  std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
-  if (!ec) bytes.reserve(std::size_t(size));
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) throw MeshIoError(file, "read error");
+  std::string bytes;
+  if (!ec) {
+    bytes.resize(std::size_t(size));
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    if (in.bad() || std::size_t(in.gcount()) != bytes.size()) throw MeshIoError(file, "read error (the file changed while it was read?)");
+  } else {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) throw MeshIoError(file, "read error");
+  }
   return bytes;
 }
 

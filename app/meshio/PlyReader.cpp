@@ -94,8 +94,9 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 // come back as double: every PLY integer type fits one exactly.
 class PlyCursor {
  public:
-  PlyCursor(std::string_view data, PlyFormat format, std::size_t firstLine, const std::filesystem::path& file)
-      : data_(data), format_(format), line_(firstLine), file_(file) {}
+  // `firstLine` and `offset`: where `data` starts in the file, for messages.
+  PlyCursor(std::string_view data, PlyFormat format, std::size_t firstLine, std::size_t offset, const std::filesystem::path& file)
+      : data_(data), format_(format), line_(firstLine), offset_(offset), file_(file) {}
 
   std::size_t Remaining() const { return data_.size() - pos_; }
 
@@ -145,7 +146,7 @@ class PlyCursor {
   }
 
   std::string Where() const {
-    return format_ == PlyFormat::Ascii ? "line " + std::to_string(line_) + ": " : std::string();
+    return format_ == PlyFormat::Ascii ? "line " + std::to_string(line_) + ": " : "byte " + std::to_string(offset_ + pos_) + ": ";
   }
 
   [[noreturn]] void Fail(const std::string& problem) const { throw MeshIoError(file_, problem); }
@@ -192,6 +193,7 @@ class PlyCursor {
   PlyFormat format_;
   std::size_t pos_ = 0;
   std::size_t line_;
+  std::size_t offset_;
   const std::filesystem::path& file_;
 };
 
@@ -303,7 +305,7 @@ int FindProperty(const PlyElement& e, std::string_view name, bool list) {
 MeshData ParsePly(std::string_view bytes, const std::filesystem::path& file) {
   if (bytes.empty()) throw MeshIoError(file, "the file is empty");
   const PlyHeader h = ParseHeader(bytes, file);
-  PlyCursor in(bytes.substr(h.dataOffset), h.format, h.dataLine, file);
+  PlyCursor in(bytes.substr(h.dataOffset), h.format, h.dataLine, h.dataOffset, file);
 
   // Every declared entry must fit in the bytes that follow the header, before
   // any of them is stored: a header may claim billions of entries.

@@ -137,7 +137,8 @@ std::string CutToolUsage() {
          "  --point X Y Z   a point on the plane (default: the centre of the mesh's bounding box)\n"
          "  --normal X Y Z  the plane's normal, any non-zero length (default: 1 0 0)\n"
          "  --out PREFIX    where to write (default: the input's name without extension,\n"
-         "                  in the current folder); a PREFIX with folders writes there\n"
+         "                  in the current folder); a PREFIX with folders writes there,\n"
+         "                  a PREFIX that is a folder writes into it under the input's name\n"
          "  --demo          make a torus, write it to a temporary folder and cut it there\n"
          "                  (also what happens with no arguments)\n"
          "  --help          this text\n"
@@ -172,6 +173,8 @@ int RunCutTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     } else {
       input = o.input;
       prefix = o.prefix ? fs::path(*o.prefix) : fs::path(input.stem());
+      // A prefix naming a folder writes the pieces into it under the input's name.
+      if (o.prefix && (o.prefix->back() == '/' || fs::is_directory(prefix))) prefix = prefix / input.stem();
     }
 
     const auto readStart = Clock::now();

@@ -167,6 +167,11 @@ TEST(CutTool, WritesBesideTheCurrentFolderByDefault) {
   ASSERT_EQ(run.status, kCutToolOk) << run.err;
   EXPECT_TRUE(std::filesystem::exists(dir / "work" / "ball-left.obj"));
   EXPECT_TRUE(std::filesystem::exists(dir / "work" / "ball-right.mtl"));
+
+  // A folder as the prefix: the pieces go into it under the input's name.
+  const ToolRun into = RunTool({input.string(), "--out", (dir / "work").string() + "/"});
+  ASSERT_EQ(into.status, kCutToolOk) << into.err;
+  EXPECT_NE(into.out.find((dir / "work" / "ball-left.obj").string()), std::string::npos) << into.out;
 }
 
 TEST(CutTool, DemoCutsAGeneratedTorus) {
