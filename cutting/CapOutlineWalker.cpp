@@ -11,11 +11,13 @@ namespace Scindra {
 
 namespace {
 
-// Grid cell edge: 2^-15 world units (about 3.05e-5). Two points that are nearly
+// Grid cell edge: 2^-13 world units (about 1.22e-4). Two points that are nearly
 // equal differ by less than about 1.0000002e-5 on every axis, so a query box
 // of +-1.1e-5 around the last point covers them and spans at most two cells
-// per axis. A power of two keeps x * kCellScale exact in double.
-constexpr double kCellScale = 32768.0;
+// per axis (mostly one). Smaller cells mean more probes per query, larger ones
+// more points per cell to step over; this size measured best on dense
+// outlines. A power of two keeps x * kCellScale exact in double.
+constexpr double kCellScale = 8192.0;
 constexpr double kQueryRadius = 1.1e-5;
 // Cell coordinates are clamped so that huge coordinates stay representable;
 // clamping is monotone, so neighbouring values stay in the same or adjacent cells.

@@ -11,7 +11,7 @@
 //
 // That walk rescans every segment for every appended point and searches the
 // taken list linearly. Here the taken test is a flag per exact-equality class
-// and the continuation search probes a hash grid (cells of 2^-15 world units,
+// and the continuation search probes a hash grid (cells of 2^-13 world units,
 // wider than the tolerance) for segments whose ends lie near the last point,
 // keeping the first match at or after the current scan position in segment
 // order; a match that lies before the scan position is only found when the next
