@@ -1,0 +1,139 @@
+#include "app/scindra/ScindraApp.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/scindra/SampleComponents.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/HeadlessRunner.h"
+#include "engine/core/InputScript.h"
+#include "engine/scene/ObjectTemplates.h"
+#include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneLoadError.h"
+#include "engine/scene/SceneManager.h"
+
+#ifndef SCINDRA_DEFAULT_ASSETS
+#define SCINDRA_DEFAULT_ASSETS "assets"
+#endif
+
+namespace {
+
+int32_t ParseInt(const std::string& option, const std::string& text, int32_t minimum) {
+  int32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < minimum) {
+    throw UsageError(option + " needs a whole number of at least " + std::to_string(minimum) + ", got \"" + text +
+                     "\"");
+  }
+  return value;
+}
+
+std::string AssetsDir(const ScindraOptions& options) {
+  if (!options.assetsDir.empty()) return options.assetsDir;
+  if (const char* env = std::getenv("SCINDRA_ASSETS"); env != nullptr && *env != '\0') return env;
+  return SCINDRA_DEFAULT_ASSETS;
+}
+
+// Every component type that scene files may name.
+void RegisterComponents() { RegisterSampleComponents(); }
+
+}  // namespace
+
+std::string ScindraUsage() {
+  return "usage: scindra [--headless] [--frames N] [--input script.json] [--trace out.jsonl]\n"
+         "               [--scene FILE | --build-index I] [--assets DIR]\n";
+}
+
+ScindraOptions ParseScindraArguments(const std::vector<std::string>& args) {
+  ScindraOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--frames") {
+      o.frames = ParseInt(a, value(), 0);
+    } else if (a == "--input") {
+      o.inputScript = value();
+    } else if (a == "--trace") {
+      o.tracePath = value();
+    } else if (a == "--scene") {
+      o.sceneFile = value();
+    } else if (a == "--build-index") {
+      o.buildIndex = ParseInt(a, value(), 0);
+    } else if (a == "--assets") {
+      o.assetsDir = value();
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else {
+      throw UsageError("unknown argument \"" + a + "\"");
+    }
+  }
+  if (!o.sceneFile.empty() && o.buildIndex) throw UsageError("--scene and --build-index exclude each other");
+  return o;
+}
+
+int RunScindra(const ScindraOptions& options, std::ostream& err) {
+  if (!options.headless) {
+    err << "scindra: the window is not available yet; running headless\n";
+  }
+  try {
+    Engine::Reset();
+    Application::SetHeadless(true);
+    const std::filesystem::path assets = AssetsDir(options);
+    if (const auto settings = assets / "ProjectSettings.json"; std::filesystem::exists(settings)) {
+      ProjectSettings::Load(settings.string());
+    }
+    ObjectTemplates::SetResourcesRoot((assets / "Resources").string());
+    RegisterComponents();
+    if (const auto list = assets / "BuildList.json"; std::filesystem::exists(list)) {
+      SceneManager::LoadBuildList(list.string());
+    } else if (options.sceneFile.empty()) {
+      err << "scindra: no build list at " << list.string() << " (give --scene FILE or --assets DIR)\n";
+      return 1;
+    }
+
+    HeadlessRunner runner;
+    if (!options.inputScript.empty()) runner.SetInputScript(InputScript::Load(options.inputScript));
+    // The trace opens before the first scene so that its load is recorded too.
+    if (!options.tracePath.empty()) runner.OpenTrace(options.tracePath);
+    if (!options.sceneFile.empty()) {
+      SceneManager::LoadSceneFileImmediate(options.sceneFile);
+    } else {
+      SceneManager::LoadSceneImmediate(options.buildIndex.value_or(0));
+    }
+    runner.Run(options.frames);
+  } catch (const SceneLoadError& e) {
+    err << "scindra: " << e.what() << "\n";
+    Engine::Reset();
+    return 1;
+  } catch (const std::exception& e) {
+    err << "scindra: " << e.what() << "\n";
+    Engine::Reset();
+    return 1;
+  }
+  Engine::Reset();
+  return 0;
+}
+
+int ScindraMain(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ScindraOptions options;
+  try {
+    options = ParseScindraArguments(args);
+  } catch (const UsageError& e) {
+    std::cerr << "scindra: " << e.what() << "\n" << ScindraUsage();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << ScindraUsage();
+    return 0;
+  }
+  return RunScindra(options, std::cerr);
+}

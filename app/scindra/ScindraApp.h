@@ -1,0 +1,46 @@
+// The `scindra` program, as a library so tests can run it in-process:
+//
+//   scindra [--headless] [--frames N] [--input script.json] [--trace out.jsonl]
+//           [--scene FILE | --build-index I] [--assets DIR]
+//
+// It resets the engine, reads the project's layer table (DIR/ProjectSettings.json)
+// and build list (DIR/BuildList.json), registers the component types, loads the
+// first scene (build index 0 unless told otherwise) and runs N frames (default
+// 600) with the headless runner at a fixed 1/60 s per frame, with the input
+// script and the trace when given. The assets folder is --assets, else the
+// environment variable SCINDRA_ASSETS, else the source tree's assets/.
+// Without --headless it says that the window is not there yet and runs headless.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct ScindraOptions {
+  bool headless = false;
+  int32_t frames = 600;
+  std::string inputScript;
+  std::string tracePath;
+  std::string sceneFile;
+  std::optional<int32_t> buildIndex;
+  std::string assetsDir;
+  bool help = false;
+};
+
+// A command line that cannot be run; the message says why.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError.
+ScindraOptions ParseScindraArguments(const std::vector<std::string>& args);
+std::string ScindraUsage();
+
+// Runs the program; returns the exit code (0 ok, 1 a failed load or run, 2 usage).
+// Messages for the user go to `err`.
+int RunScindra(const ScindraOptions& options, std::ostream& err);
+int ScindraMain(int argc, char** argv);

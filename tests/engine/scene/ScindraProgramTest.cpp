@@ -1,0 +1,71 @@
+// The scindra program, run as a separate process on the sample assets.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/engine/scene/TestComponents.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int RunProgram(const std::string& arguments, const std::string& errFile) {
+  const std::string command = std::string(SCINDRA_PROGRAM) + " " + arguments + " 2>" + errFile;
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ScindraProgram, TheSameScriptGivesTheSameTraceByteForByte) {
+  scene_test::TempDir dir;
+  const std::string common = std::string("--headless --frames 120 --assets ") + SCINDRA_ASSETS + " --input " +
+                             SCINDRA_ASSETS + "/Input/tap.json --trace ";
+  ASSERT_EQ(RunProgram(common + dir.path() + "/a.jsonl", dir.path() + "/a.err"), 0) << ReadFile(dir.path() + "/a.err");
+  ASSERT_EQ(RunProgram(common + dir.path() + "/b.jsonl", dir.path() + "/b.err"), 0) << ReadFile(dir.path() + "/b.err");
+  const std::string a = ReadFile(dir.path() + "/a.jsonl");
+  EXPECT_EQ(a, ReadFile(dir.path() + "/b.jsonl"));
+
+  // The trace shows the start scene, the scripted tap, the load it asks for
+  // and the traced values of both scenes.
+  EXPECT_NE(a.find(R"("kind":"scene","name":"Start","buildIndex":0)"), std::string::npos) << a;
+  EXPECT_NE(a.find("tap down at (540, 960)"), std::string::npos);
+  EXPECT_NE(a.find(R"("kind":"scene","name":"Stage1","buildIndex":1)"), std::string::npos);
+  EXPECT_NE(a.find(R"("name":"confetti.rotation")"), std::string::npos);
+  EXPECT_NE(a.find(R"("name":"board.rotation")"), std::string::npos);
+}
+
+TEST(ScindraProgram, BadArgumentsAndBadScenesFailWithAMessage) {
+  scene_test::TempDir dir;
+  const std::string bad = dir.Write("Bad.scene.json", R"({"objects": [{"id": 1, "name": "A",
+      "components": [{"type": "Spinner", "fields": {"degreesPerSecond": "fast"}}]}]})");
+  const std::string err = dir.path() + "/err.txt";
+  struct Case {
+    std::string arguments;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--frames", 2, "--frames needs a value"},
+      {"--frames -3", 2, "at least 0"},
+      {"--scene x --build-index 1", 2, "exclude each other"},
+      {"--wat", 2, "unknown argument"},
+      {std::string("--headless --frames 1 --assets ") + SCINDRA_ASSETS + " --build-index 9", 1, "outside the build list"},
+      {std::string("--headless --frames 1 --assets ") + SCINDRA_ASSETS + " --scene " + bad, 1,
+       "object 'A' (id 1), field Spinner.degreesPerSecond: expected a number, got a string"},
+      {std::string("--frames 1 --assets ") + SCINDRA_ASSETS, 0, "running headless"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(RunProgram(c.arguments, err), c.exitCode);
+    EXPECT_NE(ReadFile(err).find(c.message), std::string::npos) << ReadFile(err);
+  }
+}
+
+}  // namespace
