@@ -90,6 +90,17 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
   return words;
 }
 
+// Names a value for error messages ("vertex 12, property 'x'"); the text is
+// only made when an error is raised, not for every value read.
+struct What {
+  const std::string& element;
+  uint64_t index;
+  const PlyProperty& property;
+  std::string Str() const {
+    return element + " " + std::to_string(index) + (property.isList ? ", list '" : ", property '") + property.name + "'";
+  }
+};
+
 // Reads the element data, one value at a time, in either encoding. Values
 // come back as double: every PLY integer type fits one exactly.
 class PlyCursor {
@@ -101,10 +112,10 @@ class PlyCursor {
   std::size_t Remaining() const { return data_.size() - pos_; }
 
   // `what` names the value for the error message ("vertex 12, property 'x'").
-  double Read(PlyType type, const std::string& what) {
+  double Read(PlyType type, const What& what) {
     if (format_ == PlyFormat::Ascii) return ReadAscii(type, what);
     const std::size_t n = SizeOf(type);
-    if (Remaining() < n) Fail("unexpected end of data reading " + what + " (file truncated, or the header's counts are wrong)");
+    if (Remaining() < n) Fail("unexpected end of data reading " + what.Str() + " (file truncated, or the header's counts are wrong)");
     unsigned char b[8];
     std::memcpy(b, data_.data() + pos_, n);
     pos_ += n;
@@ -125,13 +136,13 @@ class PlyCursor {
 
   // Skips `count` values of one type without decoding them (binary), or
   // checks them as numbers (ASCII).
-  void Skip(PlyType type, uint64_t count, const std::string& what) {
+  void Skip(PlyType type, uint64_t count, const What& what) {
     if (format_ == PlyFormat::Ascii) {
       for (uint64_t i = 0; i < count; ++i) ReadAscii(type, what);
       return;
     }
     const std::size_t n = SizeOf(type);
-    if (count > Remaining() / n) Fail("unexpected end of data reading " + what + " (file truncated, or the header's counts are wrong)");
+    if (count > Remaining() / n) Fail("unexpected end of data reading " + what.Str() + " (file truncated, or the header's counts are wrong)");
     pos_ += std::size_t(count) * n;
   }
 
@@ -164,9 +175,9 @@ class PlyCursor {
     }
   }
 
-  double ReadAscii(PlyType type, const std::string& what) {
+  double ReadAscii(PlyType type, const What& what) {
     SkipSpace();
-    if (pos_ >= data_.size()) Fail("unexpected end of data reading " + what + " (file truncated, or the header's counts are wrong)");
+    if (pos_ >= data_.size()) Fail("unexpected end of data reading " + what.Str() + " (file truncated, or the header's counts are wrong)");
     std::size_t end = pos_;
     while (end < data_.size() && data_[end] != ' ' && data_[end] != '\t' && data_[end] != '\r' && data_[end] != '\n') ++end;
     const std::string_view token = data_.substr(pos_, end - pos_);
@@ -175,16 +186,16 @@ class PlyCursor {
       int64_t v = 0;
       const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
       if (ec != std::errc() || p != token.data() + token.size()) {
-        Fail(Where() + "'" + std::string(token.substr(0, 32)) + "' is not an integer (" + what + ")");
+        Fail(Where() + "'" + std::string(token.substr(0, 32)) + "' is not an integer (" + what.Str() + ")");
       }
-      if (!InRange(type, v)) Fail(Where() + std::string(token) + " does not fit the declared type of " + what);
+      if (!InRange(type, v)) Fail(Where() + std::string(token) + " does not fit the declared type of " + what.Str());
       return double(v);
     }
     double v = 0;
     const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
     if (ec == std::errc::result_out_of_range) return std::numeric_limits<double>::infinity();
     if (ec != std::errc() || p != token.data() + token.size()) {
-      Fail(Where() + "'" + std::string(token.substr(0, 32)) + "' is not a number (" + what + ")");
+      Fail(Where() + "'" + std::string(token.substr(0, 32)) + "' is not a number (" + what.Str() + ")");
     }
     return v;
   }
@@ -381,13 +392,13 @@ MeshData ParsePly(std::string_view bytes, const std::filesystem::path& file) {
         for (std::size_t p = 0; p < e.properties.size(); ++p) {
           const PlyProperty& prop = e.properties[p];
           if (prop.isList) {
-            const std::string what = "vertex " + std::to_string(n) + ", list '" + prop.name + "'";
+            const What what{e.name, n, prop};
             const double c = in.Read(prop.countType, what);
-            if (c < 0) in.Fail(in.Where() + what + " has a negative length");
+            if (c < 0) in.Fail(in.Where() + what.Str() + " has a negative length");
             in.Skip(prop.type, uint64_t(c), what);
             continue;
           }
-          const double value = in.Read(prop.type, "vertex " + std::to_string(n) + ", property '" + prop.name + "'");
+          const double value = in.Read(prop.type, What{e.name, n, prop});
           if (slot[p] >= 0) {
             // Stored as 32-bit floats: a double beyond their range is as bad as NaN.
             if (!std::isfinite(value) || !std::isfinite(float(value))) {
@@ -405,21 +416,20 @@ MeshData ParsePly(std::string_view bytes, const std::filesystem::path& file) {
       for (uint64_t f = 0; f < e.count; ++f) {
         for (std::size_t p = 0; p < e.properties.size(); ++p) {
           const PlyProperty& prop = e.properties[p];
-          const std::string what = prop.isList ? "face " + std::to_string(f) + ", list '" + prop.name + "'"
-                                               : "face " + std::to_string(f) + ", property '" + prop.name + "'";
+          const What what{e.name, f, prop};
           if (!prop.isList) {
             in.Read(prop.type, what);
             continue;
           }
           const double c = in.Read(prop.countType, what);
-          if (c < 0) in.Fail(in.Where() + what + " has a negative length");
+          if (c < 0) in.Fail(in.Where() + what.Str() + " has a negative length");
           if (int(p) != faceList) {
             in.Skip(prop.type, uint64_t(c), what);
             continue;
           }
           if (c < 3) in.Fail(in.Where() + "face " + std::to_string(f) + " has " + std::to_string(int64_t(c)) + " corners; a face needs at least 3");
           // Checked against the remaining bytes before the corner list grows.
-          if (uint64_t(c) > in.Remaining()) in.Fail("unexpected end of data reading " + what + " (file truncated, or the header's counts are wrong)");
+          if (uint64_t(c) > in.Remaining()) in.Fail("unexpected end of data reading " + what.Str() + " (file truncated, or the header's counts are wrong)");
           corners.clear();
           for (uint64_t k = 0; k < uint64_t(c); ++k) {
             const double idx = in.Read(prop.type, what);
@@ -439,10 +449,10 @@ MeshData ParsePly(std::string_view bytes, const std::filesystem::path& file) {
     } else {
       for (uint64_t n = 0; n < e.count; ++n) {
         for (const PlyProperty& prop : e.properties) {
-          const std::string what = e.name + " " + std::to_string(n) + ", property '" + prop.name + "'";
+          const What what{e.name, n, prop};
           if (prop.isList) {
             const double c = in.Read(prop.countType, what);
-            if (c < 0) in.Fail(in.Where() + what + " has a negative length");
+            if (c < 0) in.Fail(in.Where() + what.Str() + " has a negative length");
             in.Skip(prop.type, uint64_t(c), what);
           } else {
             in.Skip(prop.type, 1, what);
