@@ -1,0 +1,47 @@
+#include "engine/storage/PlayerPrefs.h"
+
+#include "engine/log/Debug.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// Writers on several threads, each on its own keys, saving as they go: every value
+// written last is in the file afterwards.
+TEST(PlayerPrefsThreads, ConcurrentWritersAndSavesLoseNothing) {
+  Debug::SetConsoleEnabled(false);
+  std::string tmpl = (fs::temp_directory_path() / "scindra-prefs-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const std::string path = (fs::path(tmpl) / "prefs.sqlite3").string();
+  ASSERT_TRUE(PlayerPrefs::Open(path));
+
+  constexpr int kThreads = 4;
+  constexpr int kWrites = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int i = 1; i <= kWrites; ++i) {
+        const std::string key = "t" + std::to_string(t) + "k" + std::to_string(i % 10);
+        PlayerPrefs::SetInt(key, i);
+        EXPECT_EQ(PlayerPrefs::GetInt(key), i);
+        if (i % 20 == 0) {
+          EXPECT_TRUE(PlayerPrefs::Save());
+        }
+      }
+    });
+  for (std::thread& th : threads) th.join();
+
+  ASSERT_TRUE(PlayerPrefs::Open(path));
+  for (int t = 0; t < kThreads; ++t)
+    for (int k = 0; k < 10; ++k)
+      EXPECT_EQ(PlayerPrefs::GetInt("t" + std::to_string(t) + "k" + std::to_string(k)), kWrites - 10 + (k == 0 ? 10 : k));
+  PlayerPrefs::Close();
+  fs::remove_all(tmpl);
+}
