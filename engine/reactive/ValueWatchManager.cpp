@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Engine.h"
 #include "engine/log/Debug.h"
 
 ValueWatchManager& ValueWatchManager::Instance() {
@@ -14,7 +15,18 @@ ValueWatchManager& ValueWatchManager::Instance() {
 
 void ValueWatchManager::Add(std::shared_ptr<Subscription::State> state,
                             std::function<void()> observe) {
+  EnsureFrameHook();
   added_.push_back({std::move(state), std::move(observe)});
+}
+
+void ValueWatchManager::EnsureFrameHook() {
+  if (Engine::HasHook(hook_)) return;
+  FrameHook hook;
+  hook.phase = FramePhase::ValueWatches;
+  hook.name = "value watches";
+  hook.run = [this] { Tick(); };
+  hook.reset = [this] { Clear(); };
+  hook_ = Engine::AddHook(std::move(hook));
 }
 
 void ValueWatchManager::Tick() {

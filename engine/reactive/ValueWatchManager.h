@@ -8,6 +8,7 @@
 // subscriber reacting to a value) makes it in the next frame's Tick.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +28,8 @@ class ValueWatchManager {
   int Count() const;
 
  private:
+  void EnsureFrameHook();
+
   struct Watch {
     std::shared_ptr<Subscription::State> state;
     std::function<void()> observe;
@@ -35,4 +38,5 @@ class ValueWatchManager {
   std::vector<Watch> watches_;
   std::vector<Watch> added_;
   bool ticking_ = false;
+  int32_t hook_ = 0;
 };

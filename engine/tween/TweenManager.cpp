@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/log/Debug.h"
 #include "engine/tween/TweenCore.h"
 
@@ -13,7 +15,28 @@ TweenManager& TweenManager::Instance() {
   return manager;
 }
 
-void TweenManager::Add(std::shared_ptr<TweenCore> tween) { added_.push_back(std::move(tween)); }
+void TweenManager::Add(std::shared_ptr<TweenCore> tween) {
+  EnsureFrameHooks();
+  added_.push_back(std::move(tween));
+}
+
+void TweenManager::EnsureFrameHooks() {
+  if (Engine::HasHook(timersHook_) && Engine::HasHook(fixedHook_)) return;
+  Engine::RemoveHook(timersHook_);
+  Engine::RemoveHook(fixedHook_);
+  FrameHook timers;
+  timers.phase = FramePhase::Timers;
+  timers.name = "tweens";
+  timers.run = [this] { Update(Time::deltaTime(), Time::unscaledDeltaTime()); };
+  timers.reset = [this] { KillAll(false); };
+  timersHook_ = Engine::AddHook(std::move(timers));
+  FrameHook fixed;
+  fixed.phase = FramePhase::PhysicsStep;
+  fixed.name = "tweens (fixed)";
+  fixed.run = [this] { FixedUpdate(Time::fixedDeltaTime()); };
+  fixed.order = kFixedHookOrder;
+  fixedHook_ = Engine::AddHook(std::move(fixed));
+}
 
 void TweenManager::Advance(bool fixed, double scaled, double unscaled) {
   ++depth_;

@@ -1,7 +1,9 @@
 // The process-wide list of running top-level tweens. The frame loop calls
 // Update once per frame (in the timers-and-tweens phase, after the step
-// routines and before LateUpdate) and FixedUpdate once per physics step.
-// Main thread only.
+// routines and before LateUpdate) and FixedUpdate once per physics step,
+// before the physics world steps; the manager plugs both into the engine's
+// frame hooks by itself when the first tween is made (and again after
+// Engine::ClearHooks). Engine::Reset kills every tween. Main thread only.
 //
 // A tween made during a frame is first advanced by the next Update (or, for
 // UpdateType::Fixed, FixedUpdate) that begins after it was made: one made in a
@@ -10,6 +12,7 @@
 // on, one made by a tween callback from the next frame on.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,11 +34,18 @@ class TweenManager {
   int ActiveCount() const;
   int PlayingCount() const;
 
+  // Hook order in the PhysicsStep phase: rigid-body moves are handed over
+  // before the physics world steps (which uses the default order 0).
+  static constexpr int kFixedHookOrder = -100;
+
  private:
+  void EnsureFrameHooks();
   void Advance(bool fixed, double scaled, double unscaled);
   void Sweep();
 
   std::vector<std::shared_ptr<TweenCore>> tweens_;
   std::vector<std::shared_ptr<TweenCore>> added_;
-  int depth_ = 0;  // > 0 while advancing; sweeping waits until the outermost pass ends
+  int depth_ = 0;
+  int32_t timersHook_ = 0;
+  int32_t fixedHook_ = 0;  // > 0 while advancing; sweeping waits until the outermost pass ends
 };
