@@ -83,17 +83,19 @@ Vector3 Quaternion::eulerAngles() const {
   const float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
   const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
   const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-  const float sx = std::clamp(-m12, -1.0f, 1.0f);
-  float ex, ey, ez;
-  if (std::fabs(sx) < 0.9999f) {
-    ex = std::asin(sx);
+  // cos x from the two other entries of its row: exact where asin loses
+  // precision, close to +-90 degrees.
+  const float cx = std::sqrt(m10 * m10 + m11 * m11);
+  const float ex = std::atan2(-m12, cx);
+  float ey, ez;
+  if (cx > 0.001f) {
     ey = std::atan2(m02, m22);
     ez = std::atan2(m10, m11);
   } else {
-    // Gimbal lock: only y + z (or y - z) is defined; give it all to y.
+    // Gimbal lock (x within 0.06 degrees of +-90): only y + z (or y - z) is
+    // defined; give it all to y. With z = 0, m00 = cos y and m20 = -sin y.
     const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
     const float m20 = 2.0f * (q.x * q.z - q.w * q.y);
-    ex = sx > 0.0f ? Mathf::PI * 0.5f : -Mathf::PI * 0.5f;
     ey = std::atan2(-m20, m00);
     ez = 0.0f;
   }
@@ -199,5 +201,7 @@ Quaternion Quaternion::FromMatrix(const Matrix4x4& m) {
   Vector3 c1 = Vector3::Normalize(m.GetColumn(1).xyz());
   Vector3 c2 = Vector3::Normalize(m.GetColumn(2).xyz());
   if (c0 == Vector3::zero() || c1 == Vector3::zero() || c2 == Vector3::zero()) return identity();
+  // A mirrored basis is a rotation times a flip of x: drop the flip.
+  if (Vector3::Dot(Vector3::Cross(c0, c1), c2) < 0.0f) c0 = -c0;
   return FromBasis(c0.x, c1.x, c2.x, c0.y, c1.y, c2.y, c0.z, c1.z, c2.z);
 }

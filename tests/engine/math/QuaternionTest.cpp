@@ -83,6 +83,9 @@ TEST(Quaternion, EulerAnglesRoundTripIntoZeroTo360) {
       {{-90, 0, 0}, {270, 0, 0}},
       // x beyond 90 comes back as the equivalent (180 - x, y + 180, z + 180).
       {{120, 0, 0}, {60, 180, 180}},
+      // Close to the gimbal lock, every angle still comes back.
+      {{89.5f, 30, 20}, {89.5f, 30, 20}},
+      {{-89.9f, 10, 45}, {270.1f, 10, 45}},
   };
   for (const Case& c : cases) {
     const Vector3 e = Quaternion::Euler(c.in).eulerAngles();
@@ -173,6 +176,8 @@ TEST(Quaternion, MatrixRoundTripAndAngleAxis) {
     ExpectSameRotation(Quaternion::FromMatrix(Matrix4x4::Rotate(q)), q);
     // Scale in the matrix does not leak into the rotation.
     ExpectSameRotation(Matrix4x4::TRS({1, 2, 3}, q, {2, 3, 4}).rotation(), q);
+    // A mirrored scale: the rotation is what remains once x is flipped back.
+    ExpectSameRotation(Matrix4x4::TRS({}, q, {-2, 1, 1}).rotation(), q);
   }
   float angle = 0;
   Vector3 axis;
