@@ -44,7 +44,9 @@ std::size_t CountCapPolygons(const CutterMesh& piece) {
   const std::vector<int32_t>& cap = piece.GetIndices(piece.SubMeshCount() - 1);
   const std::vector<Vector3>& v = piece.Vertices;
   const std::size_t triangles = cap.size() / 3;
-  auto ends = [&](std::size_t t, int k) -> const Vector3& { return v.at(std::size_t(cap[3 * t + (k == 0 ? 0 : 2)])); };
+  auto ends = [&](std::size_t t, int k) -> const Vector3& {
+    return v.at(std::size_t(cap[3 * t + (k == 0 ? 0 : 2)]));
+  };
   std::size_t polygons = 0;
   std::size_t t = 0;
   while (t < triangles) {

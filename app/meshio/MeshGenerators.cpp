@@ -54,7 +54,8 @@ MeshData MakeUvSphere(int rings, int segments, float radius) {
       // not 0 in floats), so the mesh stays closed for exact comparisons.
       const float phi = s == segments ? 0.0f : kTau * float(s) / float(segments);
       const Vector3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
-      AddVertex(m, r == 0 || r == rings ? Vector3(0, n.y, 0) * radius : n * radius, r == 0 || r == rings ? Vector3(0, n.y, 0) : n,
+      AddVertex(m, r == 0 || r == rings ? Vector3(0, n.y, 0) * radius : n * radius,
+                r == 0 || r == rings ? Vector3(0, n.y, 0) : n,
                 Vector2(float(s) / float(segments), 1.0f - float(r) / float(rings)));
     }
   }
@@ -62,16 +63,20 @@ MeshData MakeUvSphere(int rings, int segments, float radius) {
   for (int r = 0; r < rings; ++r) {
     for (int s = 0; s < segments; ++s) {
       const int32_t a = r * row + s, b = a + 1, c = a + row + 1, d = a + row;
-      if (r == 0) AddTriangle(m, a, c, d);
-      else if (r == rings - 1) AddTriangle(m, a, b, c);
-      else AddQuad(m, a, b, c, d);
+      if (r == 0)
+        AddTriangle(m, a, c, d);
+      else if (r == rings - 1)
+        AddTriangle(m, a, b, c);
+      else
+        AddQuad(m, a, b, c, d);
     }
   }
   return m;
 }
 
 MeshData MakeTorus(int rings, int sides, float majorRadius, float minorRadius) {
-  Require(rings >= 3 && sides >= 3 && minorRadius > 0 && majorRadius > minorRadius, "MakeTorus: rings, sides >= 3, majorRadius > minorRadius > 0");
+  Require(rings >= 3 && sides >= 3 && minorRadius > 0 && majorRadius > minorRadius,
+          "MakeTorus: rings, sides >= 3, majorRadius > minorRadius > 0");
   MeshData m = Empty();
   for (int i = 0; i <= rings; ++i) {
     const float u = i == rings ? 0.0f : kTau * float(i) / float(rings);  // exact seam, as for the sphere
@@ -93,7 +98,8 @@ MeshData MakeTorus(int rings, int sides, float majorRadius, float minorRadius) {
 }
 
 MeshData MakeCylinder(int segments, int stacks, float radius, float height) {
-  Require(segments >= 3 && stacks >= 1 && radius > 0 && height > 0, "MakeCylinder: segments >= 3, stacks >= 1, radius, height > 0");
+  Require(segments >= 3 && stacks >= 1 && radius > 0 && height > 0,
+          "MakeCylinder: segments >= 3, stacks >= 1, radius, height > 0");
   MeshData m = Empty();
   const int row = segments + 1;
   for (int k = 0; k <= stacks; ++k) {
@@ -101,7 +107,8 @@ MeshData MakeCylinder(int segments, int stacks, float radius, float height) {
     for (int s = 0; s <= segments; ++s) {
       const float phi = s == segments ? 0.0f : kTau * float(s) / float(segments);
       const Vector3 n(std::cos(phi), 0, std::sin(phi));
-      AddVertex(m, Vector3(n.x * radius, y, n.z * radius), n, Vector2(float(s) / float(segments), y / height));
+      AddVertex(m, Vector3(n.x * radius, y, n.z * radius), n,
+                Vector2(float(s) / float(segments), y / height));
     }
   }
   for (int k = 0; k < stacks; ++k) {
@@ -123,8 +130,10 @@ MeshData MakeCylinder(int segments, int stacks, float radius, float height) {
     }
     for (int s = 0; s < segments; ++s) {
       const int32_t a = centre + 1 + s, b = centre + 1 + (s + 1) % segments;
-      if (end == 0) AddTriangle(m, centre, a, b);
-      else AddTriangle(m, centre, b, a);
+      if (end == 0)
+        AddTriangle(m, centre, a, b);
+      else
+        AddTriangle(m, centre, b, a);
     }
   }
   return m;
@@ -156,8 +165,10 @@ MeshData MakeBoxField(int countX, int countZ, float gap) {
         for (int k = 0; k < 4; ++k) AddVertex(m, origin + f.c[k], f.n, kUv[k]);
         // Winding: make cross(b − a, c − a) point along the face normal.
         const Vector3 g = Vector3::Cross(f.c[1] - f.c[0], f.c[2] - f.c[0]);
-        if (Vector3::Dot(g, f.n) > 0) AddQuad(m, base, base + 1, base + 2, base + 3);
-        else AddQuad(m, base, base + 3, base + 2, base + 1);
+        if (Vector3::Dot(g, f.n) > 0)
+          AddQuad(m, base, base + 1, base + 2, base + 3);
+        else
+          AddQuad(m, base, base + 3, base + 2, base + 1);
       }
     }
   }

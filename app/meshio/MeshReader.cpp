@@ -26,7 +26,8 @@ std::string ReadFileBytes(const std::filesystem::path& file) {
   if (!ec) {
     bytes.resize(std::size_t(size));
     in.read(bytes.data(), std::streamsize(bytes.size()));
-    if (in.bad() || std::size_t(in.gcount()) != bytes.size()) throw MeshIoError(file, "read error (the file changed while it was read?)");
+    if (in.bad() || std::size_t(in.gcount()) != bytes.size())
+      throw MeshIoError(file, "read error (the file changed while it was read?)");
   } else {
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) throw MeshIoError(file, "read error");

@@ -2,6 +2,8 @@
 // it cannot use with a warning and never checks index ranges, so everything
 // it hands back is checked here, and faces are triangulated here (as fans),
 // so that no face is lost silently.
+#include <tiny_obj_loader.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,8 +12,6 @@
 #include <sstream>
 #include <unordered_map>
 #include <utility>
-
-#include <tiny_obj_loader.h>
 
 #include "app/meshio/FileBytes.h"
 #include "app/meshio/MeshReader.h"
@@ -28,8 +28,8 @@ class NameKeepingMaterialReader : public tinyobj::MaterialReader {
   NameKeepingMaterialReader(std::filesystem::path folder, std::vector<std::string> usedNames)
       : folder_(std::move(folder)), usedNames_(std::move(usedNames)) {}
 
-  bool operator()(const std::string& matId, std::vector<tinyobj::material_t>* materials, std::map<std::string, int>* matMap,
-                  std::string* warn, std::string* /*err*/) override {
+  bool operator()(const std::string& matId, std::vector<tinyobj::material_t>* materials,
+                  std::map<std::string, int>* matMap, std::string* warn, std::string* /*err*/) override {
     std::ifstream in(folder_ / matId);
     if (in) {
       std::string mtlWarn, mtlErr;
@@ -99,9 +99,11 @@ std::string CheckNumbers(const std::string& text) {
         if (token.size() > 1 && token[0] == '+') token.remove_prefix(1);
         double value = 0;
         const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-        if (ec != std::errc() || p != token.data() + token.size() || !std::isfinite(value) || !std::isfinite(float(value))) {
-          return "line " + std::to_string(lineNo) + ": '" + std::string(text, j, std::min<std::size_t>(k - j, 32)) +
-                 "' is not a finite number (" + std::string(keyword) + " line)";
+        if (ec != std::errc() || p != token.data() + token.size() || !std::isfinite(value) ||
+            !std::isfinite(float(value))) {
+          return "line " + std::to_string(lineNo) + ": '" +
+                 std::string(text, j, std::min<std::size_t>(k - j, 32)) + "' is not a finite number (" +
+                 std::string(keyword) + " line)";
         }
         j = k;
       }
@@ -164,9 +166,12 @@ MeshData ReadObjFile(const std::filesystem::path& file) {
   }
 
   std::size_t bad = 0;
-  if (!AllFinite(attrib.vertices, bad)) throw MeshIoError(file, "vertex " + std::to_string(bad / 3 + 1) + " has a non-finite coordinate");
-  if (!AllFinite(attrib.normals, bad)) throw MeshIoError(file, "normal " + std::to_string(bad / 3 + 1) + " has a non-finite component");
-  if (!AllFinite(attrib.texcoords, bad)) throw MeshIoError(file, "texture coordinate " + std::to_string(bad / 2 + 1) + " is not finite");
+  if (!AllFinite(attrib.vertices, bad))
+    throw MeshIoError(file, "vertex " + std::to_string(bad / 3 + 1) + " has a non-finite coordinate");
+  if (!AllFinite(attrib.normals, bad))
+    throw MeshIoError(file, "normal " + std::to_string(bad / 3 + 1) + " has a non-finite component");
+  if (!AllFinite(attrib.texcoords, bad))
+    throw MeshIoError(file, "texture coordinate " + std::to_string(bad / 2 + 1) + " is not finite");
 
   const int positionCount = int(attrib.vertices.size() / 3);
   const int normalCount = int(attrib.normals.size() / 3);
@@ -184,14 +189,17 @@ MeshData ReadObjFile(const std::filesystem::path& file) {
     std::size_t offset = 0;
     for (std::size_t f = 0; f < m.num_face_vertices.size(); ++f) {
       const std::size_t n = m.num_face_vertices[f];
-      if (offset + n > m.indices.size()) throw MeshIoError(file, "a face has more corners than can be read (more than 255?)");
+      if (offset + n > m.indices.size())
+        throw MeshIoError(file, "a face has more corners than can be read (more than 255?)");
       const int materialId = f < m.material_ids.size() ? m.material_ids[f] : -1;
       const auto key = std::make_pair(shape.name, materialId);
       auto it = subMeshOf.find(key);
       if (it == subMeshOf.end()) {
         SubMesh sub;
         sub.name = shape.name.empty() ? "default" : shape.name;
-        sub.material = materialId >= 0 && std::size_t(materialId) < materials.size() ? materials[materialId].name : "default";
+        sub.material = materialId >= 0 && std::size_t(materialId) < materials.size()
+                           ? materials[materialId].name
+                           : "default";
         it = subMeshOf.emplace(key, mesh.subMeshes.size()).first;
         mesh.subMeshes.push_back(std::move(sub));
       }
@@ -199,19 +207,21 @@ MeshData ReadObjFile(const std::filesystem::path& file) {
       for (std::size_t k = 0; k < n; ++k) {
         const tinyobj::index_t& idx = m.indices[offset + k];
         if (idx.vertex_index < 0 || idx.vertex_index >= positionCount) {
-          throw MeshIoError(file, "a face uses vertex " + std::to_string(idx.vertex_index + 1) + ", but the file has " +
-                                      std::to_string(positionCount) + " vertices");
+          throw MeshIoError(file, "a face uses vertex " + std::to_string(idx.vertex_index + 1) +
+                                      ", but the file has " + std::to_string(positionCount) + " vertices");
         }
         if (idx.normal_index >= normalCount) {
-          throw MeshIoError(file, "a face uses normal " + std::to_string(idx.normal_index + 1) + ", but the file has " +
-                                      std::to_string(normalCount) + " normals");
+          throw MeshIoError(file, "a face uses normal " + std::to_string(idx.normal_index + 1) +
+                                      ", but the file has " + std::to_string(normalCount) + " normals");
         }
         if (idx.texcoord_index >= uvCount) {
-          throw MeshIoError(file, "a face uses texture coordinate " + std::to_string(idx.texcoord_index + 1) + ", but the file has " +
-                                      std::to_string(uvCount) + " texture coordinates");
+          throw MeshIoError(file, "a face uses texture coordinate " + std::to_string(idx.texcoord_index + 1) +
+                                      ", but the file has " + std::to_string(uvCount) +
+                                      " texture coordinates");
         }
         if (idx.normal_index < 0) everyCornerHasNormal = false;
-        const CornerKey ck{idx.vertex_index, idx.texcoord_index < 0 ? -1 : idx.texcoord_index, idx.normal_index < 0 ? -1 : idx.normal_index};
+        const CornerKey ck{idx.vertex_index, idx.texcoord_index < 0 ? -1 : idx.texcoord_index,
+                           idx.normal_index < 0 ? -1 : idx.normal_index};
         auto [w, inserted] = welded.try_emplace(ck, int32_t(mesh.positions.size()));
         if (inserted) {
           const float* p = &attrib.vertices[3 * std::size_t(ck.v)];
@@ -240,10 +250,12 @@ MeshData ReadObjFile(const std::filesystem::path& file) {
       }
       offset += n;
     }
-    if (offset != m.indices.size()) throw MeshIoError(file, "a face has more corners than can be read (more than 255?)");
+    if (offset != m.indices.size())
+      throw MeshIoError(file, "a face has more corners than can be read (more than 255?)");
   }
 
-  if (mesh.TriangleCount() == 0) throw MeshIoError(file, "no faces (not an OBJ mesh, or the file is truncated)");
+  if (mesh.TriangleCount() == 0)
+    throw MeshIoError(file, "no faces (not an OBJ mesh, or the file is truncated)");
   // A file that gives normals for only some corners gets computed normals
   // everywhere, so that one mesh never mixes the two.
   if (!everyCornerHasNormal) ComputeAreaWeightedNormals(mesh, positionOf, std::size_t(positionCount));

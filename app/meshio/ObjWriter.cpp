@@ -13,7 +13,11 @@ namespace {
 
 // Colours for the .mtl, by material order: greys and blues for surfaces; a
 // material named "cap" is always red, so cut faces stand out in a viewer.
-constexpr float kPalette[][3] = {{0.8f, 0.8f, 0.8f}, {0.45f, 0.6f, 0.85f}, {0.55f, 0.8f, 0.55f}, {0.85f, 0.75f, 0.45f}, {0.7f, 0.55f, 0.8f}};
+constexpr float kPalette[][3] = {{0.8f, 0.8f, 0.8f},
+                                 {0.45f, 0.6f, 0.85f},
+                                 {0.55f, 0.8f, 0.55f},
+                                 {0.85f, 0.75f, 0.45f},
+                                 {0.7f, 0.55f, 0.8f}};
 
 void AppendFloat(std::string& out, float v) {
   char buf[32];
@@ -65,9 +69,13 @@ void WriteObjFile(const std::filesystem::path& objFile, const MeshData& mesh) {
     throw MeshIoError(objFile, "cannot write a mesh whose normals or uvs do not match its vertices");
   }
   for (const SubMesh& sub : mesh.subMeshes) {
-    if (sub.indices.size() % 3 != 0) throw MeshIoError(objFile, "cannot write sub-mesh '" + sub.name + "': its index count is not a multiple of 3");
+    if (sub.indices.size() % 3 != 0)
+      throw MeshIoError(objFile,
+                        "cannot write sub-mesh '" + sub.name + "': its index count is not a multiple of 3");
     for (int32_t i : sub.indices) {
-      if (i < 0 || std::size_t(i) >= n) throw MeshIoError(objFile, "cannot write sub-mesh '" + sub.name + "': index " + std::to_string(i) + " is out of range");
+      if (i < 0 || std::size_t(i) >= n)
+        throw MeshIoError(objFile, "cannot write sub-mesh '" + sub.name + "': index " + std::to_string(i) +
+                                       " is out of range");
     }
   }
 
@@ -76,7 +84,8 @@ void WriteObjFile(const std::filesystem::path& objFile, const MeshData& mesh) {
   std::vector<std::string> materials;
   for (const SubMesh& sub : mesh.subMeshes) {
     const std::string m = SafeName(sub.material);
-    if (!sub.indices.empty() && std::find(materials.begin(), materials.end(), m) == materials.end()) materials.push_back(m);
+    if (!sub.indices.empty() && std::find(materials.begin(), materials.end(), m) == materials.end())
+      materials.push_back(m);
   }
 
   std::string mtl = "# Materials of " + objFile.filename().string() + "\n";

@@ -52,13 +52,17 @@ std::optional<PlyType> TypeFromName(std::string_view n) {
 std::size_t SizeOf(PlyType t) {
   switch (t) {
     case PlyType::Int8:
-    case PlyType::UInt8: return 1;
+    case PlyType::UInt8:
+      return 1;
     case PlyType::Int16:
-    case PlyType::UInt16: return 2;
+    case PlyType::UInt16:
+      return 2;
     case PlyType::Int32:
     case PlyType::UInt32:
-    case PlyType::Float32: return 4;
-    case PlyType::Float64: return 8;
+    case PlyType::Float32:
+      return 4;
+    case PlyType::Float64:
+      return 8;
   }
   return 8;
 }
@@ -67,13 +71,20 @@ bool IsInteger(PlyType t) { return t != PlyType::Float32 && t != PlyType::Float6
 
 bool InRange(PlyType t, int64_t v) {
   switch (t) {
-    case PlyType::Int8: return v >= INT8_MIN && v <= INT8_MAX;
-    case PlyType::UInt8: return v >= 0 && v <= UINT8_MAX;
-    case PlyType::Int16: return v >= INT16_MIN && v <= INT16_MAX;
-    case PlyType::UInt16: return v >= 0 && v <= UINT16_MAX;
-    case PlyType::Int32: return v >= INT32_MIN && v <= INT32_MAX;
-    case PlyType::UInt32: return v >= 0 && v <= int64_t(UINT32_MAX);
-    default: return true;
+    case PlyType::Int8:
+      return v >= INT8_MIN && v <= INT8_MAX;
+    case PlyType::UInt8:
+      return v >= 0 && v <= UINT8_MAX;
+    case PlyType::Int16:
+      return v >= INT16_MIN && v <= INT16_MAX;
+    case PlyType::UInt16:
+      return v >= 0 && v <= UINT16_MAX;
+    case PlyType::Int32:
+      return v >= INT32_MIN && v <= INT32_MAX;
+    case PlyType::UInt32:
+      return v >= 0 && v <= int64_t(UINT32_MAX);
+    default:
+      return true;
   }
 }
 
@@ -97,7 +108,8 @@ struct What {
   uint64_t index;
   const PlyProperty& property;
   std::string Str() const {
-    return element + " " + std::to_string(index) + (property.isList ? ", list '" : ", property '") + property.name + "'";
+    return element + " " + std::to_string(index) + (property.isList ? ", list '" : ", property '") +
+           property.name + "'";
   }
 };
 
@@ -106,7 +118,8 @@ struct What {
 class PlyCursor {
  public:
   // `firstLine` and `offset`: where `data` starts in the file, for messages.
-  PlyCursor(std::string_view data, PlyFormat format, std::size_t firstLine, std::size_t offset, const std::filesystem::path& file)
+  PlyCursor(std::string_view data, PlyFormat format, std::size_t firstLine, std::size_t offset,
+            const std::filesystem::path& file)
       : data_(data), format_(format), line_(firstLine), offset_(offset), file_(file) {}
 
   std::size_t Remaining() const { return data_.size() - pos_; }
@@ -115,21 +128,49 @@ class PlyCursor {
   double Read(PlyType type, const What& what) {
     if (format_ == PlyFormat::Ascii) return ReadAscii(type, what);
     const std::size_t n = SizeOf(type);
-    if (Remaining() < n) Fail("unexpected end of data reading " + what.Str() + " (file truncated, or the header's counts are wrong)");
+    if (Remaining() < n)
+      Fail("unexpected end of data reading " + what.Str() +
+           " (file truncated, or the header's counts are wrong)");
     unsigned char b[8];
     std::memcpy(b, data_.data() + pos_, n);
     pos_ += n;
     const bool swap = (format_ == PlyFormat::BinaryBigEndian) == (std::endian::native == std::endian::little);
     if (swap) std::reverse(b, b + n);
     switch (type) {
-      case PlyType::Int8: return double(std::bit_cast<int8_t>(b[0]));
-      case PlyType::UInt8: return double(b[0]);
-      case PlyType::Int16: { int16_t v; std::memcpy(&v, b, 2); return v; }
-      case PlyType::UInt16: { uint16_t v; std::memcpy(&v, b, 2); return v; }
-      case PlyType::Int32: { int32_t v; std::memcpy(&v, b, 4); return v; }
-      case PlyType::UInt32: { uint32_t v; std::memcpy(&v, b, 4); return v; }
-      case PlyType::Float32: { float v; std::memcpy(&v, b, 4); return v; }
-      case PlyType::Float64: { double v; std::memcpy(&v, b, 8); return v; }
+      case PlyType::Int8:
+        return double(std::bit_cast<int8_t>(b[0]));
+      case PlyType::UInt8:
+        return double(b[0]);
+      case PlyType::Int16: {
+        int16_t v;
+        std::memcpy(&v, b, 2);
+        return v;
+      }
+      case PlyType::UInt16: {
+        uint16_t v;
+        std::memcpy(&v, b, 2);
+        return v;
+      }
+      case PlyType::Int32: {
+        int32_t v;
+        std::memcpy(&v, b, 4);
+        return v;
+      }
+      case PlyType::UInt32: {
+        uint32_t v;
+        std::memcpy(&v, b, 4);
+        return v;
+      }
+      case PlyType::Float32: {
+        float v;
+        std::memcpy(&v, b, 4);
+        return v;
+      }
+      case PlyType::Float64: {
+        double v;
+        std::memcpy(&v, b, 8);
+        return v;
+      }
     }
     return 0;
   }
@@ -142,7 +183,9 @@ class PlyCursor {
       return;
     }
     const std::size_t n = SizeOf(type);
-    if (count > Remaining() / n) Fail("unexpected end of data reading " + what.Str() + " (file truncated, or the header's counts are wrong)");
+    if (count > Remaining() / n)
+      Fail("unexpected end of data reading " + what.Str() +
+           " (file truncated, or the header's counts are wrong)");
     pos_ += std::size_t(count) * n;
   }
 
@@ -150,14 +193,16 @@ class PlyCursor {
   void ExpectEnd() {
     if (format_ == PlyFormat::Ascii) {
       SkipSpace();
-      if (pos_ < data_.size()) Fail("line " + std::to_string(line_) + ": data beyond the counts the header declares");
+      if (pos_ < data_.size())
+        Fail("line " + std::to_string(line_) + ": data beyond the counts the header declares");
     } else if (pos_ < data_.size()) {
       Fail(std::to_string(data_.size() - pos_) + " bytes of data beyond the counts the header declares");
     }
   }
 
   std::string Where() const {
-    return format_ == PlyFormat::Ascii ? "line " + std::to_string(line_) + ": " : "byte " + std::to_string(offset_ + pos_) + ": ";
+    return format_ == PlyFormat::Ascii ? "line " + std::to_string(line_) + ": "
+                                       : "byte " + std::to_string(offset_ + pos_) + ": ";
   }
 
   [[noreturn]] void Fail(const std::string& problem) const { throw MeshIoError(file_, problem); }
@@ -177,9 +222,13 @@ class PlyCursor {
 
   double ReadAscii(PlyType type, const What& what) {
     SkipSpace();
-    if (pos_ >= data_.size()) Fail("unexpected end of data reading " + what.Str() + " (file truncated, or the header's counts are wrong)");
+    if (pos_ >= data_.size())
+      Fail("unexpected end of data reading " + what.Str() +
+           " (file truncated, or the header's counts are wrong)");
     std::size_t end = pos_;
-    while (end < data_.size() && data_[end] != ' ' && data_[end] != '\t' && data_[end] != '\r' && data_[end] != '\n') ++end;
+    while (end < data_.size() && data_[end] != ' ' && data_[end] != '\t' && data_[end] != '\r' &&
+           data_[end] != '\n')
+      ++end;
     const std::string_view token = data_.substr(pos_, end - pos_);
     pos_ = end;
     if (IsInteger(type)) {
@@ -188,7 +237,8 @@ class PlyCursor {
       if (ec != std::errc() || p != token.data() + token.size()) {
         Fail(Where() + "'" + std::string(token.substr(0, 32)) + "' is not an integer (" + what.Str() + ")");
       }
-      if (!InRange(type, v)) Fail(Where() + std::string(token) + " does not fit the declared type of " + what.Str());
+      if (!InRange(type, v))
+        Fail(Where() + std::string(token) + " does not fit the declared type of " + what.Str());
       return double(v);
     }
     double v = 0;
@@ -224,7 +274,9 @@ PlyHeader ParseHeader(std::string_view bytes, const std::filesystem::path& file)
   bool ended = false;
   while (!ended) {
     const std::size_t nl = bytes.find('\n', pos);
-    if (nl == std::string_view::npos) fail(lineNo == 0 ? "not a PLY file (no 'ply' line)" : "the header has no 'end_header' line (file truncated?)");
+    if (nl == std::string_view::npos)
+      fail(lineNo == 0 ? "not a PLY file (no 'ply' line)"
+                       : "the header has no 'end_header' line (file truncated?)");
     std::string_view line = bytes.substr(pos, nl - pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos = nl + 1;
@@ -239,10 +291,14 @@ PlyHeader ParseHeader(std::string_view bytes, const std::filesystem::path& file)
     if (w[0] == "comment" || w[0] == "obj_info") continue;
     if (w[0] == "format") {
       if (w.size() != 3) fail(at + "malformed 'format' line");
-      if (w[1] == "ascii") h.format = PlyFormat::Ascii;
-      else if (w[1] == "binary_little_endian") h.format = PlyFormat::BinaryLittleEndian;
-      else if (w[1] == "binary_big_endian") h.format = PlyFormat::BinaryBigEndian;
-      else fail(at + "unknown format '" + std::string(w[1]) + "'");
+      if (w[1] == "ascii")
+        h.format = PlyFormat::Ascii;
+      else if (w[1] == "binary_little_endian")
+        h.format = PlyFormat::BinaryLittleEndian;
+      else if (w[1] == "binary_big_endian")
+        h.format = PlyFormat::BinaryBigEndian;
+      else
+        fail(at + "unknown format '" + std::string(w[1]) + "'");
       if (w[2] != "1.0") fail(at + "unsupported PLY version '" + std::string(w[2]) + "'");
       haveFormat = true;
     } else if (w[0] == "element") {
@@ -251,7 +307,8 @@ PlyHeader ParseHeader(std::string_view bytes, const std::filesystem::path& file)
       PlyElement e;
       e.name = std::string(w[1]);
       const auto [p, ec] = std::from_chars(w[2].data(), w[2].data() + w[2].size(), e.count);
-      if (ec != std::errc() || p != w[2].data() + w[2].size()) fail(at + "element count '" + std::string(w[2]) + "' is not a non-negative integer");
+      if (ec != std::errc() || p != w[2].data() + w[2].size())
+        fail(at + "element count '" + std::string(w[2]) + "' is not a non-negative integer");
       for (const PlyElement& other : h.elements) {
         if (other.name == e.name) fail(at + "element '" + e.name + "' declared twice");
       }
@@ -264,7 +321,8 @@ PlyHeader ParseHeader(std::string_view bytes, const std::filesystem::path& file)
         const auto entry = TypeFromName(w[3]);
         if (!count) fail(at + "unknown list count type '" + std::string(w[2]) + "'");
         if (!entry) fail(at + "unknown list entry type '" + std::string(w[3]) + "'");
-        if (!IsInteger(*count)) fail(at + "list count type '" + std::string(w[2]) + "' is not an integer type");
+        if (!IsInteger(*count))
+          fail(at + "list count type '" + std::string(w[2]) + "' is not an integer type");
         prop.isList = true;
         prop.countType = *count;
         prop.type = *entry;
@@ -298,8 +356,10 @@ PlyHeader ParseHeader(std::string_view bytes, const std::filesystem::path& file)
 std::size_t MinBytesPerEntry(const PlyElement& e, PlyFormat format) {
   std::size_t n = 0;
   for (const PlyProperty& p : e.properties) {
-    if (format == PlyFormat::Ascii) n += 2;
-    else n += p.isList ? SizeOf(p.countType) : SizeOf(p.type);
+    if (format == PlyFormat::Ascii)
+      n += 2;
+    else
+      n += p.isList ? SizeOf(p.countType) : SizeOf(p.type);
   }
   return n;
 }
@@ -323,11 +383,13 @@ MeshData ParsePly(std::string_view bytes, const std::filesystem::path& file) {
   {
     uint64_t budget = in.Remaining() + 1;  // the last ASCII value needs no separator
     for (const PlyElement& e : h.elements) {
-      if (e.count > 0 && e.properties.empty()) throw MeshIoError(file, "element '" + e.name + "' has entries but no properties");
+      if (e.count > 0 && e.properties.empty())
+        throw MeshIoError(file, "element '" + e.name + "' has entries but no properties");
       const uint64_t per = MinBytesPerEntry(e, h.format);
       if (per > 0 && e.count > budget / per) {
-        throw MeshIoError(file, "the header declares " + std::to_string(e.count) + " entries of element '" + e.name + "', more than the " +
-                                    std::to_string(in.Remaining()) + " bytes of data can hold (file truncated, or a corrupt header)");
+        throw MeshIoError(file, "the header declares " + std::to_string(e.count) + " entries of element '" +
+                                    e.name + "', more than the " + std::to_string(in.Remaining()) +
+                                    " bytes of data can hold (file truncated, or a corrupt header)");
       }
       budget -= e.count * per;
     }
@@ -342,17 +404,21 @@ MeshData ParsePly(std::string_view bytes, const std::filesystem::path& file) {
   if (vertexElement == nullptr) throw MeshIoError(file, "no 'vertex' element");
   if (faceElement == nullptr) throw MeshIoError(file, "no 'face' element (a point cloud, not a mesh)");
   if (vertexElement->count > uint64_t(std::numeric_limits<int32_t>::max())) {
-    throw MeshIoError(file, "too many vertices (" + std::to_string(vertexElement->count) + ") for 32-bit indices");
+    throw MeshIoError(file,
+                      "too many vertices (" + std::to_string(vertexElement->count) + ") for 32-bit indices");
   }
 
   // Which vertex properties we keep.
   const PlyElement& ve = *vertexElement;
-  const int px = FindProperty(ve, "x", false), py = FindProperty(ve, "y", false), pz = FindProperty(ve, "z", false);
-  if (px < 0 || py < 0 || pz < 0) throw MeshIoError(file, "the 'vertex' element lacks one of the properties x, y, z");
+  const int px = FindProperty(ve, "x", false), py = FindProperty(ve, "y", false),
+            pz = FindProperty(ve, "z", false);
+  if (px < 0 || py < 0 || pz < 0)
+    throw MeshIoError(file, "the 'vertex' element lacks one of the properties x, y, z");
   int pn[3] = {FindProperty(ve, "nx", false), FindProperty(ve, "ny", false), FindProperty(ve, "nz", false)};
   const bool hasNormals = pn[0] >= 0 && pn[1] >= 0 && pn[2] >= 0;
   int pu = -1, pv = -1;
-  for (const auto& [u, v] : {std::pair{"u", "v"}, {"s", "t"}, {"texture_u", "texture_v"}, {"texture_s", "texture_t"}}) {
+  for (const auto& [u, v] :
+       {std::pair{"u", "v"}, {"s", "t"}, {"texture_u", "texture_v"}, {"texture_s", "texture_t"}}) {
     pu = FindProperty(ve, u, false);
     pv = FindProperty(ve, v, false);
     if (pu >= 0 && pv >= 0) break;
@@ -372,9 +438,11 @@ MeshData ParsePly(std::string_view bytes, const std::filesystem::path& file) {
   }
   static const char* const kSlotNames[8] = {"x", "y", "z", "nx", "ny", "nz", "u", "v"};
 
-  const int faceList = std::max(FindProperty(*faceElement, "vertex_indices", true), FindProperty(*faceElement, "vertex_index", true));
+  const int faceList = std::max(FindProperty(*faceElement, "vertex_indices", true),
+                                FindProperty(*faceElement, "vertex_index", true));
   if (faceList < 0) throw MeshIoError(file, "the 'face' element has no list property 'vertex_indices'");
-  if (!IsInteger(faceElement->properties[faceList].type)) throw MeshIoError(file, "the face corner indices are not of an integer type");
+  if (!IsInteger(faceElement->properties[faceList].type))
+    throw MeshIoError(file, "the face corner indices are not of an integer type");
 
   MeshData mesh;
   mesh.subMeshes.push_back(SubMesh{"default", "default", {}});
@@ -402,7 +470,8 @@ MeshData ParsePly(std::string_view bytes, const std::filesystem::path& file) {
           if (slot[p] >= 0) {
             // Stored as 32-bit floats: a double beyond their range is as bad as NaN.
             if (!std::isfinite(value) || !std::isfinite(float(value))) {
-              in.Fail(in.Where() + "vertex " + std::to_string(n) + " has a non-finite or out-of-range " + kSlotNames[slot[p]]);
+              in.Fail(in.Where() + "vertex " + std::to_string(n) + " has a non-finite or out-of-range " +
+                      kSlotNames[slot[p]]);
             }
             rec[slot[p]] = value;
           }
@@ -427,15 +496,20 @@ MeshData ParsePly(std::string_view bytes, const std::filesystem::path& file) {
             in.Skip(prop.type, uint64_t(c), what);
             continue;
           }
-          if (c < 3) in.Fail(in.Where() + "face " + std::to_string(f) + " has " + std::to_string(int64_t(c)) + " corners; a face needs at least 3");
+          if (c < 3)
+            in.Fail(in.Where() + "face " + std::to_string(f) + " has " + std::to_string(int64_t(c)) +
+                    " corners; a face needs at least 3");
           // Checked against the remaining bytes before the corner list grows.
-          if (uint64_t(c) > in.Remaining()) in.Fail("unexpected end of data reading " + what.Str() + " (file truncated, or the header's counts are wrong)");
+          if (uint64_t(c) > in.Remaining())
+            in.Fail("unexpected end of data reading " + what.Str() +
+                    " (file truncated, or the header's counts are wrong)");
           corners.clear();
           for (uint64_t k = 0; k < uint64_t(c); ++k) {
             const double idx = in.Read(prop.type, what);
             if (idx < 0 || idx >= double(vertexCount)) {
-              in.Fail(in.Where() + "face " + std::to_string(f) + " uses vertex " + std::to_string(int64_t(idx)) + ", but the file has " +
-                      std::to_string(vertexCount) + " vertices");
+              in.Fail(in.Where() + "face " + std::to_string(f) + " uses vertex " +
+                      std::to_string(int64_t(idx)) + ", but the file has " + std::to_string(vertexCount) +
+                      " vertices");
             }
             corners.push_back(int32_t(idx));
           }

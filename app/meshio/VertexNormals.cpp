@@ -11,7 +11,8 @@ struct Sum {
 
 }  // namespace
 
-void ComputeAreaWeightedNormals(MeshData& mesh, const std::vector<int32_t>& positionOf, std::size_t slotCount) {
+void ComputeAreaWeightedNormals(MeshData& mesh, const std::vector<int32_t>& positionOf,
+                                std::size_t slotCount) {
   std::vector<Sum> sums(slotCount);
   const auto& p = mesh.positions;
   for (const SubMesh& sub : mesh.subMeshes) {

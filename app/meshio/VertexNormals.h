@@ -16,6 +16,7 @@ void ComputeAreaWeightedNormals(MeshData& mesh);
 // The same, but vertices that share a position slot in `positionOf` (for
 // instance the OBJ position index of a vertex split at a uv seam) share one
 // normal. positionOf[v] < slotCount for every vertex v.
-void ComputeAreaWeightedNormals(MeshData& mesh, const std::vector<int32_t>& positionOf, std::size_t slotCount);
+void ComputeAreaWeightedNormals(MeshData& mesh, const std::vector<int32_t>& positionOf,
+                                std::size_t slotCount);
 
 }  // namespace Scindra

@@ -1,8 +1,8 @@
 #include "app/scindra-cut/CutTool.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -180,8 +180,9 @@ int RunCutTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     const auto readStart = Clock::now();
     const MeshData mesh = ReadMeshFile(input);
     const auto readTime = Clock::now() - readStart;
-    out << "Read " << input.string() << ": " << mesh.TriangleCount() << " triangles, " << mesh.VertexCount() << " vertices, "
-        << mesh.subMeshes.size() << (mesh.subMeshes.size() == 1 ? " sub-mesh" : " sub-meshes") << " (" << Millis(readTime) << ")\n";
+    out << "Read " << input.string() << ": " << mesh.TriangleCount() << " triangles, " << mesh.VertexCount()
+        << " vertices, " << mesh.subMeshes.size()
+        << (mesh.subMeshes.size() == 1 ? " sub-mesh" : " sub-meshes") << " (" << Millis(readTime) << ")\n";
 
     const CutterPlane plane(o.point.value_or(BoundsCentre(mesh)), o.normal.value_or(Vector3(1, 0, 0)));
     out << "Plane: through " << Format(plane.Position()) << ", normal " << Format(plane.Normal()) << "\n";
@@ -197,12 +198,14 @@ int RunCutTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     const auto cutTime = Clock::now() - cutStart;
     if (!pieces) {
-      out << "The plane misses the mesh: every triangle lies on one side of it. Nothing was cut and nothing written.\n";
+      out << "The plane misses the mesh: every triangle lies on one side of it. Nothing was cut and nothing "
+             "written.\n";
       return kCutToolOk;
     }
 
     const fs::path folder = prefix.parent_path();
-    if (!folder.empty() && !fs::is_directory(folder)) throw MeshIoError(folder, "no such folder for the output");
+    if (!folder.empty() && !fs::is_directory(folder))
+      throw MeshIoError(folder, "no such folder for the output");
     const fs::path leftFile = fs::path(prefix.string() + "-left.obj");
     const fs::path rightFile = fs::path(prefix.string() + "-right.obj");
     WriteObjFile(leftFile, PieceToMeshData((*pieces)[0], mesh.subMeshes));
@@ -218,11 +221,12 @@ int RunCutTool(const std::vector<std::string>& args, std::ostream& out, std::ost
       out << " (" << rate.str() << " source triangles per ms)";
     }
     out << "\n";
-    out << "Left piece:  " << left.Triangles.size() / 3 << " triangles, " << CapTriangles(left) << " of them cap, written to "
-        << leftFile.string() << "\n";
-    out << "Right piece: " << right.Triangles.size() / 3 << " triangles, " << CapTriangles(right) << " of them cap, written to "
-        << rightFile.string() << "\n";
-    out << "Cap: " << CountCapPolygons(left) << (CountCapPolygons(left) == 1 ? " polygon" : " polygons") << " on each piece\n";
+    out << "Left piece:  " << left.Triangles.size() / 3 << " triangles, " << CapTriangles(left)
+        << " of them cap, written to " << leftFile.string() << "\n";
+    out << "Right piece: " << right.Triangles.size() / 3 << " triangles, " << CapTriangles(right)
+        << " of them cap, written to " << rightFile.string() << "\n";
+    out << "Cap: " << CountCapPolygons(left) << (CountCapPolygons(left) == 1 ? " polygon" : " polygons")
+        << " on each piece\n";
     return kCutToolOk;
   } catch (const MeshIoError& e) {
     err << "scindra-cut: " << e.what() << "\n";

@@ -10,9 +10,9 @@
 namespace Scindra {
 
 // Exit statuses of RunCutTool.
-inline constexpr int kCutToolOk = 0;         // cut and written, the plane missed, or --help
-inline constexpr int kCutToolFailed = 1;     // unreadable input, failed cut or failed write
-inline constexpr int kCutToolBadUsage = 2;   // bad command line
+inline constexpr int kCutToolOk = 0;        // cut and written, the plane missed, or --help
+inline constexpr int kCutToolFailed = 1;    // unreadable input, failed cut or failed write
+inline constexpr int kCutToolBadUsage = 2;  // bad command line
 
 // Runs the command with `args` (without the program name). The summary goes
 // to `out`; every failure is ONE line on `err` ("scindra-cut: " + what went

@@ -68,7 +68,8 @@ Vector3 BoundsCentre(const MeshData& m) {
 
 std::filesystem::path DataFolder() {
   if (const char* d = std::getenv("SCINDRA_BENCH_DATA"); d && *d) return d;
-  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::filesystem::path(x) / "scindra" / "bench-data";
+  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
+    return std::filesystem::path(x) / "scindra" / "bench-data";
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home ? home : ".") / ".cache" / "scindra" / "bench-data";
 }
@@ -77,10 +78,10 @@ std::filesystem::path DataFolder() {
 // 871k-triangle dragon takes longer than cutting it).
 struct MeshSource {
   std::string name;
-  std::string file;               // empty: generated
+  std::string file;  // empty: generated
   MeshData (*generate)() = nullptr;
   Vector3 normal{1, 0, 0};
-  std::optional<Vector3> point;   // default: the bounding-box centre
+  std::optional<Vector3> point;  // default: the bounding-box centre
 };
 
 const BenchMesh* Load(const MeshSource& src, std::string& why) {
@@ -302,7 +303,8 @@ void RegisterAll() {
       // 400 boxes, cut level through all of them: 400 cap outlines per piece.
       {"box_field_400", "", [] { return MakeBoxField(20, 20); }, Vector3(0, 1, 0), Vector3(0, 0.5f, 0)},
       // 25000 segments: 100000 cut points in one outline.
-      {"cap_heavy_100k_points", "", [] { return CapHeavyCylinder(25000); }, Vector3(0, 1, 0), Vector3(0, 0.5f, 0)},
+      {"cap_heavy_100k_points", "", [] { return CapHeavyCylinder(25000); }, Vector3(0, 1, 0),
+       Vector3(0, 0.5f, 0)},
       {"bunny", "bunny.ply"},
       {"teapot", "teapot.ply"},
       {"dragon_res1", "dragon-res1.ply"},
@@ -311,14 +313,30 @@ void RegisterAll() {
       {"dragon_res4", "dragon-res4.ply"},
   };
   for (const MeshSource& s : sources) {
-    benchmark::RegisterBenchmark(("BM_PlaneCut/" + s.name).c_str(), BM_PlaneCut, s)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_PlaneCut/" + s.name).c_str(), BM_PlaneCut, s)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
   }
   // Segments 1k ... 64k: 4k ... 256k cut points.
-  benchmark::RegisterBenchmark("BM_CapWalk", BM_CapWalk)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oNLogN)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_CapHeavyCut", BM_CapHeavyCut)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oNLogN)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_CapWalk", BM_CapWalk)
+      ->RangeMultiplier(4)
+      ->Range(1 << 10, 1 << 16)
+      ->Complexity(benchmark::oNLogN)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_CapHeavyCut", BM_CapHeavyCut)
+      ->RangeMultiplier(4)
+      ->Range(1 << 10, 1 << 16)
+      ->Complexity(benchmark::oNLogN)
+      ->Unit(benchmark::kMillisecond);
 #ifdef SCINDRA_HAVE_REFERENCE_CUT
-  benchmark::RegisterBenchmark("BM_ReferenceCapWalk", BM_ReferenceCapWalk)->RangeMultiplier(2)->Range(64, 1024)->Complexity(benchmark::oAuto)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_CapWalkVsReference", BM_CapWalkVsReference)->Arg(25000)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_ReferenceCapWalk", BM_ReferenceCapWalk)
+      ->RangeMultiplier(2)
+      ->Range(64, 1024)
+      ->Complexity(benchmark::oAuto)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_CapWalkVsReference", BM_CapWalkVsReference)
+      ->Arg(25000)
+      ->Unit(benchmark::kMillisecond);
 #endif
 }
 

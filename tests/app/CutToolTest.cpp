@@ -48,13 +48,15 @@ TEST(CutTool, CutsACubeAndWritesPiecesThatReadBackWithTheSameTriangles) {
   const std::string prefix = (dir / "out" / "cube").string();
   std::filesystem::create_directory(dir / "out");
 
-  const ToolRun run = RunTool({input.string(), "--point", "0.25", "0.5", "0.5", "--normal", "2", "0", "0", "--out", prefix});
+  const ToolRun run =
+      RunTool({input.string(), "--point", "0.25", "0.5", "0.5", "--normal", "2", "0", "0", "--out", prefix});
   ASSERT_EQ(run.status, kCutToolOk) << run.err;
   EXPECT_EQ(run.err, "");
 
   // What the core makes of the same file and plane.
   const MeshData source = ReadMeshFile(input);
-  const auto pieces = MeshCut().Cut(ToCutterMesh(source), CutterPlane(Vector3(0.25f, 0.5f, 0.5f), Vector3(1, 0, 0)));
+  const auto pieces =
+      MeshCut().Cut(ToCutterMesh(source), CutterPlane(Vector3(0.25f, 0.5f, 0.5f), Vector3(1, 0, 0)));
   ASSERT_TRUE(pieces.has_value());
 
   const char* sides[2] = {"-left.obj", "-right.obj"};
@@ -91,9 +93,15 @@ TEST(CutTool, CountsOneCapPolygonPerOutline) {
       // Planes kept clear of vertices: a vertex right on the plane makes
       // nearly-equal cut points, which the cap walk closes as separate polygons.
       {"a torus through its hole", MakeTorus(24, 12), {"--point", "0.01", "0", "0"}, "Cap: 2 polygons"},
-      {"five boxes cut level", MakeBoxField(5, 1), {"--point", "0", "0.5", "0", "--normal", "0", "1", "0"}, "Cap: 5 polygons"},
+      {"five boxes cut level",
+       MakeBoxField(5, 1),
+       {"--point", "0", "0.5", "0", "--normal", "0", "1", "0"},
+       "Cap: 5 polygons"},
       {"a sphere off its centre", MakeUvSphere(12, 24), {"--point", "0.3", "0", "0"}, "Cap: 1 polygon"},
-      {"a sphere across its seam", MakeUvSphere(12, 24), {"--point", "0", "0.3", "0", "--normal", "0", "1", "0"}, "Cap: 1 polygon"},
+      {"a sphere across its seam",
+       MakeUvSphere(12, 24),
+       {"--point", "0", "0.3", "0", "--normal", "0", "1", "0"},
+       "Cap: 1 polygon"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,8 +130,9 @@ TEST(CutTool, UnreadableInputGivesOneErrorLineAndStatusOne) {
   } files[] = {
       {"truncated.obj", cube.substr(0, cube.find("\nf ") + 8)},
       {"empty.obj", ""},
-      {"truncated.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
-                        "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0"},
+      {"truncated.ply",
+       "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+       "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0"},
       {"notes.obj", "These are not the vertices you are looking for.\n"},
       {"photo.ply", std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10)},
   };

@@ -70,7 +70,15 @@ std::string QuadPly(const std::string& format) {
   const float xyz[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.5f}};
   const double st[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (int i = 0; i < 4; ++i) {
-    b.Put(xyz[i][0]).Put(xyz[i][1]).Put(xyz[i][2]).Put(uint8_t(255)).Put(0.0f).Put(0.0f).Put(1.0f).Put(st[i][0]).Put(st[i][1]);
+    b.Put(xyz[i][0])
+        .Put(xyz[i][1])
+        .Put(xyz[i][2])
+        .Put(uint8_t(255))
+        .Put(0.0f)
+        .Put(0.0f)
+        .Put(1.0f)
+        .Put(st[i][0])
+        .Put(st[i][1]);
   }
   b.Put(uint8_t(4)).Put(int32_t(0)).Put(int32_t(1)).Put(int32_t(2)).Put(int32_t(3)).Put(int32_t(7));
   b.Put(uint16_t(2)).Put(int16_t(0)).Put(int16_t(1)).Put(0.5f);
@@ -128,10 +136,13 @@ struct BadFile {
   const char* expected;  // a fragment of the error message
 };
 
-std::string PlyHeader(const std::string& format, const std::string& body) { return "ply\nformat " + format + " 1.0\n" + body + "end_header\n"; }
+std::string PlyHeader(const std::string& format, const std::string& body) {
+  return "ply\nformat " + format + " 1.0\n" + body + "end_header\n";
+}
 
 const std::string kTriHeader =
-    "element vertex 3\nproperty float x\nproperty float y\nproperty float z\nelement face 1\nproperty list uchar int vertex_indices\n";
+    "element vertex 3\nproperty float x\nproperty float y\nproperty float z\nelement face 1\nproperty list "
+    "uchar int vertex_indices\n";
 
 std::string BinaryTriangle(float x0, int32_t i2, uint8_t corners = 3) {
   Bytes b(false);
@@ -148,30 +159,39 @@ std::vector<BadFile> BadFiles() {
   lyingCount.replace(lyingCount.find("vertex 3"), 8, "vertex 4000000000000");
   Bytes hugeList(false);
   hugeList.Put(0.0f).Put(0.0f).Put(0.0f);
-  std::string hugeFaceList = PlyHeader("binary_little_endian",
-                                       "element vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
-                                       "element face 1\nproperty list uint int vertex_indices\n") +
-                             hugeList.Put(uint32_t(4000000000u)).Put(int32_t(0)).Str();
+  std::string hugeFaceList =
+      PlyHeader("binary_little_endian",
+                "element vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
+                "element face 1\nproperty list uint int vertex_indices\n") +
+      hugeList.Put(uint32_t(4000000000u)).Put(int32_t(0)).Str();
   return {
       {"missing file", "absent.ply", "", "no such file"},
       {"empty PLY", "empty.ply", "", "empty"},
       {"empty OBJ", "empty.obj", "", "empty"},
       {"unknown extension", "notes.txt", "hello", "unknown mesh format"},
-      {"image renamed to OBJ", "picture.obj", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "binary data"},
+      {"image renamed to OBJ", "picture.obj", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+       "binary data"},
       {"prose named OBJ", "letter.obj", "Dear colleague,\nplease find the mesh attached.\n", "no faces"},
       {"PLY without magic", "plain.ply", "element vertex 3\n", "not a PLY file"},
       {"header never ends", "open.ply", "ply\nformat ascii 1.0\nelement vertex 3\n", "end_header"},
       {"unknown format", "fmt.ply", "ply\nformat binary_middle_endian 1.0\nend_header\n", "unknown format"},
-      {"unknown type", "type.ply", PlyHeader("ascii", "element vertex 1\nproperty float3 x\n"), "unknown property type"},
-      {"no face element", "cloud.ply", PlyHeader("ascii", "element vertex 1\nproperty float x\nproperty float y\nproperty float z\n") + "0 0 0\n", "point cloud"},
+      {"unknown type", "type.ply", PlyHeader("ascii", "element vertex 1\nproperty float3 x\n"),
+       "unknown property type"},
+      {"no face element", "cloud.ply",
+       PlyHeader("ascii", "element vertex 1\nproperty float x\nproperty float y\nproperty float z\n") +
+           "0 0 0\n",
+       "point cloud"},
       {"ASCII truncated", "cut.ply", asciiTri + "0 0 0\n1 0 0\n0 1 0\n3 0 1", "unexpected end of data"},
       {"ASCII cut short in the vertices", "short.ply", asciiTri + "0 0 0\n1 0", "more than the"},
-      {"binary truncated", "cut-bin.ply", goodBinary.substr(0, goodBinary.size() - 5), "unexpected end of data"},
+      {"binary truncated", "cut-bin.ply", goodBinary.substr(0, goodBinary.size() - 5),
+       "unexpected end of data"},
       {"count beyond the data", "lies.ply", lyingCount, "more than the"},
       {"list longer than the data", "list.ply", hugeFaceList, "unexpected end of data"},
-      {"data beyond the counts", "extra.ply", asciiTri + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n3 0 1 2\n", "beyond the counts"},
+      {"data beyond the counts", "extra.ply", asciiTri + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n3 0 1 2\n",
+       "beyond the counts"},
       {"binary data beyond the counts", "extra-bin.ply", goodBinary + "xyz", "beyond the counts"},
-      {"index out of range", "index.ply", asciiTri + "0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n", "uses vertex 3, but the file has 3 vertices"},
+      {"index out of range", "index.ply", asciiTri + "0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n",
+       "uses vertex 3, but the file has 3 vertices"},
       {"negative index", "negative.ply", BinaryTriangle(0, -1), "uses vertex -1"},
       {"two-corner face", "edge.ply", asciiTri + "0 0 0\n1 0 0\n0 1 0\n2 0 1\n", "at least 3"},
       {"NaN in ASCII", "nan.ply", asciiTri + "0 nan 0\n1 0 0\n0 1 0\n3 0 1 2\n", "non-finite"},
@@ -179,14 +199,28 @@ std::vector<BadFile> BadFiles() {
       {"not a number", "word.ply", asciiTri + "0 zero 0\n1 0 0\n0 1 0\n3 0 1 2\n", "'zero' is not a number"},
       {"fraction as index", "frac.ply", asciiTri + "0 0 0\n1 0 0\n0 1 0\n3 0 1 1.5\n", "not an integer"},
       {"count type overflow", "uchar.ply", asciiTri + "0 0 0\n1 0 0\n0 1 0\n300 0 1 2\n", "does not fit"},
-      {"missing z", "noz.ply", PlyHeader("ascii", "element vertex 1\nproperty float x\nproperty float y\nelement face 0\nproperty list uchar int vertex_indices\n") + "0 0\n", "x, y, z"},
-      {"no faces", "nofaces.ply", PlyHeader("ascii", "element vertex 1\nproperty float x\nproperty float y\nproperty float z\nelement face 0\nproperty list uchar int vertex_indices\n") + "0 0 0\n", "no faces"},
-      {"OBJ index out of range", "index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n", "uses vertex 4, but the file has 3 vertices"},
+      {"missing z", "noz.ply",
+       PlyHeader("ascii",
+                 "element vertex 1\nproperty float x\nproperty float y\nelement face 0\nproperty list uchar "
+                 "int vertex_indices\n") +
+           "0 0\n",
+       "x, y, z"},
+      {"no faces", "nofaces.ply",
+       PlyHeader("ascii",
+                 "element vertex 1\nproperty float x\nproperty float y\nproperty float z\nelement face "
+                 "0\nproperty list uchar int vertex_indices\n") +
+           "0 0 0\n",
+       "no faces"},
+      {"OBJ index out of range", "index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n",
+       "uses vertex 4, but the file has 3 vertices"},
       {"OBJ truncated face", "cut.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2", "fewer than 3 corners"},
-      {"OBJ NaN", "nan.obj", "v 0 0 0\nv nan 0 0\nv 0 1 0\nf 1 2 3\n", "line 2: 'nan' is not a finite number"},
-      {"OBJ garbled number", "garbled.obj", "v 0 0 0\nv 1 0 0\nvt 0.5 0.5.5\nv 0 1 0\nf 1 2 3\n", "line 3: '0.5.5'"},
+      {"OBJ NaN", "nan.obj", "v 0 0 0\nv nan 0 0\nv 0 1 0\nf 1 2 3\n",
+       "line 2: 'nan' is not a finite number"},
+      {"OBJ garbled number", "garbled.obj", "v 0 0 0\nv 1 0 0\nvt 0.5 0.5.5\nv 0 1 0\nf 1 2 3\n",
+       "line 3: '0.5.5'"},
       {"OBJ float overflow", "huge.obj", "v 0 0 0\nv 1e39 0 0\nv 0 1 0\nf 1 2 3\n", "not a finite number"},
-      {"OBJ normal out of range", "vn.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//2\n", "uses normal 2"},
+      {"OBJ normal out of range", "vn.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//2\n",
+       "uses normal 2"},
   };
 }
 
@@ -244,8 +278,18 @@ TEST(ObjReader, GroupsAndMaterialsBecomeSubMeshesAndPolygonsFans) {
 TEST(ObjWriter, WritesFloatsThatReadBackExactly) {
   TempFolder dir;
   MeshData m;
-  const std::vector<float> awkward = {0.1f, 1.0f / 3.0f, -2.7182817f, 1e-7f, 123456.79f, 3.4028235e38f, 1.17549435e-38f,
-                                      std::nextafter(1.0f, 2.0f), -0.0f, 16777217.0f, 0.3f, 7e-45f};
+  const std::vector<float> awkward = {0.1f,
+                                      1.0f / 3.0f,
+                                      -2.7182817f,
+                                      1e-7f,
+                                      123456.79f,
+                                      3.4028235e38f,
+                                      1.17549435e-38f,
+                                      std::nextafter(1.0f, 2.0f),
+                                      -0.0f,
+                                      16777217.0f,
+                                      0.3f,
+                                      7e-45f};
   for (std::size_t i = 0; i < 9; ++i) {
     m.positions.emplace_back(awkward[i], awkward[i + 1], awkward[i + 2]);
     m.normals.emplace_back(awkward[i + 2], awkward[i], awkward[i + 1]);

@@ -15,7 +15,8 @@ class TempFolder {
  public:
   TempFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("scindra-app-") + (info ? info->name() : "test") + "-" + std::to_string(std::random_device{}());
+    std::string name = std::string("scindra-app-") + (info ? info->name() : "test") + "-" +
+                       std::to_string(std::random_device{}());
     for (char& c : name) {
       if (c == '/') c = '_';
     }
