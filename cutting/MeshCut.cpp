@@ -13,6 +13,7 @@
 #include "cutting/MeshCut.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -258,6 +259,9 @@ std::optional<MeshCut::Pieces> MeshCut::Cut(const CutterMesh& victim, const Cutt
   const size_t capCorners = 3 * data.CapWalker.CornerCount();
   const size_t leftCorners = 3 * leftWhole + 6 * split + capCorners;
   const size_t rightCorners = 3 * rightWhole + 6 * split + capCorners;
+  if (std::max(leftCorners, rightCorners) > static_cast<size_t>(INT32_MAX)) {
+    throw std::length_error("MeshCut::Cut: a piece would have more than 2^31 - 1 corners");
+  }
   data.LeftSide.Reserve(leftCorners);
   data.RightSide.Reserve(rightCorners);
   data.LeftSide.SubIndices.resize(static_cast<size_t>(subMeshCount) + 1);

@@ -34,9 +34,13 @@ class MeshCut {
   //  - std::out_of_range: normals or uvs shorter than the vertices, an index
   //    list whose length is not a multiple of three, an index outside the
   //    vertices, or a cap outline that cannot be paired;
-  //  - std::invalid_argument: bone weights neither empty nor one per vertex.
+  //  - std::invalid_argument: bone weights neither empty nor one per vertex;
+  //  - std::length_error: a piece would exceed 2^31 - 1 corners.
   // NaN or infinite positions and normals never crash or hang the cut; they
-  // only make the affected corners NaN or infinite.
+  // only make the affected corners NaN or infinite. A crossed edge shorter than
+  // 0.00001 (too short to have a direction) is crossed at its middle.
+  // Bone weights are read only when victim.HasBoneWeight(): a cut result has it
+  // false, so to cut a piece again make a snapshot of it (CutterMesh::FromArrays).
   std::optional<Pieces> Cut(const CutterMesh& victim, const CutterPlane& blade) const;
 
  private:
