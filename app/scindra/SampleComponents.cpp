@@ -35,7 +35,8 @@ void Spinner::Start() {
     if (tf == nullptr) return nullptr;
     const Vector3 e = tf->localEulerAngles();
     // Rounded to 0.001 degree: the value shows motion, not float noise.
-    auto round = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
+    // (+ 0.0 turns a rounded -0 into 0.)
+    auto round = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0 + 0.0; };
     return nlohmann::ordered_json::array({round(e.x), round(e.y), round(e.z)});
   });
 }

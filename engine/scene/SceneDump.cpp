@@ -7,8 +7,8 @@
 using Scindra::Serialization::Json;
 using Scindra::Serialization::WriteValue;
 
-Json SceneDump::Object(const GameObject& object, bool recursive) {
-  DumpContext ctx;
+Json SceneDump::Object(const GameObject& object, bool recursive, const AssetResolver& assets) {
+  DumpContext ctx(assets);
   Json out = Json::object();
   out["name"] = object.name();
   out["tag"] = object.tag();
@@ -31,7 +31,7 @@ Json SceneDump::Object(const GameObject& object, bool recursive) {
   out["components"] = std::move(components);
   if (recursive) {
     Json children = Json::array();
-    for (int32_t i = 0; i < t.childCount(); ++i) children.push_back(Object(t.GetChildRef(i).gameObjectRef(), true));
+    for (int32_t i = 0; i < t.childCount(); ++i) children.push_back(Object(t.GetChildRef(i).gameObjectRef(), true, assets));
     out["children"] = std::move(children);
   }
   return out;

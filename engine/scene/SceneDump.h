@@ -22,7 +22,9 @@ class SceneDump {
  public:
   // {"name", "tag", "layer", "active", "transform": {...}, "components": [{"type",
   // "fields"}], "children": [...]} (children only when `recursive`).
-  static Scindra::Serialization::Json Object(const GameObject& object, bool recursive = true);
+  // Asset paths come from `assets` (the resolver that loaded them).
+  static Scindra::Serialization::Json Object(const GameObject& object, bool recursive = true,
+                                             const AssetResolver& assets = AssetResolver::Default());
   // Every root of every loaded scene (and the kept ones), in scene order.
   static Scindra::Serialization::Json LoadedScenes();
 };

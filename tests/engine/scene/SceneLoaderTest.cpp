@@ -225,7 +225,7 @@ TEST_F(SceneLoaderTest, ATemplateThatRefersToItselfIsAnError) {
 
 TEST_F(SceneLoaderTest, TheDumpWritesFieldsInDeclarationOrderWithReferencesByName) {
   const auto roots = Load(kWiredScene);
-  const auto dump = SceneDump::Object(*roots[0], false);
+  const auto dump = SceneDump::Object(*roots[0], false, assets);
   const auto& fields = dump["components"][0]["fields"];
   std::vector<std::string> keys;
   for (auto it = fields.begin(); it != fields.end(); ++it) keys.push_back(it.key());

@@ -103,6 +103,7 @@ TEST_F(SceneManagerTest, ALoadReplacesTheScenesAtTheEndOfTheFrameAndKeepsDontDes
 
 TEST_F(SceneManagerTest, SceneLoadedReachesReceiversInOrderAfterAwakeAndBeforeStart) {
   SceneManager::LoadSceneImmediate(0);
+  Engine::Frame(kFrame);
   std::vector<std::string> calls;
   SceneManager::sceneLoaded().Add([&](Scene scene, LoadSceneMode mode) {
     calls.push_back("first " + scene.name + " " + std::to_string(scene.buildIndex) +
@@ -135,7 +136,7 @@ TEST_F(SceneManagerTest, ABrokenSceneLeavesTheLoadedScenesAsTheyAre) {
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Stage1");
   EXPECT_EQ(Journal(), std::vector<std::string>{"Start Stage1Prop"});
   ASSERT_FALSE(log.Entries().empty());
-  const std::string& error = log.Entries().back().text;
+  const std::string error = log.Entries().back().text;
   EXPECT_NE(error.find("Broken.scene.json: object 'Wrong' (id 2), field Probe.speed: expected a number"),
             std::string::npos)
       << error;
