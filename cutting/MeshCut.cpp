@@ -40,13 +40,6 @@ struct Corner {
   BoneWeight boneWeight;
 };
 
-// Per sub-mesh triangle counts of the counting pass.
-struct SubMeshCounts {
-  size_t left = 0;   // whole triangles on the left side
-  size_t right = 0;  // whole triangles on the right side
-  size_t split = 0;  // triangles the plane crosses
-};
-
 }  // namespace
 
 struct MeshCut::MeshCutData {
@@ -73,7 +66,6 @@ struct MeshCut::MeshCutData {
   std::vector<uint8_t> vertexSide;    // GetSide of every snapshot vertex, computed once
   std::vector<Vector3> newNormals;    // parallel to NewVertices
   std::vector<Vector2> newUVs;        // parallel to NewVertices
-  std::vector<SubMeshCounts> counts;  // per sub-mesh
 };
 
 namespace {
@@ -223,29 +215,25 @@ std::optional<MeshCut::Pieces> MeshCut::Cut(const CutterMesh& victim, const Cutt
   data.vertexSide.resize(vertexCount);
   for (size_t v = 0; v < vertexCount; ++v) data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
 
-  data.counts.resize(static_cast<size_t>(subMeshCount));
+  // Whole triangles of each side and split triangles, over all sub-meshes.
   size_t leftWhole = 0, rightWhole = 0, split = 0;
   std::array<bool, 3> sides{};
   for (int32_t s = 0; s < subMeshCount; ++s) {
     const std::vector<int32_t>& idx = victim.GetIndices(s);
-    SubMeshCounts& count = data.counts[static_cast<size_t>(s)];
     for (size_t i = 0; i < idx.size(); i += 3) {
       const unsigned pattern = data.vertexSide[static_cast<size_t>(idx[i])] |
                                data.vertexSide[static_cast<size_t>(idx[i + 1])] << 1 |
                                data.vertexSide[static_cast<size_t>(idx[i + 2])] << 2;
       if (pattern == 7) {
-        ++count.left;
+        ++leftWhole;
       } else if (pattern == 0) {
-        ++count.right;
+        ++rightWhole;
       } else {
-        ++count.split;
+        ++split;
         sides = {(pattern & 1) != 0, (pattern & 2) != 0, (pattern & 4) != 0};
         CutFace(s, sides, idx[i], idx[i + 1], idx[i + 2], data);
       }
     }
-    leftWhole += count.left;
-    rightWhole += count.right;
-    split += count.split;
   }
 
   if ((leftWhole == 0 && split == 0) || (rightWhole == 0 && split == 0)) {
