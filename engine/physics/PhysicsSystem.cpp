@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoBehaviour.h"
@@ -234,7 +233,7 @@ void PhysicsSystem::ReconcileBodies() {
 }
 
 void PhysicsSystem::ReconcileShapes() {
-  std::unordered_map<const Rigidbody*, std::vector<PhysicsShapeDef>> shapes;
+  for (Rigidbody* r : bodies_) r->pendingShapes_.clear();
   for (Collider* c : colliders_) {
     const bool active = c->live_ && c->gameObjectRef().activeInHierarchy();
     Rigidbody* owner = active ? OwnerOf(*c) : nullptr;
@@ -262,7 +261,7 @@ void PhysicsSystem::ReconcileShapes() {
     def.userData = c->shapeKey();
 
     if (owner != nullptr) {
-      shapes[owner].push_back(def);
+      owner->pendingShapes_.push_back(def);
       continue;
     }
     const Vector3 pos = self->position();
@@ -289,9 +288,7 @@ void PhysicsSystem::ReconcileShapes() {
   }
   for (Rigidbody* r : bodies_) {
     if (!world_->IsValid(r->body_)) continue;
-    auto it = shapes.find(r);
-    const std::vector<PhysicsShapeDef> none;
-    const std::vector<PhysicsShapeDef>& wanted = it != shapes.end() ? it->second : none;
+    const std::vector<PhysicsShapeDef>& wanted = r->pendingShapes_;
     if (wanted == r->appliedShapes_) continue;
     try {
       world_->SetShapes(r->body_, wanted);

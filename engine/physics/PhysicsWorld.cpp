@@ -3,7 +3,9 @@
 // Layout of the Bullet objects:
 // - every body is one btRigidBody whose shape is a btCompoundShape holding the
 //   body's solid shapes (child index = index into Body::solid), so a contact or
-//   hit names the exact shape through the manifold's child index;
+//   hit names the exact shape through the manifold's child index; a body of
+//   one shape at its origin uses that shape directly (compounds cost about
+//   twice as much in contact generation);
 // - every trigger shape is a btCollisionObject of its own without contact
 //   response, placed at its body's pose before every step (a single Bullet
 //   object cannot mix responding and non-responding parts);
@@ -16,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -119,6 +120,7 @@ struct Body {
   std::vector<PhysicsShapeDef> solid;
   std::vector<std::unique_ptr<btCollisionShape>> solidShapes;
   std::unique_ptr<btCompoundShape> compound;
+  btCollisionShape* root = nullptr;  // what the Bullet body uses: the compound or the one shape
   std::unique_ptr<btRigidBody> rb;
   ObjInfo info;
   std::vector<TriggerObject> triggers;
@@ -174,8 +176,9 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> freeBodies;
   std::vector<JointRecord> joints;
   std::vector<uint32_t> freeJoints;
-  // Shape pairs touching after the last step, each (smaller, larger) userData.
-  std::set<std::pair<uint64_t, uint64_t>> touching;
+  // Shape pairs touching after the last step, each (smaller, larger) userData, sorted.
+  std::vector<std::pair<uint64_t, uint64_t>> touching;
+  std::vector<std::pair<uint64_t, uint64_t>> touchingNow;  // scratch of Step
 
   Impl() { broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
 
@@ -240,11 +243,12 @@ struct PhysicsWorld::Impl {
 
   void ForgetShapes(const std::vector<uint64_t>& shapes) {
     if (shapes.empty()) return;
-    for (auto it = touching.begin(); it != touching.end();) {
-      const bool gone = std::find(shapes.begin(), shapes.end(), it->first) != shapes.end() ||
-                        std::find(shapes.begin(), shapes.end(), it->second) != shapes.end();
-      it = gone ? touching.erase(it) : std::next(it);
-    }
+    touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                  [&](const std::pair<uint64_t, uint64_t>& p) {
+                                    return std::find(shapes.begin(), shapes.end(), p.first) != shapes.end() ||
+                                           std::find(shapes.begin(), shapes.end(), p.second) != shapes.end();
+                                  }),
+                   touching.end());
   }
 
   void RemoveFromWorld(Body& b) {
@@ -267,8 +271,8 @@ struct PhysicsWorld::Impl {
     int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.type == PhysicsBodyType::Dynamic) {
       btVector3 inertia(0, 0, 0);
-      if (b.compound->getNumChildShapes() > 0) {
-        b.compound->calculateLocalInertia(b.mass, inertia);
+      if (!b.solid.empty()) {
+        b.root->calculateLocalInertia(b.mass, inertia);
       } else {
         inertia = btVector3(1, 1, 1) * (b.mass / 6.0f);  // a unit cube's
       }
@@ -315,6 +319,10 @@ struct PhysicsWorld::Impl {
         b.solidShapes.push_back(MakeShape(s));
         b.compound->addChildShape(LocalTransform(s), b.solidShapes.back().get());
       }
+    }
+    b.root = b.compound.get();
+    if (b.solid.size() == 1 && b.solid[0].center == Vector3::zero() && b.solid[0].rotation == Quaternion::identity()) {
+      b.root = b.solidShapes[0].get();
     }
     // The user pointers go in after the vector has stopped moving.
     for (TriggerObject& t : b.triggers) t.object->setUserPointer(&t.info);
@@ -412,7 +420,7 @@ PhysicsBodyId PhysicsWorld::CreateBody(const PhysicsBodyDef& def) {
   b.joints.clear();
   im.BuildShapes(b, index, def.shapes);
 
-  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b.compound.get());
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b.root);
   info.m_startWorldTransform = btTransform(ToBt(def.rotation.normalized()), ToBt(def.position));
   info.m_friction = 0.6f;
   info.m_restitution = 0.0f;
@@ -443,6 +451,7 @@ void PhysicsWorld::DestroyBody(PhysicsBodyId id) {
   b->triggers.clear();
   b->rb.reset();
   b->compound.reset();
+  b->root = nullptr;
   b->solidShapes.clear();
   b->solid.clear();
   b->alive = false;
@@ -468,7 +477,7 @@ void PhysicsWorld::SetShapes(PhysicsBodyId id, const std::vector<PhysicsShapeDef
   auto oldCompound = std::move(b.compound);
   auto oldShapes = std::move(b.solidShapes);
   im.BuildShapes(b, id.index, shapes);
-  b.rb->setCollisionShape(b.compound.get());
+  b.rb->setCollisionShape(b.root);
   im.ApplyType(b);
   im.SyncTriggers(b);
   im.AddToWorld(b);
@@ -718,8 +727,10 @@ void PhysicsWorld::Step(float dt) {
   if (dt > 0) im.world.stepSimulation(dt, 0);  // exactly one step of dt
 
   // Contact begins: shape pairs touching now that did not touch after the last step.
-  std::set<std::pair<uint64_t, uint64_t>> now;
-  std::map<std::pair<uint64_t, uint64_t>, size_t> fresh;  // pair -> index in events_
+  std::vector<std::pair<uint64_t, uint64_t>>& now = im.touchingNow;
+  now.clear();
+  // Pairs that began, with their index in events_ (a pair may span manifolds).
+  std::vector<std::pair<std::pair<uint64_t, uint64_t>, size_t>> fresh;
   const int manifolds = im.dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* man = im.dispatcher.getManifoldByIndexInternal(m);
@@ -736,11 +747,13 @@ void PhysicsWorld::Step(float dt) {
       const uint64_t sa = im.ShapeOf(a, pt.m_index0);
       const uint64_t sb = im.ShapeOf(b, pt.m_index1);
       if (sa == 0 || sb == 0) continue;
-      const auto key = std::minmax(sa, sb);
-      now.insert(key);
-      if (im.touching.count(key) != 0) continue;
-      auto [it, added] = fresh.try_emplace(key, events_.size());
-      if (added) {
+      const std::pair<uint64_t, uint64_t> key = std::minmax(sa, sb);
+      now.push_back(key);
+      if (std::binary_search(im.touching.begin(), im.touching.end(), key)) continue;
+      auto it = std::find_if(fresh.begin(), fresh.end(), [&](const auto& f) { return f.first == key; });
+      if (it == fresh.end()) {
+        fresh.emplace_back(key, events_.size());
+        it = fresh.end() - 1;
         PhysicsContactEvent e;
         e.shapeA = sa;
         e.shapeB = sb;
@@ -759,7 +772,9 @@ void PhysicsWorld::Step(float dt) {
       }
     }
   }
-  im.touching = std::move(now);
+  std::sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end()), now.end());
+  std::swap(im.touching, now);
 }
 
 namespace {

@@ -98,6 +98,7 @@ class Rigidbody final : public Component {
   Vector3 syncedPosition_;
   Quaternion syncedRotation_;
   std::vector<PhysicsShapeDef> appliedShapes_;
+  std::vector<PhysicsShapeDef> pendingShapes_;  // scratch of the shape sync
   bool registered_ = false;
 
   SCINDRA_FIELDS(Rigidbody, mass_, drag_, angularDrag_, useGravity_, isKinematic_, constraints_)
