@@ -127,11 +127,27 @@ class Store {
     values_.erase(it);
   }
 
+  // Erasing the store is written at once, not at the next Save(): the debug screen and
+  // the settings asset erase it and expect the next launch to start afresh, with no save
+  // in between.
   void DeleteAll() {
     EnsureOpen();
     values_.clear();
     dirty_.clear();
     clearAll_ = true;
+    if (db_ == nullptr) {
+      if (memoryByRequest_) clearAll_ = false;
+      else Debug::LogError("PlayerPrefs.DeleteAll: the store is in memory only (" + memoryReason_ + "); the file is not erased");
+      return;
+    }
+    if (!Exec("BEGIN IMMEDIATE; DELETE FROM prefs; COMMIT;")) {
+      const std::string error = LastError();
+      Exec("ROLLBACK");
+      Debug::LogError("PlayerPrefs.DeleteAll: erasing " + Quote(path_) + " failed, it is retried at the next save: " +
+                      error);
+      return;
+    }
+    clearAll_ = false;
   }
 
   bool Save() {
@@ -249,6 +265,29 @@ class Store {
       CloseDatabase();
       return OpenFailure::Bad;
     }
+    if (appId == kApplicationId) {
+      int64_t tables = 0;
+      if (!QueryInt("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", tables, rc))
+        return Fail(rc, exists, "is not a readable preference database", reason);
+      if (tables != 1) {
+        reason = "has lost its preference table";
+        CloseDatabase();
+        return OpenFailure::Bad;
+      }
+    }
+    {
+      Statement check;
+      rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check.stmt, nullptr);
+      if (rc == SQLITE_OK) rc = sqlite3_step(check.stmt);
+      if (rc != SQLITE_ROW) return Fail(rc, exists, "cannot be checked", reason);
+      const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
+      if (verdict == nullptr || std::string_view(verdict) != "ok") {
+        reason = std::string("is corrupt (") + (verdict ? verdict : "no verdict") + ")";
+        CloseDatabase();
+        return OpenFailure::Bad;
+      }
+    }
+
     rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, exists, "is not a readable preference database", reason);
     rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
@@ -268,24 +307,15 @@ class Store {
       }
     }
 
-    {
-      Statement check;
-      rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check.stmt, nullptr);
-      if (rc == SQLITE_OK) rc = sqlite3_step(check.stmt);
-      if (rc != SQLITE_ROW) return Fail(rc, exists, "cannot be checked", reason);
-      const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
-      if (verdict == nullptr || std::string_view(verdict) != "ok") {
-        reason = std::string("is corrupt (") + (verdict ? verdict : "no verdict") + ")";
-        CloseDatabase();
-        return OpenFailure::Bad;
-      }
-    }
-
     std::map<std::string, Value, std::less<>> loaded;
     {
       Statement select;
       rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &select.stmt, nullptr);
-      if (rc != SQLITE_OK) return Fail(rc, exists, "has no readable preference table", reason);
+      if (rc != SQLITE_OK) {
+        // Ours by its mark, but without its table: damaged, kept aside like a corrupt file.
+        const OpenFailure failure = Fail(rc, exists, "has no readable preference table", reason);
+        return (rc & 0xff) == SQLITE_ERROR ? OpenFailure::Bad : failure;
+      }
       while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(select.stmt, 0));
         std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(select.stmt, 0)));

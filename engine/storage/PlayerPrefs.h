@@ -8,10 +8,11 @@
 //      (the folder is created when missing).
 // The store opens itself on first use when Open() was not called.
 //
-// Durability: every Set/Delete changes the in-memory copy only. Save() writes all changes
-// since the last Save() in ONE transaction (WAL journal, synchronous=FULL), so a crash or
-// kill at any moment leaves the file at the last completed Save(): never a half-written
-// save. Changes not followed by Save() are lost at exit, by design; Close() does not save.
+// Durability: every Set/DeleteKey changes the in-memory copy only. Save() writes all
+// changes since the last Save() in ONE transaction (WAL journal, synchronous=FULL), so a
+// crash or kill at any moment leaves the file at the last completed Save(): never a
+// half-written save. Changes not followed by Save() are lost at exit, by design; Close()
+// does not save. DeleteAll() is the exception: it erases the file at once.
 //
 // A file that is not a readable preference database (corrupt, foreign, unreadable) is
 // renamed to "<file>.corrupt-<UTC time>" (with its -wal/-shm companions), an error naming
@@ -42,7 +43,8 @@ class PlayerPrefs {
 
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
-  // Removes every key; like the other changes it reaches the file at the next Save().
+  // Removes every key, in memory and in the file at once (one transaction of its own);
+  // when the file cannot be written the erase is retried at the next Save().
   static void DeleteAll();
 
   // Commits every change since the last Save() atomically and durably. Returns false

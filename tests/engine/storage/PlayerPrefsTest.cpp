@@ -132,20 +132,25 @@ TEST_F(PlayerPrefsFile, SavedValuesSurviveReopenAndUnsavedOnesDoNot) {
   EXPECT_TRUE(PlayerPrefs::HasKey("save"));
 }
 
-TEST_F(PlayerPrefsFile, DeleteAllErasesTheFileAtTheNextSave) {
+TEST_F(PlayerPrefsFile, DeleteAllErasesTheFileAtOnce) {
   ASSERT_TRUE(PlayerPrefs::Open(path_.string()));
   PlayerPrefs::SetString("save", "old");
   PlayerPrefs::SetInt("other", 1);
   ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::SetInt("pending", 2);
 
+  // No save follows: the next launch must still find an empty store.
   PlayerPrefs::DeleteAll();
   EXPECT_FALSE(PlayerPrefs::HasKey("save"));
-  PlayerPrefs::SetString("after", "kept");
-  ASSERT_TRUE(PlayerPrefs::Save());
-
   ASSERT_TRUE(PlayerPrefs::Open(path_.string()));
   EXPECT_FALSE(PlayerPrefs::HasKey("save"));
   EXPECT_FALSE(PlayerPrefs::HasKey("other"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("pending"));
+
+  // Keys set afterwards are ordinary pending changes.
+  PlayerPrefs::SetString("after", "kept");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  ASSERT_TRUE(PlayerPrefs::Open(path_.string()));
   EXPECT_EQ(PlayerPrefs::GetString("after"), "kept");
 }
 
@@ -191,12 +196,26 @@ std::string DamagedPages(const fs::path& dir) {
   return bytes;
 }
 
+std::string StoreWithoutTable(const fs::path& dir) {
+  const fs::path p = dir / "dropped.sqlite3";
+  PlayerPrefs::Open(p.string());
+  PlayerPrefs::SetString("key1", "v");
+  PlayerPrefs::Save();
+  PlayerPrefs::Close();
+  sqlite3* db = nullptr;
+  sqlite3_open(p.string().c_str(), &db);
+  sqlite3_exec(db, "DROP TABLE prefs; PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return ReadFile(p);
+}
+
 TEST_F(PlayerPrefsFile, UnusableFileIsKeptAsideAndAnEmptyStoreStarts) {
   const BadFile cases[] = {
       {"garbage", Garbage},
       {"truncated header", TruncatedHeader},
       {"foreign database", ForeignDatabase},
       {"damaged pages", DamagedPages},
+      {"store without its table", StoreWithoutTable},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.name);
