@@ -1,5 +1,6 @@
 #include "app/meshio/CutterMeshConvert.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Scindra {
@@ -44,28 +45,26 @@ std::size_t CountCapPolygons(const CutterMesh& piece) {
   const std::vector<int32_t>& cap = piece.GetIndices(piece.SubMeshCount() - 1);
   const std::vector<Vector3>& v = piece.Vertices;
   const std::size_t triangles = cap.size() / 3;
-  auto ends = [&](std::size_t t, int k) -> const Vector3& {
+  // The outer corners (0 and 2) of cap triangle t: its centre and one outline point.
+  auto outer = [&](std::size_t t, int k) -> const Vector3& {
     return v.at(std::size_t(cap[3 * t + (k == 0 ? 0 : 2)]));
   };
+  auto hasOuter = [&](std::size_t t, const Vector3& c) { return outer(t, 0) == c || outer(t, 1) == c; };
   std::size_t polygons = 0;
   std::size_t t = 0;
   while (t < triangles) {
     ++polygons;
-    if (t + 1 >= triangles) break;
-    // The centre is the outer corner (0 or 2) this triangle shares with the next one.
-    const Vector3* centre = nullptr;
-    for (int a = 0; a < 2 && centre == nullptr; ++a) {
-      for (int b = 0; b < 2; ++b) {
-        if (ends(t, a) == ends(t + 1, b)) {
-          centre = &ends(t, a);
-          break;
-        }
-      }
+    // The centre is an outer corner shared with the following triangles. Both
+    // outer corners can be shared with the next one (an outline point repeated,
+    // the walk allows that), so take the one that carries the run further.
+    std::size_t end = t + 1;
+    for (int k = 0; k < 2; ++k) {
+      const Vector3 c = outer(t, k);
+      std::size_t e = t + 1;
+      while (e < triangles && hasOuter(e, c)) ++e;
+      end = std::max(end, e);
     }
-    ++t;
-    if (centre == nullptr) continue;  // a polygon of one triangle cannot occur, but stay safe
-    const Vector3 c = *centre;
-    while (t < triangles && (ends(t, 0) == c || ends(t, 1) == c)) ++t;
+    t = end;
   }
   return polygons;
 }

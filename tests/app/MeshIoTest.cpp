@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/meshio/CutterMeshConvert.h"
 #include "app/meshio/MeshGenerators.h"
 #include "app/meshio/MeshReader.h"
 #include "app/meshio/ObjWriter.h"
@@ -328,6 +329,51 @@ TEST(ObjWriter, RefusesInconsistentMeshWithoutTouchingTheFile) {
   EXPECT_THROW(WriteObjFile(file, m), MeshIoError);
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous contents");
+}
+
+// A piece whose cap sub-mesh holds the fans of the given polygons, each fan
+// triangle written (point i, point i + 1, centre), or reversed as the cut
+// writes the other piece's cap.
+CutterMesh PieceWithCap(const std::vector<std::vector<Vector3>>& polygons, bool reversed) {
+  std::vector<Vector3> corners;
+  for (const auto& poly : polygons) {
+    Vector3 c;
+    for (const Vector3& p : poly) c += p;
+    c /= float(poly.size());
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      const Vector3 tri[3] = {poly[i], poly[(i + 1) % poly.size()], c};
+      for (int k = 0; k < 3; ++k) corners.push_back(tri[reversed ? 2 - k : k]);
+    }
+  }
+  std::vector<int32_t> cap(corners.size());
+  for (std::size_t i = 0; i < cap.size(); ++i) cap[i] = int32_t(i);
+  const std::size_t n = corners.size();
+  return CutterMesh::FromArrays(corners, std::vector<Vector3>(n), std::vector<Vector2>(n), {}, {{}, cap});
+}
+
+TEST(CutterMeshConvert, CountsCapPolygonsFromTheirFans) {
+  const Vector3 a(0, 0, 0), b(1, 0, 0), c(1, 0, 1), d(0, 0, 1);
+  const Vector3 e(3, 0, 0), f(4, 0, 0), g(4, 0, 1);
+  const struct {
+    const char* name;
+    std::vector<std::vector<Vector3>> polygons;
+    std::size_t expected;
+  } cases[] = {
+      {"no cap", {}, 0},
+      {"one square", {{a, b, c, d}}, 1},
+      {"a square and a triangle", {{a, b, c, d}, {e, f, g}}, 2},
+      // A repeated outline point: two consecutive triangles share it as well
+      // as the centre.
+      {"a repeated point", {{a, a, b, c, d}, {e, f, g}}, 2},
+      // A single segment: two triangles of zero area.
+      {"one segment", {{a, b}, {e, f}}, 2},
+  };
+  for (const auto& k : cases) {
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (reversed ? ", reversed" : ""));
+      EXPECT_EQ(CountCapPolygons(PieceWithCap(k.polygons, reversed)), k.expected);
+    }
+  }
 }
 
 TEST(MeshGenerators, ClosedMeshesWindOutwardAlongTheirNormals) {
