@@ -28,6 +28,7 @@ void ApplyQueuedInput();
 void ResetApplication();
 void ResetScenes();
 void SampleTraceValues();
+void PublishTraceClock();
 void ResetRoutines();
 }  // namespace engine_detail
 
@@ -457,6 +458,7 @@ void Engine::Frame(float unscaledDeltaSeconds) {
   } guard;
 
   BeginFrameTime(unscaledDeltaSeconds);
+  PublishTraceClock();
 
   core.phase = FramePhase::Input;
   ApplyQueuedInput();

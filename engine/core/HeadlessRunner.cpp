@@ -20,6 +20,11 @@ HeadlessRunner::HeadlessRunner(float frameTimeSeconds) : frameTime_(frameTimeSec
     throw std::invalid_argument("HeadlessRunner: the frame time must be a finite number of seconds > 0, not " +
                                 std::to_string(frameTimeSeconds));
   Application::SetHeadless(true);
+  pauseHook_ = ScopedHook(FramePhase::Input, "scripted pause", [this] {
+    std::vector<bool> pauses = std::move(pendingPauses_);
+    pendingPauses_.clear();
+    for (bool paused : pauses) Application::SetPaused(paused);
+  }, -1000);
 }
 
 HeadlessRunner::~HeadlessRunner() {
@@ -48,8 +53,8 @@ void HeadlessRunner::DeliverDueEvents() {
     delivered_[i] = true;
     switch (e.kind) {
       case ScriptedInputEvent::Kind::Input: Input::QueueEvent(e.input); break;
-      case ScriptedInputEvent::Kind::Pause: Application::SetPaused(true); break;
-      case ScriptedInputEvent::Kind::Resume: Application::SetPaused(false); break;
+      case ScriptedInputEvent::Kind::Pause: pendingPauses_.push_back(true); break;
+      case ScriptedInputEvent::Kind::Resume: pendingPauses_.push_back(false); break;
     }
   }
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/InputScript.h"
 
 class HeadlessRunner {
@@ -48,5 +49,8 @@ class HeadlessRunner {
   int32_t framesRun_ = 0;
   InputScript script_;
   std::vector<bool> delivered_;
+  // Pause and resume take effect at the Input point of their frame.
+  std::vector<bool> pendingPauses_;
+  ScopedHook pauseHook_;
   bool ownsTrace_ = false;
 };

@@ -85,6 +85,8 @@ void StartListening(TraceState& s) {
 
 namespace engine_detail {
 
+void PublishTraceClock() { PublishClock(State()); }
+
 // End of every frame: registered values that are new or changed.
 void SampleTraceValues() {
   TraceState& s = State();
