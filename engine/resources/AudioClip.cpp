@@ -4,6 +4,7 @@
 // either of those in its sub-format.
 #include "engine/resources/AudioClip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -112,17 +113,26 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view bytes, std::strin
     error = "not a WAV file (no RIFF/WAVE header)";
     return nullptr;
   }
+  // Bytes after the end the RIFF header declares are not part of the sound; a size of
+  // 0 or 0xFFFFFFFF means "unknown" (written by streaming encoders).
+  const uint32_t riffSize = U32(base + 4);
+  const size_t end = riffSize >= 4 && riffSize != 0xFFFFFFFFu && 8 + static_cast<size_t>(riffSize) < size
+                         ? 8 + static_cast<size_t>(riffSize)
+                         : size;
   Format format;
   bool haveFormat = false;
   size_t at = 12;
-  while (at + 8 <= size) {
+  while (at + 8 <= end) {
     const unsigned char* header = base + at;
-    const uint32_t chunkSize = U32(header + 4);
+    uint32_t chunkSize = U32(header + 4);
     const std::string id(reinterpret_cast<const char*>(header), 4);
     const size_t body = at + 8;
-    if (chunkSize > size - body) {
+    // A streamed file does not know its data length: the data runs to the end.
+    if (id == "data" && chunkSize == 0xFFFFFFFFu && haveFormat)
+      chunkSize = static_cast<uint32_t>(std::min<size_t>(end - body, 0xFFFFFFF0u) / format.blockAlign * format.blockAlign);
+    if (chunkSize > end - body) {
       error = "the \"" + id + "\" chunk is truncated: it declares " + std::to_string(chunkSize) +
-              " bytes, the file holds " + std::to_string(size - body);
+              " bytes, the file holds " + std::to_string(end - body);
       return nullptr;
     }
     if (id == "fmt ") {

@@ -137,6 +137,13 @@ TEST_F(ResourcesFolder, WavFilesOfEveryFormatDecode) {
       // An odd-sized chunk before the data is padded to an even size.
       {"padded list chunk", Riff(Fmt(1, 1, 8000, 8) + Chunk("LIST", "odd") + Chunk("data", std::string("\xFF", 1))), 1,
        8000, 1, {127.0f / 128.0f}},
+      // Streaming encoders write 0xFFFFFFFF for the unknown data length.
+      {"streamed", "RIFF" + LE(0xFFFFFFFFu, 4) + "WAVE" + Fmt(1, 1, 8000, 16) + "data" + LE(0xFFFFFFFFu, 4) +
+                       LE(0x4000, 2) + LE(0xC000, 2),
+       1, 8000, 2, {0.5f, -0.5f}},
+      // Bytes after the declared RIFF size are not samples.
+      {"trailing bytes", Riff(Fmt(1, 1, 8000, 8) + Chunk("data", std::string("\x80", 1))) + "junkjunk", 1, 8000, 1,
+       {0.0f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
