@@ -4,7 +4,8 @@
 // their transforms, then calls OnTriggerEnter / OnCollisionEnter on the
 // behaviours of both objects of every contact that began in that step (each
 // pair once per begin, A's object then B's; also on the attached body's object
-// when it is another one).
+// when it is another one), then OnTriggerExit / OnCollisionExit for contacts
+// that ended. A collider that is disabled or destroyed gets no exit.
 //
 // Casts see the scene as it is when they are called (transforms and
 // colliders changed since the last step are synced first), hit triggers, and

@@ -430,13 +430,26 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContactEvent>& events) {
     if (a == nullptr || b == nullptr) continue;
     const Handle<Collider> ha(a), hb(b);
     if (e.isTrigger) {
-      SendTo(*a, [&](MonoBehaviour& mb) {
-        if (Collider* other = hb.Get()) mb.OnTriggerEnter(*other);
-      });
+      auto trigger = [&](MonoBehaviour& mb, const Handle<Collider>& otherHandle) {
+        Collider* other = otherHandle.Get();
+        if (other == nullptr) return;
+        if (e.began) {
+          mb.OnTriggerEnter(*other);
+        } else {
+          mb.OnTriggerExit(*other);
+        }
+      };
+      SendTo(*a, [&](MonoBehaviour& mb) { trigger(mb, hb); });
       if (ha.Get() == nullptr || hb.Get() == nullptr) continue;
-      SendTo(*b, [&](MonoBehaviour& mb) {
-        if (Collider* other = ha.Get()) mb.OnTriggerEnter(*other);
-      });
+      SendTo(*b, [&](MonoBehaviour& mb) { trigger(mb, ha); });
+      continue;
+    }
+    if (!e.began) {
+      Collision ca(hb, Vector3::zero(), {});
+      Collision cb(ha, Vector3::zero(), {});
+      SendTo(*a, [&](MonoBehaviour& mb) { mb.OnCollisionExit(ca); });
+      if (ha.Get() == nullptr || hb.Get() == nullptr) continue;
+      SendTo(*b, [&](MonoBehaviour& mb) { mb.OnCollisionExit(cb); });
       continue;
     }
     // Normals point from B to A in the event; each side gets them pointing at itself.

@@ -176,9 +176,16 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> freeBodies;
   std::vector<JointRecord> joints;
   std::vector<uint32_t> freeJoints;
-  // Shape pairs touching after the last step, each (smaller, larger) userData, sorted.
-  std::vector<std::pair<uint64_t, uint64_t>> touching;
-  std::vector<std::pair<uint64_t, uint64_t>> touchingNow;  // scratch of Step
+  // A shape pair touching after a step; key = (smaller, larger) userData.
+  struct Touch {
+    std::pair<uint64_t, uint64_t> key;
+    uint64_t shapeA = 0, shapeB = 0;
+    uint32_t bodyA = kNone, bodyB = kNone;
+    bool isTrigger = false;
+    bool operator<(const Touch& o) const { return key < o.key; }
+  };
+  std::vector<Touch> touching;     // sorted by key
+  std::vector<Touch> touchingNow;  // scratch of Step
 
   Impl() { broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
 
@@ -243,10 +250,11 @@ struct PhysicsWorld::Impl {
 
   void ForgetShapes(const std::vector<uint64_t>& shapes) {
     if (shapes.empty()) return;
+    // A removed shape ends its contacts silently: there is nothing left to tell.
     touching.erase(std::remove_if(touching.begin(), touching.end(),
-                                  [&](const std::pair<uint64_t, uint64_t>& p) {
-                                    return std::find(shapes.begin(), shapes.end(), p.first) != shapes.end() ||
-                                           std::find(shapes.begin(), shapes.end(), p.second) != shapes.end();
+                                  [&](const Touch& t) {
+                                    return std::find(shapes.begin(), shapes.end(), t.key.first) != shapes.end() ||
+                                           std::find(shapes.begin(), shapes.end(), t.key.second) != shapes.end();
                                   }),
                    touching.end());
   }
@@ -727,7 +735,7 @@ void PhysicsWorld::Step(float dt) {
   if (dt > 0) im.world.stepSimulation(dt, 0);  // exactly one step of dt
 
   // Contact begins: shape pairs touching now that did not touch after the last step.
-  std::vector<std::pair<uint64_t, uint64_t>>& now = im.touchingNow;
+  std::vector<Impl::Touch>& now = im.touchingNow;
   now.clear();
   // Pairs that began, with their index in events_ (a pair may span manifolds).
   std::vector<std::pair<std::pair<uint64_t, uint64_t>, size_t>> fresh;
@@ -748,8 +756,8 @@ void PhysicsWorld::Step(float dt) {
       const uint64_t sb = im.ShapeOf(b, pt.m_index1);
       if (sa == 0 || sb == 0) continue;
       const std::pair<uint64_t, uint64_t> key = std::minmax(sa, sb);
-      now.push_back(key);
-      if (std::binary_search(im.touching.begin(), im.touching.end(), key)) continue;
+      now.push_back({key, sa, sb, ia->body, ib->body, trigger});
+      if (std::binary_search(im.touching.begin(), im.touching.end(), now.back())) continue;
       auto it = std::find_if(fresh.begin(), fresh.end(), [&](const auto& f) { return f.first == key; });
       if (it == fresh.end()) {
         fresh.emplace_back(key, events_.size());
@@ -772,8 +780,21 @@ void PhysicsWorld::Step(float dt) {
       }
     }
   }
-  std::sort(now.begin(), now.end());
-  now.erase(std::unique(now.begin(), now.end()), now.end());
+  std::stable_sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end(), [](const Impl::Touch& x, const Impl::Touch& y) { return x.key == y.key; }),
+            now.end());
+  // Contact ends: pairs touching after the last step and not after this one.
+  for (const Impl::Touch& t : im.touching) {
+    if (std::binary_search(now.begin(), now.end(), t)) continue;
+    PhysicsContactEvent e;
+    e.began = false;
+    e.shapeA = t.shapeA;
+    e.shapeB = t.shapeB;
+    e.bodyA = im.IdOf(t.bodyA);
+    e.bodyB = im.IdOf(t.bodyB);
+    e.isTrigger = t.isTrigger;
+    events_.push_back(std::move(e));
+  }
   std::swap(im.touching, now);
 }
 

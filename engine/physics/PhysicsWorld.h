@@ -71,8 +71,9 @@ struct PhysicsContactPoint {
   float separation = 0.0f;
 };
 
-// A contact that began in the last step between two shapes of two bodies.
+// A contact that began (or ended) in the last step between two shapes of two bodies.
 struct PhysicsContactEvent {
+  bool began = true;  // false: the two stopped touching (no points, no velocity)
   uint64_t shapeA = 0;
   uint64_t shapeB = 0;
   PhysicsBodyId bodyA;
@@ -170,7 +171,8 @@ class PhysicsWorld {
   bool IsValid(PhysicsJointId id) const;
 
   // One step of dt seconds; afterwards ContactEvents() holds the contacts that
-  // began in it, in a deterministic order.
+  // began in it, then those that ended, in a deterministic order. Contacts of
+  // destroyed or replaced shapes end without an event.
   void Step(float dt);
   const std::vector<PhysicsContactEvent>& ContactEvents() const { return events_; }
 

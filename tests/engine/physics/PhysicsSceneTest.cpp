@@ -43,6 +43,10 @@ class ContactRecorder : public MonoBehaviour {
     entries.push_back({false, c.gameObject()->name(), c.gameObject()->CompareTag("Hook"), c.contactCount(),
                        c.relativeVelocity()});
   }
+  void OnTriggerExit(Collider&) override { ++triggerExits; }
+  void OnCollisionExit(Collision&) override { ++collisionExits; }
+  int triggerExits = 0;
+  int collisionExits = 0;
   int Count(bool trigger) const {
     int n = 0;
     for (const Entry& e : entries) n += e.trigger == trigger ? 1 : 0;
@@ -132,6 +136,16 @@ TEST_F(PhysicsScene, CatchAndStrikeReachBothObjectsOnceEach) {
   // The hook's children have no body of their own: their contacts reach the hook's root too.
   EXPECT_EQ(hookLog->Count(true), 1);
   EXPECT_EQ(hookLog->Count(false), 1);
+
+  // Backing off ends both contacts, once each.
+  EXPECT_EQ(boardLog->triggerExits + boardLog->collisionExits, 0);
+  for (int i = 1; i <= 100; ++i) {
+    hookRb->MovePosition({-0.03f * static_cast<float>(i), 0, 0});
+    Steps(1);
+  }
+  EXPECT_EQ(boardLog->triggerExits, 1);
+  EXPECT_EQ(boardLog->collisionExits, 1);
+  EXPECT_EQ(boardLog->entries.size(), 2u);
 }
 
 TEST_F(PhysicsScene, SphereCastAllFindsEveryColliderInDistanceOrder) {

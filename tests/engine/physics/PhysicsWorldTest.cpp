@@ -56,11 +56,15 @@ TEST(PhysicsWorld, CollisionAndTriggerBeginOnceEach) {
   w.CreateBody(BodyAt(PhysicsBodyType::Static, {0, 2, 0}, {Box(10, {1, 0.2f, 1}, true)}));
   const PhysicsBodyId box = w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 4, 0}, {Box(2, {0.25f, 0.25f, 0.25f})}));
 
-  int triggerBegins = 0, collisionBegins = 0;
+  int triggerBegins = 0, collisionBegins = 0, triggerEnds = 0;
   PhysicsContactEvent collision;
   for (int i = 0; i < 250; ++i) {
     w.Step(kStep);
     for (const PhysicsContactEvent& e : w.ContactEvents()) {
+      if (!e.began) {
+        triggerEnds += e.isTrigger ? 1 : 0;
+        continue;
+      }
       if (e.isTrigger) {
         ++triggerBegins;
         EXPECT_TRUE((e.shapeA == 10 && e.shapeB == 2) || (e.shapeA == 2 && e.shapeB == 10));
@@ -72,6 +76,7 @@ TEST(PhysicsWorld, CollisionAndTriggerBeginOnceEach) {
     }
   }
   EXPECT_EQ(triggerBegins, 1);
+  EXPECT_EQ(triggerEnds, 1);  // it fell out of the zone
   ASSERT_EQ(collisionBegins, 1);
   EXPECT_NEAR(w.Position(box).y, 0.25f, 0.02f);  // the trigger did not stop it
 
@@ -86,21 +91,32 @@ TEST(PhysicsWorld, CollisionAndTriggerBeginOnceEach) {
   EXPECT_GT(impact, 7.0f);
 }
 
-TEST(PhysicsWorld, ContactBeginsAgainAfterSeparating) {
+TEST(PhysicsWorld, ContactEndsWhenSeparatingAndBeginsAgain) {
   PhysicsWorld w;
   Floor(w);
   const PhysicsBodyId box = w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 0.6f, 0}, {Box(2, {0.5f, 0.5f, 0.5f})}));
-  auto begins = [&](int steps) {
-    int n = 0;
+  struct Counts {
+    int begins = 0, ends = 0;
+  };
+  auto run = [&](int steps) {
+    Counts c;
     for (int i = 0; i < steps; ++i) {
       w.Step(kStep);
-      n += static_cast<int>(w.ContactEvents().size());
+      for (const PhysicsContactEvent& e : w.ContactEvents()) (e.began ? c.begins : c.ends)++;
     }
-    return n;
+    return c;
   };
-  EXPECT_EQ(begins(50), 1);
+  Counts c = run(50);
+  EXPECT_EQ(c.begins, 1);
+  EXPECT_EQ(c.ends, 0);
   w.SetVelocity(box, {0, 6, 0});  // jump off
-  EXPECT_EQ(begins(150), 1);     // and land again
+  c = run(150);                   // and land again
+  EXPECT_EQ(c.ends, 1);
+  EXPECT_EQ(c.begins, 1);
+  // A removed shape ends its contacts without an event.
+  w.SetShapes(box, {});
+  c = run(1);
+  EXPECT_EQ(c.begins + c.ends, 0);
 }
 
 TEST(PhysicsWorld, StaticAndKinematicPairsFollowTheEngineRules) {
@@ -128,7 +144,7 @@ TEST(PhysicsWorld, StaticAndKinematicPairsFollowTheEngineRules) {
     int begins = 0;
     for (int i = 0; i < 5; ++i) {
       w.Step(kStep);
-      begins += static_cast<int>(w.ContactEvents().size());
+      for (const PhysicsContactEvent& e : w.ContactEvents()) begins += e.began ? 1 : 0;
     }
     EXPECT_EQ(begins, c.reports ? 1 : 0) << "case " << (&c - cases);
   }
