@@ -73,9 +73,9 @@ std::vector<std::string> UsedMaterialNames(const std::string& text) {
   return names;
 }
 
-// tinyobjloader reads a number it cannot parse ("nan", "1.2.3", "x") as 0,
-// which would quietly move a vertex; so every number of the v, vn and vt
-// lines is checked here first. Returns an empty string when all are finite.
+// tinyobjloader reads a number it cannot parse ("nan", "1.2.3", "x") or that
+// is missing as 0, which would quietly move a vertex; so every number of the
+// v, vn and vt lines is checked here first, and their count. Returns an empty string when all are finite.
 std::string CheckNumbers(const std::string& text) {
   std::size_t pos = 0;
   std::size_t lineNo = 0;
@@ -90,9 +90,10 @@ std::string CheckNumbers(const std::string& text) {
     while (j < end && !isSpace(text[j])) ++j;
     const std::string_view keyword(text.data() + i, j - i);
     if (keyword == "v" || keyword == "vn" || keyword == "vt") {
+      int numbers = 0;
       while (true) {
         while (j < end && isSpace(text[j])) ++j;
-        if (j >= end) break;
+        if (j >= end || text[j] == '#') break;
         std::size_t k = j;
         while (k < end && !isSpace(text[k])) ++k;
         std::string_view token(text.data() + j, k - j);
@@ -106,6 +107,13 @@ std::string CheckNumbers(const std::string& text) {
                  std::string(keyword) + " line)";
         }
         j = k;
+        ++numbers;
+      }
+      // tinyobjloader fills missing numbers with 0: a line cut short must not read as a vertex at 0.
+      const int needed = keyword == "vt" ? 1 : 3;
+      if (numbers < needed) {
+        return "line " + std::to_string(lineNo) + ": a " + std::string(keyword) + " line needs " +
+               std::to_string(needed) + (needed == 1 ? " number" : " numbers") + " (file truncated?)";
       }
     }
     pos = end + 1;

@@ -219,6 +219,8 @@ std::vector<BadFile> BadFiles() {
        "line 2: 'nan' is not a finite number"},
       {"OBJ garbled number", "garbled.obj", "v 0 0 0\nv 1 0 0\nvt 0.5 0.5.5\nv 0 1 0\nf 1 2 3\n",
        "line 3: '0.5.5'"},
+      {"OBJ vertex cut short", "short.obj", "v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1",
+       "line 4: a v line needs 3 numbers"},
       {"OBJ float overflow", "huge.obj", "v 0 0 0\nv 1e39 0 0\nv 0 1 0\nf 1 2 3\n", "not a finite number"},
       {"OBJ normal out of range", "vn.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//2\n",
        "uses normal 2"},
@@ -253,7 +255,7 @@ TEST(ObjReader, GroupsAndMaterialsBecomeSubMeshesAndPolygonsFans) {
   dir.Write("parts.mtl", "newmtl wood\nKd 0.5 0.3 0.1\nnewmtl steel\nKd 0.6 0.6 0.6\n");
   const auto file = dir.Write("parts.obj",
                               "mtllib parts.mtl\n"
-                              "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\n"
+                              "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1 # the tip\n"
                               "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
                               "g board\nusemtl wood\nf 1/1 2/2 3/3 4/4\n"
                               "g bolt\nusemtl steel\nf 1/1 2/2 5/1\n"
