@@ -17,27 +17,8 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
 #include "engine/mesh/Mesh.h"
-
-// Definition of a rope tube (defaults: a 12-bone, 2000-triangle rope).
-struct RopeTubeDef {
-  float length = 6.0f;          // world units, from the first bone to the last, along +y
-  float radius = 0.05f;         // world units
-  int32_t boneCount = 12;       // >= 1; bones evenly spaced from y = 0 to y = length
-  int32_t radialSegments = 16;  // >= 3, around the tube
-  int32_t lengthSegments = 62;  // >= 1, rings along the tube
-  bool capped = true;           // close both ends with flat discs
-};
-
-// A rope tube with its bones at rest. Bones form a chain (bone i is the
-// parent of bone i + 1), all unrotated at rest, bone 0 at the rope root.
-struct RopeTube {
-  std::shared_ptr<Mesh> mesh;  // bindposes = boneRestPoses[i].inverse()
-  // Local-to-root matrix of each bone at rest (root = the rope's own frame,
-  // which is also the mesh's frame).
-  std::vector<Matrix4x4> boneRestPoses;
-  // Each bone's rest position relative to its parent bone (bone 0: to the root).
-  std::vector<Vector3> boneLocalPositions;
-};
+#include "engine/mesh/RopeTube.h"
+#include "engine/mesh/RopeTubeDef.h"
 
 struct ProceduralMesh {
   // Box of full size `size`: 24 vertices (4 per face, hard edges), 12 triangles.
