@@ -190,6 +190,23 @@ TEST_F(TweenTiming, EndlessSequenceNeverCompletesAndCarriesOvershootIntoTheNextL
   EXPECT_TRUE(s.IsPlaying());
 }
 
+TEST_F(TweenTiming, NestedSequencePlaysItsLoopsInPlace) {
+  // Inner: a callback every 0.5 s, twice; nested after 1 s of waiting.
+  Sequence inner = DOTween::Sequence();
+  inner.AppendInterval(0.5f).AppendCallback(Record("tick")).SetLoops(2);
+  Sequence outer = DOTween::Sequence();
+  outer.AppendInterval(1.0f).Append(inner).AppendCallback(Record("after"));
+  EXPECT_FLOAT_EQ(outer.Duration(), 2.0f);
+  std::vector<size_t> countAfterFrame;
+  for (int i = 0; i < 8; ++i) {
+    Frame(0.25f);
+    countAfterFrame.push_back(events.size());
+  }
+  EXPECT_EQ(countAfterFrame, (std::vector<size_t>{0, 0, 0, 0, 0, 1, 1, 3}));
+  EXPECT_EQ(events, (std::vector<std::string>{"tick", "tick", "after"}));
+  EXPECT_FALSE(outer.IsActive());
+}
+
 TEST_F(TweenTiming, TweenerLoopTypes) {
   struct Case {
     LoopType type;
