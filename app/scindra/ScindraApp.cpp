@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/InputScript.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/ObjectTemplates.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneLoadError.h"
@@ -90,7 +91,8 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     if (const auto settings = assets / "ProjectSettings.json"; std::filesystem::exists(settings)) {
       ProjectSettings::Load(settings.string());
     }
-    ObjectTemplates::SetResourcesRoot((assets / "Resources").string());
+    Resources::SetRoot((assets / "Resources").string());
+    ObjectTemplates::InstallResourcesLoader();
     RegisterComponents();
     if (const auto list = assets / "BuildList.json"; std::filesystem::exists(list)) {
       SceneManager::LoadBuildList(list.string());

@@ -1,10 +1,14 @@
 // Turns the resource paths written in scene files into shared assets (meshes,
 // materials, textures, audio clips, text assets, settings assets, templates).
 //
-// Pluggable: each asset type gets a loader (usually a call into Resources) with
-// Register<T>(). Results are cached by (type, path), so a scene that names one
-// material a hundred times loads it once, and the path of a loaded asset can be
-// found again for the debug dump. Main thread only.
+// Pluggable: a type registered here with Register<T>() is loaded by its
+// loader; every other type goes to the loaders known to the JSON serializer's
+// asset table (engine/serialization/JsonAssets.h), where Resources registers
+// its kinds (text assets, audio clips, textures, settings assets and whatever
+// other modules give Resources::RegisterLoader: meshes, materials). Results are
+// cached by (type, path), so a scene that names one material a hundred times
+// loads it once, and the path of a loaded asset can be found again for the
+// debug dump. Main thread only.
 #pragma once
 
 #include <functional>
@@ -13,16 +17,18 @@
 #include <string>
 #include <utility>
 
+#include "engine/serialization/JsonAssets.h"
+
 class AssetResolver {
  public:
   // The resolver that scene loads and templates use unless told otherwise.
   static AssetResolver& Default();
 
-  // A type's identity that works on incomplete types (no RTTI needed).
+  // A type's identity that works on incomplete types (no RTTI needed); the
+  // same one the serializer's asset table uses.
   template <class T>
   static const void* KindKey() {
-    static const char key = 0;
-    return &key;
+    return JsonAssets::KindKey<T>();
   }
 
   // Installs the loader for assets of type T; `kindName` names the kind in errors
@@ -46,7 +52,8 @@ class AssetResolver {
     return std::static_pointer_cast<T>(Resolve(KindKey<T>(), path, error));
   }
 
-  bool HasKind(const void* key) const { return kinds_.count(key) != 0; }
+  // Registered here or in the serializer's asset table.
+  bool HasKind(const void* key) const;
 
   // The path an asset was resolved from, or empty for one this resolver did not load.
   std::string PathOf(const void* asset) const;

@@ -1,26 +1,28 @@
 #include "engine/scene/ObjectTemplates.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <unordered_map>
 
 #include "engine/core/Object.h"
 #include "engine/log/Debug.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/SceneDocument.h"
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneLoader.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
+const std::vector<std::string>& Extensions() {
+  static const std::vector<std::string> extensions = {".prefab.json", ".json"};
+  return extensions;
+}
+
 struct State {
-  std::string root;
-  bool rootSet = false;
-  std::function<std::string(const std::string&)> locator;
-  std::unordered_map<std::string, Handle<GameObject>> loaded;
+  // By normalised resource path.
+  std::unordered_map<std::string, std::shared_ptr<SceneObjectTemplate>> loaded;
   std::set<std::string> loading;  // paths being loaded now (cycle guard)
+  bool installed = false;
 };
 
 State& TheState() {
@@ -28,80 +30,59 @@ State& TheState() {
   return state;
 }
 
-bool LeavesRoot(const std::string& resourcePath) {
-  const fs::path p(resourcePath);
-  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return true;
-  for (const auto& part : p) {
-    if (part == "..") return true;
+// Builds (or finds) the template of a file Resources has found.
+std::shared_ptr<SceneObjectTemplate> LoadFound(const std::string& normalised, const std::string& file,
+                                               const std::string* bytes) {
+  State& s = TheState();
+  if (const auto it = s.loaded.find(normalised); it != s.loaded.end()) {
+    if (it->second->root.IsValid()) return it->second;
+    s.loaded.erase(it);  // destroyed (an engine reset): read the file again
   }
-  return false;
-}
-
-std::string DefaultLocate(const std::string& resourcePath) {
-  if (resourcePath.empty() || LeavesRoot(resourcePath)) return {};
-  const fs::path base = fs::path(ObjectTemplates::resourcesRoot()) / resourcePath;
-  std::vector<fs::path> candidates;
-  if (base.has_extension()) candidates.push_back(base);
-  candidates.push_back(fs::path(base.string() + ".prefab.json"));
-  candidates.push_back(fs::path(base.string() + ".json"));
-  for (const fs::path& c : candidates) {
-    std::error_code ec;
-    if (fs::is_regular_file(c, ec)) return c.string();
+  if (!s.loading.insert(normalised).second) {
+    throw SceneLoadError(file, "", "", "the template refers to itself (through its own references)");
   }
-  return {};
+  auto templ = std::make_shared<SceneObjectTemplate>();
+  try {
+    const SceneDocument doc = bytes != nullptr ? SceneDocument::Parse(*bytes, file) : SceneDocument::Load(file);
+    templ->root = SceneLoader::BuildTemplate(doc);
+    templ->name = templ->root->name();
+  } catch (...) {
+    s.loading.erase(normalised);
+    throw;
+  }
+  s.loading.erase(normalised);
+  s.loaded[normalised] = templ;
+  return templ;
 }
 
 }  // namespace
 
-void ObjectTemplates::SetResourcesRoot(std::string root) {
-  TheState().root = std::move(root);
-  TheState().rootSet = true;
-}
-
-std::string ObjectTemplates::resourcesRoot() {
-  const State& s = TheState();
-  if (s.rootSet) return s.root;
-  if (const char* env = std::getenv("SCINDRA_RESOURCES"); env != nullptr && *env != '\0') return env;
-  return "assets/Resources";
-}
-
-void ObjectTemplates::SetLocator(std::function<std::string(const std::string&)> locator) {
-  TheState().locator = std::move(locator);
-}
-
-std::string ObjectTemplates::Locate(const std::string& resourcePath) {
-  const State& s = TheState();
-  return s.locator ? s.locator(resourcePath) : DefaultLocate(resourcePath);
+void ObjectTemplates::InstallResourcesLoader() {
+  State& s = TheState();
+  if (s.installed) return;
+  s.installed = true;
+  Resources::RegisterLoader<ObjectTemplate>(
+      "ObjectTemplate", Extensions(),
+      [](const ResourceFile& file, std::string& error) -> std::shared_ptr<ObjectTemplate> {
+        try {
+          return LoadFound(file.path, file.file.string(), &file.bytes);
+        } catch (const SceneLoadError& e) {
+          error = e.what();
+          return nullptr;
+        }
+      });
 }
 
 Handle<GameObject> ObjectTemplates::Load(const std::string& resourcePath) {
-  State& s = TheState();
-  if (const auto it = s.loaded.find(resourcePath); it != s.loaded.end()) {
-    if (it->second.IsValid()) return it->second;
-    s.loaded.erase(it);  // destroyed (an engine reset): read the file again
+  InstallResourcesLoader();
+  std::filesystem::path file;
+  std::string normalised, message;
+  switch (Resources::FindFile(resourcePath, Extensions(), file, normalised, message)) {
+    case Resources::Lookup::Found: break;
+    case Resources::Lookup::Missing:
+    case Resources::Lookup::Refused: throw SceneLoadError(resourcePath, "", "", "no template: " + message);
   }
-  if (LeavesRoot(resourcePath)) {
-    throw SceneLoadError(resourcePath, "", "", "a template path must stay inside the resources folder");
-  }
-  const std::string file = Locate(resourcePath);
-  if (file.empty()) {
-    throw SceneLoadError(resourcePath, "", "",
-                         "no template file for this resource path under \"" + resourcesRoot() + "\"");
-  }
-  if (!s.loading.insert(resourcePath).second) {
-    throw SceneLoadError(file, "", "", "the template refers to itself (through its own references)");
-  }
-  Handle<GameObject> templ;
-  try {
-    const SceneDocument doc = SceneDocument::Load(file);
-    templ = SceneLoader::BuildTemplate(doc);
-  } catch (...) {
-    s.loading.erase(resourcePath);
-    throw;
-  }
-  s.loading.erase(resourcePath);
-  s.loaded[resourcePath] = templ;
-  return templ;
+  return LoadFound(normalised, file.string(), nullptr)->root;
 }
 
 Handle<GameObject> ObjectTemplates::TryLoad(const std::string& resourcePath) {
@@ -116,7 +97,7 @@ Handle<GameObject> ObjectTemplates::TryLoad(const std::string& resourcePath) {
 void ObjectTemplates::Clear() {
   State& s = TheState();
   for (auto& [path, templ] : s.loaded) {
-    if (templ.IsValid()) Object::DestroyImmediate(Handle<Object>(templ));
+    if (templ->root.IsValid()) Object::DestroyImmediate(Handle<Object>(templ->root));
   }
   s.loaded.clear();
 }

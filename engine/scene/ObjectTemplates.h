@@ -4,34 +4,38 @@
 // that Instantiate copies; Engine::Reset destroys templates, and the next Load
 // reads the file again.
 //
-// Where a resource path's file is: the locator, by default the file
-// "<resources root>/<path>.prefab.json" (or "<path>.json", or the path as given
-// when it has an extension), under SetResourcesRoot (default: the environment
-// variable SCINDRA_RESOURCES, else "assets/Resources"). Paths that leave the
-// root ("..", absolute) are refused. Main thread only.
+// Files are found by Resources (engine/resources: its root, its path rules,
+// no path may leave the root), trying "<path>.prefab.json", "<path>.json" and
+// the path as written. Resources::Load<ObjectTemplate>(path) gives the same
+// template (a SceneObjectTemplate) once InstallResourcesLoader has run, which
+// every Load here and every SceneManager call does. Main thread only (a
+// template is made of engine objects).
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/resources/ObjectTemplate.h"
+
+// What Resources::Load<ObjectTemplate> returns for a template file.
+class SceneObjectTemplate : public ObjectTemplate {
+ public:
+  // The template's root object (a template: outside every scene).
+  Handle<GameObject> root;
+};
 
 class ObjectTemplates {
  public:
   // The template at `resourcePath`. Throws SceneLoadError when the file is
-  // missing or wrong (naming file, object, field) or a template refers back
-  // to itself.
+  // missing, refused or wrong (naming file, object, field), or when a template
+  // refers back to itself.
   static Handle<GameObject> Load(const std::string& resourcePath);
-  // As Load, but an empty handle and a log line instead of an exception.
+  // As Load, but an empty handle and an error in the log instead of an exception.
   static Handle<GameObject> TryLoad(const std::string& resourcePath);
 
-  static void SetResourcesRoot(std::string root);
-  static std::string resourcesRoot();
-  // Replaces the default file lookup; the locator returns the file path, or
-  // empty when the resource does not exist. An empty function restores it.
-  static void SetLocator(std::function<std::string(const std::string& resourcePath)> locator);
-  // The file the current locator finds, or empty.
-  static std::string Locate(const std::string& resourcePath);
+  // Makes Resources::Load<ObjectTemplate> load through here. Idempotent.
+  static void InstallResourcesLoader();
 
   // Forgets the loaded templates (destroying them).
   static void Clear();

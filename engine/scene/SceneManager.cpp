@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/log/Debug.h"
+#include "engine/scene/ObjectTemplates.h"
 #include "engine/scene/SceneDocument.h"
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneLoader.h"
@@ -36,6 +37,7 @@ void RunPendingLoad();
 // the engine's hooks gets it back with its next scene call.
 State& Ensure() {
   State& s = TheState();
+  ObjectTemplates::InstallResourcesLoader();
   if (s.hook == 0 || !Engine::HasHook(s.hook)) {
     FrameHook hook;
     hook.phase = FramePhase::SceneLoad;

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/ObjectTemplates.h"
 #include "engine/scene/SceneDump.h"
 #include "engine/scene/SceneLoadError.h"
@@ -24,7 +25,8 @@ class SceneLoaderTest : public ::testing::Test {
     Engine::Reset();
     RegisterTestComponents();
     Journal().clear();
-    ObjectTemplates::SetResourcesRoot(dir.path() + "/Resources");
+    std::filesystem::create_directories(dir.path() + "/Resources");
+    Resources::SetRoot(dir.path() + "/Resources");
     assets.Register<TestMesh>("Mesh", [](const std::string& path) {
       return path.rfind("Meshes/", 0) == 0 ? std::make_shared<TestMesh>(TestMesh{path}) : nullptr;
     });
@@ -33,6 +35,7 @@ class SceneLoaderTest : public ::testing::Test {
   void TearDown() override {
     ObjectTemplates::Clear();
     Engine::Reset();
+    Resources::SetRoot("");
   }
 
   std::vector<Handle<GameObject>> Load(const std::string& text, const std::string& name = "Test.scene.json") {
@@ -155,7 +158,7 @@ TEST_F(SceneLoaderTest, ABadFileNamesFileObjectAndFieldAndLeavesNothingBehind) {
       {"missing asset", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"mesh": "Textures/Rope"}}]}]})",
        "'A' (id 1)", "Probe.mesh", "Mesh \"Textures/Rope\" was not found"},
       {"missing template", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"prefab": {"template": "Effects/None"}}}]}]})",
-       "'A' (id 1)", "Probe.prefab.template", "no template file"},
+       "'A' (id 1)", "Probe.prefab.template", "nothing found at \"Effects/None\""},
       {"disabled plain component", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Marker", "enabled": false}]}]})",
        "'A' (id 1)", "Marker.enabled", "cannot be disabled"},
       {"failure while building", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe"}]},
@@ -190,6 +193,9 @@ TEST_F(SceneLoaderTest, TemplatesInstantiateWithInternalReferencesRemappedToTheC
   ASSERT_TRUE(templ.IsValid());
   EXPECT_TRUE(templ->isTemplate());
   EXPECT_EQ(ObjectTemplates::Load("Effects/Spark"), templ) << "a template is loaded once";
+  const auto viaResources = std::dynamic_pointer_cast<SceneObjectTemplate>(Resources::Load<ObjectTemplate>("Effects/Spark"));
+  ASSERT_TRUE(viaResources);
+  EXPECT_EQ(viaResources->root, templ);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"Awake Blade", "OnEnable Blade"})) << "templates run no hooks";
 
   Handle<GameObject> clone = Object::Instantiate(templ, Vector3(0, 1, 0), Quaternion::identity());
