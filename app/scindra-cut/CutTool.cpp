@@ -208,8 +208,19 @@ int RunCutTool(const std::vector<std::string>& args, std::ostream& out, std::ost
       throw MeshIoError(folder, "no such folder for the output");
     const fs::path leftFile = fs::path(prefix.string() + "-left.obj");
     const fs::path rightFile = fs::path(prefix.string() + "-right.obj");
-    WriteObjFile(leftFile, PieceToMeshData((*pieces)[0], mesh.subMeshes));
-    WriteObjFile(rightFile, PieceToMeshData((*pieces)[1], mesh.subMeshes));
+    try {
+      WriteObjFile(leftFile, PieceToMeshData((*pieces)[0], mesh.subMeshes));
+      WriteObjFile(rightFile, PieceToMeshData((*pieces)[1], mesh.subMeshes));
+    } catch (const MeshIoError&) {
+      // Both pieces or neither: a left piece without its right one is a
+      // half-written result.
+      std::error_code ignored;
+      for (const fs::path& f : {leftFile, rightFile, fs::path(leftFile).replace_extension(".mtl"),
+                                fs::path(rightFile).replace_extension(".mtl")}) {
+        if (fs::is_regular_file(f, ignored)) fs::remove(f, ignored);
+      }
+      throw;
+    }
 
     const CutterMesh& left = (*pieces)[0];
     const CutterMesh& right = (*pieces)[1];

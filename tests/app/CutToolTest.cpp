@@ -153,6 +153,22 @@ TEST(CutTool, UnreadableInputGivesOneErrorLineAndStatusOne) {
   EXPECT_NE(missing.err.find("absent.obj: no such file"), std::string::npos) << missing.err;
 }
 
+TEST(CutTool, AFailedWriteLeavesNeitherPiece) {
+  TempFolder dir;
+  const auto input = dir / "cube.obj";
+  WriteObjFile(input, MakeBoxField(1, 1));
+  // A folder where the right piece should go: the left one is written first,
+  // then the right one cannot be.
+  std::filesystem::create_directory(dir / "cube-right.obj");
+  const ToolRun run = RunTool({input.string(), "--out", (dir / "cube").string()});
+  EXPECT_EQ(run.status, kCutToolFailed);
+  EXPECT_EQ(Lines(run.err), 1) << run.err;
+  EXPECT_NE(run.err.find("cube-right.obj"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "cube-left.obj"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "cube-left.mtl"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "cube-right.obj"));
+}
+
 TEST(CutTool, PlaneThatMissesTheMeshIsReportedAndWritesNothing) {
   TempFolder dir;
   const auto input = dir / "cube.obj";
