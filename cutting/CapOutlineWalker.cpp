@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 
@@ -129,10 +130,25 @@ void CapOutlineWalker::BuildGrid(std::span<const Vector3> points) {
   for (size_t j = 0; j < n; ++j)
     if (_cellOf[j] >= 0) ++_cellBegin[static_cast<size_t>(_cellOf[j]) + 1];
   for (size_t c = 0; c < cells; ++c) _cellBegin[c + 1] += _cellBegin[c];
-  _cellEnd.assign(_cellBegin.begin(), _cellBegin.end() - 1);
+  // _nextLive doubles as the fill cursor per cell while the points are placed.
+  _nextLive.assign(_cellBegin.begin(), _cellBegin.end() - 1);
   _cellPoints.resize(static_cast<size_t>(_cellBegin[cells]));
   for (size_t j = 0; j < n; ++j)
-    if (_cellOf[j] >= 0) _cellPoints[static_cast<size_t>(_cellEnd[static_cast<size_t>(_cellOf[j])]++)] = static_cast<int32_t>(j);
+    if (_cellOf[j] >= 0) _cellPoints[static_cast<size_t>(_nextLive[static_cast<size_t>(_cellOf[j])]++)] = static_cast<int32_t>(j);
+  // Every entry starts live (its own next-live position); one sentinel at the end.
+  _nextLive.resize(_cellPoints.size() + 1);
+  std::iota(_nextLive.begin(), _nextLive.end(), 0);
+}
+
+int32_t CapOutlineWalker::NextLive(int32_t e) {
+  // Path halving: every visited dead entry is pointed past its successor, so
+  // dead runs are crossed in amortised near-constant time.
+  while (_nextLive[static_cast<size_t>(e)] != e) {
+    const int32_t next = _nextLive[static_cast<size_t>(e)];
+    _nextLive[static_cast<size_t>(e)] = _nextLive[static_cast<size_t>(next)];
+    e = next;
+  }
+  return e;
 }
 
 bool CapOutlineWalker::IsTaken(int32_t point) const {
@@ -161,16 +177,19 @@ CapOutlineWalker::Match CapOutlineWalker::FirstMatch(std::span<const Vector3> po
         const int32_t cell = FindCell(cx, cy, cz);
         if (cell < 0) continue;
         const auto first = _cellPoints.begin() + _cellBegin[static_cast<size_t>(cell)];
-        const auto end = _cellPoints.begin() + _cellEnd[static_cast<size_t>(cell)];
-        bool sawDead = false;
-        for (auto it = std::lower_bound(first, end, fromPoint); it != end; ++it) {
-          const int32_t j = *it;
+        const auto end = _cellPoints.begin() + _cellBegin[static_cast<size_t>(cell) + 1];
+        const auto cellEnd = static_cast<int32_t>(end - _cellPoints.begin());
+        // Dead entries stay in place (the binary search needs the order) and are
+        // skipped through the next-live links.
+        auto e = NextLive(static_cast<int32_t>(std::lower_bound(first, end, fromPoint) - _cellPoints.begin()));
+        for (; e < cellEnd; e = NextLive(e + 1)) {
+          const int32_t j = _cellPoints[static_cast<size_t>(e)];
           const int32_t segment = j >> 1;
           if (best.segment >= 0 && segment >= best.segment) break;
           // A point whose partner is taken can never be followed again: the
-          // taken set only grows. Such entries are dropped below.
+          // taken set only grows. Drop it for good.
           if (IsTaken(j ^ 1)) {
-            sawDead = true;
+            _nextLive[static_cast<size_t>(e)] = e + 1;
             continue;
           }
           // The segment's own order of tests: its first end, then its second.
@@ -183,10 +202,6 @@ CapOutlineWalker::Match CapOutlineWalker::FirstMatch(std::span<const Vector3> po
             best = {segment, p0};
             break;
           }
-        }
-        if (sawDead) {
-          auto kept = std::remove_if(first, end, [this](int32_t j) { return IsTaken(j ^ 1); });
-          _cellEnd[static_cast<size_t>(cell)] = static_cast<int32_t>(kept - _cellPoints.begin());
         }
       }
     }

@@ -58,6 +58,7 @@ class CapOutlineWalker {
   void MarkTaken(int32_t point);
   Match FirstMatch(std::span<const Vector3> points, const Vector3& last, int32_t fromSegment);
   int32_t FindCell(int64_t cx, int64_t cy, int64_t cz) const;
+  int32_t NextLive(int32_t entry);
 
   // Exact-equality class of every point (-1 for points with a NaN component)
   // and a taken flag per class.
@@ -73,9 +74,11 @@ class CapOutlineWalker {
   std::vector<CellKey> _cellKeys;
   std::vector<int32_t> _cellSlots;
   std::vector<int32_t> _cellOf;  // per point, -1 when not finite
-  std::vector<int32_t> _cellBegin;
-  std::vector<int32_t> _cellEnd;
+  std::vector<int32_t> _cellBegin;   // cell c holds _cellPoints[_cellBegin[c] ... _cellBegin[c + 1])
   std::vector<int32_t> _cellPoints;
+  // Per entry of _cellPoints: itself while live, else a position further on;
+  // an entry dies when its point's partner is taken (it can match no more).
+  std::vector<int32_t> _nextLive;
 
   std::vector<int32_t> _corners;
   std::vector<size_t> _offsets;
