@@ -56,7 +56,7 @@ void Collider::OnEnable() {
 
 void Collider::OnDisable() {
   live_ = false;
-  PhysicsSystem::Get().CollidersChanged();  // out of the world at once
+  PhysicsSystem::Get().DetachCollider(*this);  // out of the world at once
 }
 
 void Collider::OnDestroy() {

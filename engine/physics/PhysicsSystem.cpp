@@ -137,15 +137,13 @@ void PhysicsSystem::Register(Rigidbody& body) {
   bodies_.push_back(&body);
 }
 
-void PhysicsSystem::Unregister(Rigidbody& body, bool reconcile) {
+void PhysicsSystem::Unregister(Rigidbody& body) {
   if (!body.registered_) return;
   body.registered_ = false;
   EraseOne(bodies_, &body);
   world_->DestroyBody(body.body_);  // its joints go with it
   body.body_ = {};
   body.appliedShapes_.clear();
-  // Its colliders become static ones (or join a body further up) at once.
-  if (reconcile) ReconcileShapes();
 }
 
 void PhysicsSystem::Register(Collider& collider) {
@@ -154,15 +152,28 @@ void PhysicsSystem::Register(Collider& collider) {
   colliders_.push_back(&collider);
 }
 
-void PhysicsSystem::Unregister(Collider& collider, bool reconcile) {
+void PhysicsSystem::Unregister(Collider& collider, bool walkTree) {
   if (!collider.registered_) return;
+  DetachCollider(collider, walkTree);
   collider.registered_ = false;
   EraseOne(colliders_, &collider);
+}
+
+void PhysicsSystem::DetachCollider(Collider& collider, bool walkTree) {
   world_->DestroyBody(collider.staticBody_);
   collider.staticBody_ = {};
-  // Without a reconcile its shape may stay in a body until the next Sync;
+  // Without the tree walk its shape may stay in a body until the next Sync;
   // its key then names no collider, so contacts and hits with it are dropped.
-  if (reconcile) ReconcileShapes();
+  if (!walkTree) return;
+  Rigidbody* owner = OwnerOf(collider);
+  if (owner == nullptr || !world_->IsValid(owner->body_)) return;
+  const uint64_t key = collider.shapeKey();
+  std::vector<PhysicsShapeDef> kept = owner->appliedShapes_;
+  kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const PhysicsShapeDef& d) { return d.userData == key; }),
+             kept.end());
+  if (kept.size() == owner->appliedShapes_.size()) return;
+  world_->SetShapes(owner->body_, kept);
+  owner->appliedShapes_ = std::move(kept);
 }
 
 void PhysicsSystem::Register(Joint& joint) {
@@ -209,8 +220,6 @@ void PhysicsSystem::EnsureBody(Rigidbody& r) {
   // Colliders that were static so far join the new body now.
   ReconcileShapes();
 }
-
-void PhysicsSystem::CollidersChanged() { ReconcileShapes(); }
 
 void PhysicsSystem::ReconcileBodies() {
   const std::vector<Rigidbody*> list = bodies_;

@@ -27,20 +27,21 @@ class PhysicsSystem {
 
   PhysicsWorld& world() { return *world_; }
 
-  // Unregister removes the Bullet objects at once. `reconcile`: also rebuild
-  // the shapes of the bodies around it now; destructors pass false, because the
-  // tree around them may already be gone (the next Sync catches up).
+  // Unregister removes the component's own Bullet objects at once; what that
+  // changes around it (colliders of a removed body becoming static) follows at
+  // the next Sync, which every step and cast runs first. `walkTree`: the
+  // object tree may be looked at (false from destructors, when it may be gone).
   void Register(Rigidbody& body);
-  void Unregister(Rigidbody& body, bool reconcile = true);
+  void Unregister(Rigidbody& body);
   void Register(Collider& collider);
-  void Unregister(Collider& collider, bool reconcile = true);
+  void Unregister(Collider& collider, bool walkTree = true);
   void Register(Joint& joint);
   void Unregister(Joint& joint);
 
   // Makes the Bullet body of a rigid body whose object is active (idempotent).
   void EnsureBody(Rigidbody& body);
-  // A collider was switched on or off: its body's shapes are rebuilt now.
-  void CollidersChanged();
+  // Takes a collider's shape out of the world now (it was disabled or is going).
+  void DetachCollider(Collider& collider, bool walkTree = true);
   // Builds (or rebuilds) a joint's constraint when both ends exist.
   void RebuildJoint(Joint& joint);
 

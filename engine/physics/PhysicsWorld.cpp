@@ -572,6 +572,7 @@ void PhysicsWorld::SetKinematicTarget(PhysicsBodyId id, const Vector3& position,
   }
   // Bullet derives the kinematic velocity from the last step's pose to this one.
   b.rb->setWorldTransform(btTransform(ToBt(rotation.normalized()), ToBt(position)));
+  impl_->SyncTriggers(b);
 }
 
 Vector3 PhysicsWorld::Velocity(PhysicsBodyId id) const { return FromBt(impl_->Must(id).rb->getLinearVelocity()); }
@@ -733,6 +734,10 @@ void PhysicsWorld::Step(float dt) {
     im.SyncTriggers(*b);
   }
   if (dt > 0) im.world.stepSimulation(dt, 0);  // exactly one step of dt
+  // Triggers follow their bodies at once, so that casts after the step see them there.
+  for (auto& b : im.bodies) {
+    if (b->alive && b->type != PhysicsBodyType::Static) im.SyncTriggers(*b);
+  }
 
   // Contact begins: shape pairs touching now that did not touch after the last step.
   std::vector<Impl::Touch>& now = im.touchingNow;

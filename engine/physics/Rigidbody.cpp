@@ -46,7 +46,7 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       angularVelocity_(other.angularVelocity()) {}
 
 Rigidbody::~Rigidbody() {
-  if (registered_ && PhysicsSystem::Alive()) PhysicsSystem::Get().Unregister(*this, false);
+  if (registered_ && PhysicsSystem::Alive()) PhysicsSystem::Get().Unregister(*this);
 }
 
 void Rigidbody::Awake() {

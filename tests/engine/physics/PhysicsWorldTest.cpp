@@ -253,6 +253,30 @@ TEST(PhysicsWorld, KinematicBodyPushesDynamicOne) {
   EXPECT_GT(w.Position(ball).x, 2.9f);
 }
 
+TEST(PhysicsWorld, SleepingBodyIsWokenAndReportedWhenAKinematicBodyArrives) {
+  PhysicsWorld w;
+  Floor(w);
+  const PhysicsBodyId board = w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 0.5f, 0}, {Box(2, {0.5f, 0.5f, 0.5f})}));
+  StepMany(w, 150);  // 3 s at rest
+  ASSERT_TRUE(w.IsSleeping(board));
+  PhysicsShapeDef catcher = Box(11, {0.2f, 0.2f, 0.2f}, true);
+  catcher.center = {0.6f, 0, 0};  // the catching part leads
+  const PhysicsBodyId hook =
+      w.CreateBody(BodyAt(PhysicsBodyType::Kinematic, {-2, 0.5f, 0}, {Box(10, {0.2f, 0.2f, 0.2f}), catcher}));
+  int triggerBegins = 0, collisionBegins = 0;
+  for (int i = 1; i <= 50; ++i) {
+    w.SetKinematicTarget(hook, {-2.0f + 0.03f * static_cast<float>(i), 0.5f, 0}, Quaternion::identity());
+    w.Step(kStep);
+    for (const PhysicsContactEvent& e : w.ContactEvents()) {
+      if (!e.began || (e.shapeA != 2 && e.shapeB != 2)) continue;
+      (e.isTrigger ? triggerBegins : collisionBegins)++;
+    }
+  }
+  EXPECT_EQ(triggerBegins, 1);
+  EXPECT_EQ(collisionBegins, 1);
+  EXPECT_GT(w.Position(board).x, 0.1f);  // pushed
+}
+
 TEST(PhysicsWorld, JointHoldsBodyAndGoesWithItsConnectedBody) {
   PhysicsWorld w;
   const PhysicsBodyId top = w.CreateBody(BodyAt(PhysicsBodyType::Kinematic, {0, 5, 0}, {Box(1, {0.1f, 0.1f, 0.1f})}));
