@@ -25,6 +25,16 @@ namespace {
 std::vector<Vector3> PointPool(std::mt19937& rng) {
   std::uniform_int_distribution<int> coord(-2, 2);
   std::vector<Vector3> pool;
+  if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+    // A fine lattice of spacing 7e-6 around a grid line: neighbours (also
+    // diagonal ones) are nearly equal, two steps apart are not, and many
+    // near pairs straddle a grid cell boundary.
+    const float origin = std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? 0.0f : 1.0f;
+    for (int i = -2; i <= 2; ++i) {
+      for (int k = -2; k <= 2; ++k) pool.emplace_back(origin + 7e-6f * static_cast<float>(i), 0.0f, 7e-6f * static_cast<float>(k));
+    }
+    return pool;
+  }
   const int distinct = std::uniform_int_distribution<int>(2, 8)(rng);
   for (int i = 0; i < distinct; ++i) {
     pool.emplace_back(static_cast<float>(coord(rng)), 0.0f, static_cast<float>(coord(rng)));
@@ -32,11 +42,12 @@ std::vector<Vector3> PointPool(std::mt19937& rng) {
   const size_t base = pool.size();
   for (size_t i = 0; i < base; ++i) {
     const Vector3 p = pool[i];
-    switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+    switch (std::uniform_int_distribution<int>(0, 6)(rng)) {
       case 0: pool.push_back(p + Vector3(4e-6f, 0, 0)); break;           // nearly equal
       case 1: pool.push_back(p + Vector3(6e-6f, 6e-6f, 0)); break;       // nearly equal, two axes
       case 2: pool.push_back(p + Vector3(0, 0, 1.2e-5f)); break;         // just too far
       case 3: pool.push_back({p.x == 0 ? -0.0f : p.x, -0.0f, p.z}); break;  // minus zero
+      case 4: pool.push_back(p - Vector3(4e-6f, 0, 3e-6f)); break;          // nearly equal, across a cell edge
       default: break;
     }
   }
