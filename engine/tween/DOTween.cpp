@@ -36,6 +36,18 @@ Vector3 Blend(Vector3 start, Vector3 end, float p, int offset) {
           Blend(start.z, end.z, p, offset)};
 }
 
+bool Finite(float v) { return std::isfinite(v); }
+bool Finite(int) { return true; }
+bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A refused tween: its handle is inert from the start and nothing ever fires.
+Tweener Refused() {
+  auto core = std::make_shared<TweenerCore>(0.0, nullptr, nullptr);
+  core->Kill();
+  return Tweener(std::move(core));
+}
+
 Tweener Register(std::shared_ptr<TweenCore> core) {
   TweenManager::Instance().Add(core);
   return Tweener(std::move(core));
@@ -44,6 +56,10 @@ Tweener Register(std::shared_ptr<TweenCore> core) {
 template <class T>
 Tweener MakeValueTween(const char* operation, std::function<T()> getter,
                        std::function<void(T)> setter, T endValue, float duration) {
+  if (!Finite(endValue)) {
+    Debug::LogError(std::string(operation) + ": the end value is not a finite number; tween refused");
+    return Refused();
+  }
   struct Values {
     T start{};
     T end{};
@@ -112,6 +128,12 @@ Tweener DOTween::ToPath(std::function<Vector3()> getter, std::function<void(Vect
   if (path.empty()) {
     Debug::LogError("DOTween.ToPath: the path has no points; nothing to move along");
     return Register(std::make_shared<TweenerCore>(0.0, nullptr, nullptr));
+  }
+  for (const Vector3& p : path) {
+    if (!Finite(p)) {
+      Debug::LogError("DOTween.ToPath: a point of the path is not finite; tween refused");
+      return Refused();
+    }
   }
   auto state = std::make_shared<Path>();
   state->points.reserve(path.size() + 1);

@@ -4,8 +4,10 @@
 //
 // Durations are seconds of frame time; a NaN, infinite or negative duration is
 // refused with an error in the log and counts as 0 (the tween ends at its
-// first advance). The start value is read when the tween starts (its first
-// advance after its delay), not when it is made.
+// first advance). A non-finite end value or path point is refused with an
+// error: the returned handle is inert and nothing fires. The start value is
+// read when the tween starts (its first advance after its delay), not when it
+// is made.
 #pragma once
 
 #include <functional>

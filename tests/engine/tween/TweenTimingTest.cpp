@@ -355,13 +355,22 @@ TEST_F(TweenTiming, BadInputIsReportedAndHarmless) {
   s.AppendInterval(-1.0f).SetDelay(std::nanf("")).SetLoops(-5);
   EXPECT_EQ(s.Duration(), 0.0f);
   s.Append(s);  // a sequence cannot contain itself
-  Tweener started = ValueTo(2.0f, 1.0f);
+  Tweener started = ValueTo(2.0f, 5.0f);
   Frame(0.1f);
   s.Append(started);  // started tweens cannot be nested (s itself started too)
   Sequence fresh = DOTween::Sequence();
   fresh.Append(started);
   DOTween::ToPath([] { return Vector3::zero(); }, [](Vector3) {}, {}, 1.0f);
-  EXPECT_GE(log.Entries().size(), 7u);
+  // A NaN target is refused outright: the handle is inert, nothing is written or fires.
+  Vector3 at{1, 2, 3};
+  Tweener refused = DOTween::To([&] { return at; }, [&](Vector3 v) { at = v; },
+                                Vector3(0, std::nanf(""), 0), 1.0f)
+                        .OnComplete([&] { ++completed; });
+  Frame(1.0f);
+  EXPECT_FALSE(refused.IsActive());
+  EXPECT_EQ(at, Vector3(1, 2, 3));
+  EXPECT_EQ(completed, 1);
+  EXPECT_GE(log.Entries().size(), 8u);
   for (const auto& e : log.Entries()) EXPECT_EQ(e.level, LogLevel::Error) << e.text;
   EXPECT_TRUE(started.IsActive());  // the refused nesting left it playing on its own
 }
