@@ -214,7 +214,13 @@ MeshData ReadObjFile(const std::filesystem::path& file) {
       corners.clear();
       for (std::size_t k = 0; k < n; ++k) {
         const tinyobj::index_t& idx = m.indices[offset + k];
-        if (idx.vertex_index < 0 || idx.vertex_index >= positionCount) {
+        if (idx.vertex_index < 0) {
+          // tinyobjloader has already resolved relative (negative) indices.
+          throw MeshIoError(
+              file,
+              "a face refers to a vertex before the first one (a relative index reaching back too far)");
+        }
+        if (idx.vertex_index >= positionCount) {
           throw MeshIoError(file, "a face uses vertex " + std::to_string(idx.vertex_index + 1) +
                                       ", but the file has " + std::to_string(positionCount) + " vertices");
         }

@@ -219,6 +219,8 @@ std::vector<BadFile> BadFiles() {
        "line 2: 'nan' is not a finite number"},
       {"OBJ garbled number", "garbled.obj", "v 0 0 0\nv 1 0 0\nvt 0.5 0.5.5\nv 0 1 0\nf 1 2 3\n",
        "line 3: '0.5.5'"},
+      {"OBJ relative index too far back", "relative.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -4 -2 -1\n",
+       "before the first one"},
       {"OBJ vertex cut short", "short.obj", "v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1",
        "line 4: a v line needs 3 numbers"},
       {"OBJ float overflow", "huge.obj", "v 0 0 0\nv 1e39 0 0\nv 0 1 0\nf 1 2 3\n", "not a finite number"},
