@@ -4,8 +4,11 @@
 // - every body is one btRigidBody whose shape is a btCompoundShape holding the
 //   body's solid shapes (child index = index into Body::solid), so a contact or
 //   hit names the exact shape through the manifold's child index; a body of
-//   one shape at its origin uses that shape directly (compounds cost about
-//   twice as much in contact generation);
+//   one unturned shape uses that shape directly (compounds cost about twice
+//   as much in contact generation);
+// - the Bullet body sits at the centre of mass of its solid shapes (Bullet
+//   turns bodies about their origin), offset by Body::com from the owner's
+//   origin; the API speaks of the owner's origin throughout;
 // - every trigger shape is a btCollisionObject of its own without contact
 //   response, placed at its body's pose before every step (a single Bullet
 //   object cannot mix responding and non-responding parts);
@@ -121,6 +124,7 @@ struct Body {
   std::vector<std::unique_ptr<btCollisionShape>> solidShapes;
   std::unique_ptr<btCompoundShape> compound;
   btCollisionShape* root = nullptr;  // what the Bullet body uses: the compound or the one shape
+  btVector3 com{0, 0, 0};            // centre of mass in the owner's frame (no rotation)
   std::unique_ptr<btRigidBody> rb;
   ObjInfo info;
   std::vector<TriggerObject> triggers;
@@ -311,6 +315,19 @@ struct PhysicsWorld::Impl {
     b.solidShapes.clear();
     b.triggers.clear();
     b.compound = std::make_unique<btCompoundShape>(true, 4);
+    // Centre of mass: the volume-weighted mean of the solid shapes' centres.
+    btVector3 sum(0, 0, 0);
+    btScalar volume = 0;
+    for (const PhysicsShapeDef& s : shapes) {
+      if (s.isTrigger) continue;
+      const btScalar v = s.type == PhysicsShapeDef::Type::Box
+                             ? 8 * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z + 1e-9f
+                             : 4.18879f * s.radius * s.radius * s.radius + 1e-9f;
+      sum += ToBt(s.center) * v;
+      volume += v;
+    }
+    b.com = volume > 0 ? sum / volume : btVector3(0, 0, 0);
+    const btTransform toCom(btQuaternion::getIdentity(), -b.com);
     for (const PhysicsShapeDef& s : shapes) {
       if (s.isTrigger) {
         TriggerObject t;
@@ -325,11 +342,11 @@ struct PhysicsWorld::Impl {
       } else {
         b.solid.push_back(s);
         b.solidShapes.push_back(MakeShape(s));
-        b.compound->addChildShape(LocalTransform(s), b.solidShapes.back().get());
+        b.compound->addChildShape(toCom * LocalTransform(s), b.solidShapes.back().get());
       }
     }
     b.root = b.compound.get();
-    if (b.solid.size() == 1 && b.solid[0].center == Vector3::zero() && b.solid[0].rotation == Quaternion::identity()) {
+    if (b.solid.size() == 1 && b.solid[0].rotation == Quaternion::identity()) {  // centred on the com
       b.root = b.solidShapes[0].get();
     }
     // The user pointers go in after the vector has stopped moving.
@@ -337,9 +354,19 @@ struct PhysicsWorld::Impl {
     b.info = ObjInfo{index, false, 0, b.solid.empty() ? 0 : b.solid.front().layer, !b.solid.empty()};
   }
 
+  // The owner's origin, from the Bullet body at the centre of mass, and back.
+  static btTransform OriginPose(const Body& b) {
+    const btTransform& w = b.rb->getWorldTransform();
+    return btTransform(w.getBasis(), w.getOrigin() - w.getBasis() * b.com);
+  }
+  static btTransform BodyPose(const Body& b, const Vector3& position, const Quaternion& rotation) {
+    const btTransform origin(ToBt(rotation.normalized()), ToBt(position));
+    return btTransform(origin.getBasis(), origin.getOrigin() + origin.getBasis() * b.com);
+  }
+
   void SyncTriggers(Body& b) {
     if (b.triggers.empty()) return;
-    const btTransform& pose = b.rb->getWorldTransform();
+    const btTransform pose = OriginPose(b);
     for (TriggerObject& t : b.triggers) t.object->setWorldTransform(pose * LocalTransform(t.def));
   }
 
@@ -429,7 +456,7 @@ PhysicsBodyId PhysicsWorld::CreateBody(const PhysicsBodyDef& def) {
   im.BuildShapes(b, index, def.shapes);
 
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b.root);
-  info.m_startWorldTransform = btTransform(ToBt(def.rotation.normalized()), ToBt(def.position));
+  info.m_startWorldTransform = Impl::BodyPose(b, def.position, def.rotation);
   info.m_friction = 0.6f;
   info.m_restitution = 0.0f;
   b.rb = std::make_unique<btRigidBody>(info);
@@ -482,10 +509,15 @@ void PhysicsWorld::SetShapes(PhysicsBodyId id, const std::vector<PhysicsShapeDef
   im.ForgetShapes(gone);
   // Out of the world and back in, so that no pair keeps a stale algorithm.
   im.RemoveFromWorld(b);
+  const btTransform origin = Impl::OriginPose(b);
   auto oldCompound = std::move(b.compound);
   auto oldShapes = std::move(b.solidShapes);
   im.BuildShapes(b, id.index, shapes);
   b.rb->setCollisionShape(b.root);
+  // Same owner pose on the new centre of mass.
+  const btTransform moved(origin.getBasis(), origin.getOrigin() + origin.getBasis() * b.com);
+  b.rb->setWorldTransform(moved);
+  b.rb->setInterpolationWorldTransform(moved);
   im.ApplyType(b);
   im.SyncTriggers(b);
   im.AddToWorld(b);
@@ -541,7 +573,7 @@ void PhysicsWorld::SetFactors(PhysicsBodyId id, const Vector3& linearFactor, con
 }
 
 Vector3 PhysicsWorld::Position(PhysicsBodyId id) const {
-  return FromBt(impl_->Must(id).rb->getWorldTransform().getOrigin());
+  return FromBt(Impl::OriginPose(impl_->Must(id)).getOrigin());
 }
 
 Quaternion PhysicsWorld::Rotation(PhysicsBodyId id) const {
@@ -551,7 +583,7 @@ Quaternion PhysicsWorld::Rotation(PhysicsBodyId id) const {
 void PhysicsWorld::SetPose(PhysicsBodyId id, const Vector3& position, const Quaternion& rotation) {
   Require(Finite(position) && Finite(rotation), "pose is not finite");
   Body& b = impl_->Must(id);
-  const btTransform t(ToBt(rotation.normalized()), ToBt(position));
+  const btTransform t = Impl::BodyPose(b, position, rotation);
   b.rb->setWorldTransform(t);
   b.rb->setInterpolationWorldTransform(t);
   b.rb->setCenterOfMassTransform(t);
@@ -571,7 +603,7 @@ void PhysicsWorld::SetKinematicTarget(PhysicsBodyId id, const Vector3& position,
     return;
   }
   // Bullet derives the kinematic velocity from the last step's pose to this one.
-  b.rb->setWorldTransform(btTransform(ToBt(rotation.normalized()), ToBt(position)));
+  b.rb->setWorldTransform(Impl::BodyPose(b, position, rotation));
   impl_->SyncTriggers(b);
 }
 
@@ -671,13 +703,14 @@ PhysicsJointId PhysicsWorld::CreateJoint(const PhysicsJointDef& def) {
   const btScalar mid = btRadians((low + high) * 0.5f);
   const btScalar twistSpan = btRadians(std::clamp((high - low) * 0.5f, 0.0f, 180.0f));
   const btMatrix3x3 basisA = basis * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), mid));
-  const btTransform frameA(basisA, ToBt(def.anchor));
+  const btTransform frameA(basisA, ToBt(def.anchor) - a.com);
 
   btTransform frameB;
   btRigidBody* rbB = &btTypedConstraint::getFixedBody();
   if (c != nullptr) {
     // At rest the world frames agree: rotA * basisA == rotB * basisB, with rest == rotA^-1 * rotB.
-    frameB = btTransform(btMatrix3x3(ToBt(def.restRotation.normalized()).inverse()) * basisA, ToBt(def.connectedAnchor));
+    frameB = btTransform(btMatrix3x3(ToBt(def.restRotation.normalized()).inverse()) * basisA,
+                         ToBt(def.connectedAnchor) - c->com);
     rbB = c->rb.get();
   } else {
     frameB = btTransform(a.rb->getWorldTransform().getBasis() * basisA, ToBt(def.connectedAnchor));

@@ -319,6 +319,31 @@ TEST(PhysicsWorld, JointWithoutConnectedBodyHoldsToTheWorld) {
   EXPECT_LT(w.Position(bone).y, 3.0f);
 }
 
+TEST(PhysicsWorld, BodyTurnsAboutItsCentreOfMass) {
+  // A bar whose origin is at one end, held there by a joint: gravity acts at
+  // the bar's middle, so it swings down and hangs below the joint.
+  PhysicsWorld w;
+  PhysicsShapeDef bar = Box(1, {0.5f, 0.05f, 0.05f});
+  bar.center = {0.5f, 0, 0};
+  PhysicsBodyDef d = BodyAt(PhysicsBodyType::Dynamic, {0, 5, 0}, {bar});
+  d.angularDrag = 5.0f;
+  const PhysicsBodyId b = w.CreateBody(d);
+  PhysicsJointDef j;
+  j.body = b;
+  j.connectedAnchor = {0, 5, 0};
+  j.swing1Limit = j.swing2Limit = 170.0f;
+  w.CreateJoint(j);
+  StepMany(w, 250);
+  EXPECT_NEAR(w.Position(b).y, 5.0f, 0.02f);  // the origin stays at the joint
+  const Vector3 middle = w.Position(b) + w.Rotation(b) * Vector3{0.5f, 0, 0};
+  EXPECT_NEAR(middle.x, 0.0f, 0.1f);  // still swinging a little
+  EXPECT_NEAR(middle.y, 4.5f, 0.02f);
+  // Casts still see the bar where its shape is.
+  const auto hit = w.Raycast({-1, 4.5f, 0}, {1, 0, 0}, 5.0f, ~0u);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_NEAR(hit->point.x, middle.x - 0.05f, 0.01f);  // the near face of the 0.1 thick bar
+}
+
 TEST(PhysicsWorld, SameInputsGiveTheSameSimulation) {
   auto simulate = [] {
     PhysicsWorld w;
