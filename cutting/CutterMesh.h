@@ -1,6 +1,7 @@
 // A mesh held as plain arrays: a snapshot of an engine mesh taken for a cut, or
 // one piece of a cut result. Plain data; no engine access except the (main
-// thread only) snapshot made from an engine mesh.
+// thread only) snapshot made from an engine mesh. Not synchronised: share it
+// between threads only once it is complete and nobody writes it any more.
 #pragma once
 
 #include <cstdint>
