@@ -464,8 +464,9 @@ PhysicsBodyId PhysicsWorld::CreateBody(const PhysicsBodyDef& def) {
   b.rb->setDamping(BulletDamping(def.drag), BulletDamping(def.angularDrag));
   b.rb->setLinearFactor(ToBt(def.linearFactor));
   b.rb->setAngularFactor(ToBt(def.angularFactor));
-  // A sphere or box rolling forever on a flat floor is not what a game expects.
-  b.rb->setRollingFriction(0.0);
+  // The implicit gyroscopic term costs a tenth of the step and game bodies spin
+  // too little for it to matter.
+  b.rb->setFlags(b.rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   im.ApplyType(b);
   im.SyncTriggers(b);
   im.AddToWorld(b);
@@ -787,6 +788,8 @@ void PhysicsWorld::Step(float dt) {
     const ObjInfo* ib = Impl::Info(b);
     if (ia == nullptr || ib == nullptr) continue;
     const bool trigger = ia->isTrigger || ib->isTrigger;
+    std::pair<uint64_t, uint64_t> lastKey{0, 0};
+    bool lastWasOld = false;
     for (int p = 0; p < man->getNumContacts(); ++p) {
       const btManifoldPoint& pt = man->getContactPoint(p);
       if (pt.getDistance() >= kContactOffset) continue;
@@ -794,8 +797,13 @@ void PhysicsWorld::Step(float dt) {
       const uint64_t sb = im.ShapeOf(b, pt.m_index1);
       if (sa == 0 || sb == 0) continue;
       const std::pair<uint64_t, uint64_t> key = std::minmax(sa, sb);
-      now.push_back({key, sa, sb, ia->body, ib->body, trigger});
-      if (std::binary_search(im.touching.begin(), im.touching.end(), now.back())) continue;
+      // The points of one manifold mostly name the same pair: look it up once.
+      if (key != lastKey) {
+        lastKey = key;
+        now.push_back({key, sa, sb, ia->body, ib->body, trigger});
+        lastWasOld = std::binary_search(im.touching.begin(), im.touching.end(), now.back());
+      }
+      if (lastWasOld) continue;
       auto it = std::find_if(fresh.begin(), fresh.end(), [&](const auto& f) { return f.first == key; });
       if (it == fresh.end()) {
         fresh.emplace_back(key, events_.size());
@@ -818,7 +826,7 @@ void PhysicsWorld::Step(float dt) {
       }
     }
   }
-  std::stable_sort(now.begin(), now.end());
+  std::sort(now.begin(), now.end());
   now.erase(std::unique(now.begin(), now.end(), [](const Impl::Touch& x, const Impl::Touch& y) { return x.key == y.key; }),
             now.end());
   // Contact ends: pairs touching after the last step and not after this one.
