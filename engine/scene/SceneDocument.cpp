@@ -48,7 +48,9 @@ Vector3 ReadVector(const Json& j, const std::string& file, const std::string& wh
   return Vector3(v[0], v[1], v[2]);
 }
 
-SceneObjectData ParseObject(const Json& j, std::size_t index, const std::string& file) {
+// Takes the component field values out of `j` (moved, not copied: a large
+// scene holds most of its bytes there).
+SceneObjectData ParseObject(Json& j, std::size_t index, const std::string& file) {
   SceneObjectData object;
   std::string who = "#" + std::to_string(index) + " in \"objects\"";
   if (!j.is_object()) throw SceneLoadError(file, who, "", "an object entry must be a JSON object");
@@ -115,7 +117,7 @@ SceneObjectData ParseObject(const Json& j, std::size_t index, const std::string&
   if (const auto comps = j.find("components"); comps != j.end()) {
     if (!comps->is_array()) throw SceneLoadError(file, who, "components", "must be an array");
     for (std::size_t i = 0; i < comps->size(); ++i) {
-      const Json& c = (*comps)[i];
+      Json& c = (*comps)[i];
       const std::string at = "components[" + std::to_string(i) + "]";
       if (!c.is_object()) throw SceneLoadError(file, who, at, "must be an object with a \"type\"");
       CheckKeys(c, {"type", "enabled", "fields"}, file, who, at + ".");
@@ -131,7 +133,7 @@ SceneObjectData ParseObject(const Json& j, std::size_t index, const std::string&
       }
       if (const auto fields = c.find("fields"); fields != c.end()) {
         if (!fields->is_object()) throw SceneLoadError(file, who, data.type + ".fields", "must be an object");
-        data.fields = *fields;
+        data.fields = std::move(*fields);
       }
       object.components.push_back(std::move(data));
     }

@@ -155,9 +155,10 @@ void CheckDocument(const SceneDocument& doc, LoadContext& ctx) {
 
 enum class Target { ActiveScene, Template };
 
-std::vector<Handle<GameObject>> BuildInto(const SceneDocument& doc, AssetResolver& assets, Target target) {
+std::vector<Handle<GameObject>> BuildInto(const SceneDocument& doc, AssetResolver& assets, Target target,
+                                          bool checked) {
   LoadContext ctx(doc, assets);
-  CheckDocument(doc, ctx);
+  if (!checked) CheckDocument(doc, ctx);
   if (target == Target::Template && doc.Roots().size() != 1) {
     throw SceneLoadError(doc.path, "", "objects",
                          "a template has exactly one root object, this file has " + std::to_string(doc.Roots().size()));
@@ -241,12 +242,12 @@ std::vector<Handle<GameObject>> BuildInto(const SceneDocument& doc, AssetResolve
 
 }  // namespace
 
-std::vector<Handle<GameObject>> SceneLoader::Build(const SceneDocument& doc, AssetResolver& assets) {
-  return BuildInto(doc, assets, Target::ActiveScene);
+std::vector<Handle<GameObject>> SceneLoader::Build(const SceneDocument& doc, AssetResolver& assets, bool checked) {
+  return BuildInto(doc, assets, Target::ActiveScene, checked);
 }
 
 Handle<GameObject> SceneLoader::BuildTemplate(const SceneDocument& doc, AssetResolver& assets) {
-  return BuildInto(doc, assets, Target::Template).front();
+  return BuildInto(doc, assets, Target::Template, false).front();
 }
 
 void SceneLoader::Check(const SceneDocument& doc, AssetResolver& assets) {

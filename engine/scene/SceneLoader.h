@@ -30,8 +30,11 @@ class SceneLoader {
  public:
   // Builds every object of `doc` into the active scene. Returns the roots in
   // file order.
+  // `checked`: the caller has run Check on this document already (and
+  // nothing it depends on, such as the registry, has changed since).
   static std::vector<Handle<GameObject>> Build(const SceneDocument& doc,
-                                               AssetResolver& assets = AssetResolver::Default());
+                                               AssetResolver& assets = AssetResolver::Default(),
+                                               bool checked = false);
   // Builds `doc`, which must have exactly one root, as a template (an object
   // outside every scene that Instantiate copies). No hook runs for it.
   static Handle<GameObject> BuildTemplate(const SceneDocument& doc, AssetResolver& assets = AssetResolver::Default());

@@ -140,7 +140,7 @@ Scene SceneManager::Apply(const std::string& file, const std::string& pathAsWrit
   for (const Scene& s : old) SceneRegistry::UnloadScene(s);
   // Checked above, so only a fault outside the file (a component constructor
   // that throws) fails here; the empty new scene then stays active.
-  SceneLoader::Build(doc);
+  SceneLoader::Build(doc, AssetResolver::Default(), /*checked=*/true);
   scene = SceneRegistry::GetSceneByHandle(scene.handle);
   Trace::Write("scene", nlohmann::ordered_json{{"name", scene.name}, {"buildIndex", scene.buildIndex}});
   TheState().sceneLoaded.Invoke(scene, mode);
