@@ -1,9 +1,10 @@
 // A box collider: `size` (full edge lengths) around `center`, both in the
 // object's local space (the transform's scale applies).
 //
-// Added at run time to an object that shows a mesh, the box fits that mesh's
-// bounds (as engines do), unless size or center were set first. The mesh is
-// found through SetMeshBoundsSource, which the render module installs.
+// Added at run time to an object that shows a mesh (a MeshFilter's or a
+// SkinnedMeshRenderer's shared mesh), the box fits that mesh's local bounds,
+// as engines do; not when loaded with a scene or cloned, and not once size or
+// center were set.
 //
 // Main thread only.
 #pragma once
@@ -29,8 +30,8 @@ class BoxCollider final : public Collider {
   Bounds bounds() const override;
   void Awake() override;
 
-  // The local-space bounds of the mesh an object shows (mesh filter or skinned
-  // renderer), or none. Installed once by the module that owns meshes.
+  // Where the fit finds the local-space bounds of the mesh an object shows, or
+  // none. Replaceable for tools; an empty function restores the default.
   using MeshBoundsSource = std::function<std::optional<Bounds>(const GameObject&)>;
   static void SetMeshBoundsSource(MeshBoundsSource source);
 

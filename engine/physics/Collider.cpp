@@ -13,6 +13,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace {
 
@@ -22,8 +24,20 @@ bool FiniteNonNegative(const Vector3& v) {
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
+// The mesh an object shows: its mesh filter's, else its skinned renderer's
+// (the unposed mesh), in the object's local space.
+std::optional<Bounds> ShownMeshBounds(const GameObject& go) {
+  if (Handle<MeshFilter> filter = go.GetComponent<MeshFilter>()) {
+    if (std::shared_ptr<Mesh> mesh = filter->sharedMesh()) return mesh->bounds();
+  }
+  if (Handle<SkinnedMeshRenderer> skinned = go.GetComponent<SkinnedMeshRenderer>()) {
+    if (std::shared_ptr<Mesh> mesh = skinned->sharedMesh()) return mesh->bounds();
+  }
+  return std::nullopt;
+}
+
 BoxCollider::MeshBoundsSource& MeshBounds() {
-  static BoxCollider::MeshBoundsSource source;
+  static BoxCollider::MeshBoundsSource source = ShownMeshBounds;
   return source;
 }
 
@@ -90,7 +104,9 @@ void BoxCollider::SetCenter(const Vector3& value) {
   center_ = value;
 }
 
-void BoxCollider::SetMeshBoundsSource(MeshBoundsSource source) { MeshBounds() = std::move(source); }
+void BoxCollider::SetMeshBoundsSource(MeshBoundsSource source) {
+  MeshBounds() = source ? std::move(source) : MeshBoundsSource(ShownMeshBounds);
+}
 
 void BoxCollider::Awake() {
   if (fitToMesh_ && MeshBounds()) {

@@ -19,6 +19,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshFilter.h"
 
 namespace {
 
@@ -346,18 +347,23 @@ TEST_F(PhysicsScene, ClonedJointedBodiesSimulateOnTheirOwn) {
   EXPECT_NEAR(bone->transform()->position().x, 0.0f, 0.05f);
 }
 
-TEST_F(PhysicsScene, BoxAddedAtRunTimeFitsTheMeshBounds) {
-  BoxCollider::SetMeshBoundsSource([](const GameObject& go) -> std::optional<Bounds> {
-    if (go.name() != "Piece") return std::nullopt;
-    return Bounds({0, 1, 0}, {2, 0.5f, 1});
-  });
+TEST_F(PhysicsScene, BoxAddedAtRunTimeFitsTheMeshItShows) {
+  auto mesh = std::make_shared<Mesh>("Piece");
+  mesh->SetVertices({{-1, 0.75f, -0.5f}, {1, 1.25f, 0.5f}, {0, 1, 0}});
+  mesh->SetTriangles({0, 1, 2});
   Handle<GameObject> piece = GameObject::Create("Piece");
+  piece->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
   auto fitted = piece->AddComponent<BoxCollider>();
-  EXPECT_EQ(fitted->center(), Vector3(0, 1, 0));
-  EXPECT_EQ(fitted->size(), Vector3(2, 0.5f, 1));
-  Handle<GameObject> plain = GameObject::Create("Plain");
-  EXPECT_EQ(plain->AddComponent<BoxCollider>()->size(), Vector3(1, 1, 1));
-  BoxCollider::SetMeshBoundsSource({});
+  EXPECT_TRUE(Vector3::NearlyEqual(fitted->center(), {0, 1, 0}));
+  EXPECT_TRUE(Vector3::NearlyEqual(fitted->size(), {2, 0.5f, 1}));
+
+  // A clone keeps the box even if the mesh changed since.
+  mesh->SetVertices({{0, 0, 0}, {4, 4, 4}, {1, 1, 1}});
+  mesh->SetTriangles({0, 1, 2});
+  Handle<GameObject> copy = Object::Instantiate(piece);
+  EXPECT_TRUE(Vector3::NearlyEqual(copy->GetComponent<BoxCollider>()->size(), {2, 0.5f, 1}));
+  // No mesh: the default unit box.
+  EXPECT_EQ(GameObject::Create("Plain")->AddComponent<BoxCollider>()->size(), Vector3(1, 1, 1));
 }
 
 TEST_F(PhysicsScene, BadValuesAreRefusedWithAnError) {
