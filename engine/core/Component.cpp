@@ -31,8 +31,7 @@ void Component::SetTag(std::string tag) {
 bool Component::CompareTag(std::string_view tag) const { return gameObject_ != nullptr && gameObject_->CompareTag(tag); }
 
 bool Behaviour::isActiveAndEnabled() const {
-  const GameObject* owner = &gameObjectRef();
-  return enabled_ && engineAwoken() && !engineDestroyed() && owner->activeInHierarchy();
+  return enabled_ && engineAwoken() && !engineDestroyed() && engineAttached() && gameObjectRef().activeInHierarchy();
 }
 
 void Behaviour::SetEnabled(bool value) {

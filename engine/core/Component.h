@@ -68,6 +68,7 @@ class Component : public Object {
   // Internal: engine bookkeeping, not for game code.
   bool engineAwoken() const { return awoken_; }
   bool engineDestroyed() const { return destroyed_; }
+  bool engineAttached() const { return gameObject_ != nullptr; }
 
  private:
   friend class GameObject;

@@ -125,9 +125,11 @@ Handle<T> GameObject::AddComponent(Args&&... args) {
   CheckAddable(std::is_same_v<T, Transform>, typeid(T).name());
   ComponentTypes::EnsureRegistered<T>();
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
-  T* raw = component.get();
+  // Taken before attaching: a refused component is deleted at once, and a
+  // component whose Awake destroys it reads empty, never dangling.
+  const Handle<T> handle(component.get());
   AttachComponent(std::move(component));
-  return Handle<T>(raw);
+  return handle;
 }
 
 template <class T>
