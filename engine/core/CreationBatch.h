@@ -6,9 +6,13 @@
 //
 // Cancel() instead destroys every object created in the batch without
 // running any hook: a scene load that fails leaves nothing behind.
-// Leaving the scope without Commit() or Cancel() commits. Batches nest; an
-// inner batch joins the outer one. Main thread only.
+// Leaving the scope without Commit() or Cancel() commits. Batches nest: an
+// inner batch that commits joins the outer one (hooks run when the outermost
+// commits); an inner batch that cancels removes only what it created itself.
+// Main thread only.
 #pragma once
+
+#include <cstddef>
 
 class CreationBatch {
  public:
@@ -25,4 +29,6 @@ class CreationBatch {
 
  private:
   bool done_ = false;
+  size_t objectMark_ = 0;     // what was already in the open batch when this one began
+  size_t componentMark_ = 0;
 };

@@ -242,7 +242,10 @@ void EngineAccess::ProcessDestroyQueue() {
 
 // --- Creation batches --------------------------------------------------------
 
-CreationBatch::CreationBatch() { ++Core().batchDepth; }
+CreationBatch::CreationBatch()
+    : objectMark_(Core().batchObjects.size()), componentMark_(Core().batchComponents.size()) {
+  ++Core().batchDepth;
+}
 CreationBatch::~CreationBatch() {
   if (!done_) Commit();
 }
@@ -258,7 +261,7 @@ void CreationBatch::Cancel() {
   if (done_) return;
   done_ = true;
   --Core().batchDepth;
-  EngineAccess::CancelBatch();
+  EngineAccess::CancelBatch(objectMark_, componentMark_);
 }
 
 void EngineAccess::CommitBatch() {
@@ -272,12 +275,14 @@ void EngineAccess::CommitBatch() {
     if (Component* c = h.Get()) AwakeAndEnable(*c);
 }
 
-void EngineAccess::CancelBatch() {
+void EngineAccess::CancelBatch(size_t objectMark, size_t componentMark) {
   CoreState& core = Core();
-  std::vector<Handle<GameObject>> objects = std::move(core.batchObjects);
-  std::vector<Handle<Component>> components = std::move(core.batchComponents);
-  core.batchObjects.clear();
-  core.batchComponents.clear();
+  std::vector<Handle<GameObject>> objects(core.batchObjects.begin() + static_cast<std::ptrdiff_t>(objectMark),
+                                          core.batchObjects.end());
+  std::vector<Handle<Component>> components(core.batchComponents.begin() + static_cast<std::ptrdiff_t>(componentMark),
+                                            core.batchComponents.end());
+  core.batchObjects.resize(objectMark);
+  core.batchComponents.resize(componentMark);
   // Nothing in the batch has run a hook, so it can be taken apart silently:
   // components added to older objects first, then the new objects.
   for (const Handle<Component>& h : components) {

@@ -129,7 +129,7 @@ struct EngineAccess {
 
   // Batches.
   static void CommitBatch();
-  static void CancelBatch();
+  static void CancelBatch(size_t objectMark, size_t componentMark);
 
   // Routines.
   static void AdvanceRoutine(const std::shared_ptr<engine_detail::RoutineRun>& run, bool first);

@@ -149,6 +149,23 @@ TEST_F(EngineTest, CancelledBatchLeavesNothingAndRunsNoHook) {
   EXPECT_TRUE(existing);
   EXPECT_TRUE(Journal().empty());
   EXPECT_FALSE(GameObject::Find("made"));
+
+  // A cancelled inner batch takes only its own objects; the outer one goes on.
+  Handle<GameObject> outer, inner;
+  {
+    CreationBatch batch;
+    outer = GameObject::Create("outer");
+    outer->AddComponent<Recorder>("O");
+    {
+      CreationBatch nested;
+      inner = GameObject::Create("inner");
+      inner->AddComponent<Recorder>("I");
+      nested.Cancel();
+    }
+  }
+  EXPECT_TRUE(outer);
+  EXPECT_FALSE(inner);
+  EXPECT_EQ(Journal(), (Lines{"O.Awake", "O.OnEnable"}));
 }
 
 TEST_F(EngineTest, ActivationAndEnablingCallbacks) {
