@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -47,6 +48,20 @@ Vector3 AngularFactor(RigidbodyConstraints c) {
   return {HasConstraint(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
           HasConstraint(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
           HasConstraint(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// A parent scaled to zero on some axis (a cut target shrunk before it goes)
+// cannot place a child at a given world pose.
+bool Flattened(const Transform* parent) {
+  if (parent == nullptr) return false;
+  const Vector3 s = ScaleChain(parent);
+  constexpr float kTiny = 1e-6f;
+  return !Finite(s) || std::fabs(s.x) < kTiny || std::fabs(s.y) < kTiny || std::fabs(s.z) < kTiny;
 }
 
 int Depth(const Transform& t) {
@@ -275,6 +290,7 @@ void PhysicsSystem::ReconcileShapes() {
     }
     const Vector3 pos = self->position();
     const Quaternion rot = self->rotation();
+    if (!Finite(pos) || !Finite(rot)) continue;  // a broken transform is left where it was
     try {
       if (!world_->IsValid(c->staticBody_)) {
         PhysicsBodyDef body;
@@ -376,11 +392,12 @@ void PhysicsSystem::PushPoses(bool forStep) {
       Quaternion q = t.rotation();
       if (forStep && r->movePosition_) p = *r->movePosition_;
       if (forStep && r->moveRotation_) q = *r->moveRotation_;
-      world_->SetKinematicTarget(r->body_, p, q);
+      if (Finite(p) && Finite(q)) world_->SetKinematicTarget(r->body_, p, q);
       continue;
     }
     const Vector3 p = t.position();
     const Quaternion q = t.rotation();
+    if (!Finite(p) || !Finite(q)) continue;  // the body stays where it was
     if (forStep && (r->movePosition_ || r->moveRotation_)) {
       world_->SetPose(r->body_, r->movePosition_.value_or(world_->Position(r->body_)),
                       r->moveRotation_.value_or(world_->Rotation(r->body_)));
@@ -402,7 +419,9 @@ void PhysicsSystem::WriteBack() {
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [depth, r] : order) {
     Transform& t = r->gameObjectRef().transformRef();
-    if (!r->isKinematic_) {
+    if (Flattened(t.parentRef())) {
+      // keeps simulating; the transform cannot show it
+    } else if (!r->isKinematic_) {
       t.SetPositionAndRotation(world_->Position(r->body_), world_->Rotation(r->body_));
     } else if (r->movePosition_ || r->moveRotation_) {
       t.SetPositionAndRotation(r->movePosition_.value_or(t.position()), r->moveRotation_.value_or(t.rotation()));

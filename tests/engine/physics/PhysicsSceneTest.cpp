@@ -329,6 +329,24 @@ TEST_F(RopeScene, DestroyedConnectedBodyReadsEmptyAndCanBeReplaced) {
   EXPECT_NEAR(Vector3::Distance(bones[2]->transform()->position(), bones[0]->transform()->position()), 2.0f, 0.05f);
 }
 
+TEST_F(RopeScene, RopeShrunkToZeroScaleKeepsSteppingWithoutBrokenPoses) {
+  // What happens to a cut rope in the second before it is destroyed.
+  Handle<GameObject> rope = GameObject::Create("Rope");
+  rope->transform()->SetPosition({0, 4.5f, 0});
+  bones[0]->transform()->SetParent(rope->transform(), true);
+  rope->transform()->SetLocalScale(Vector3::zero());
+  Steps(50);
+  joint(2)->SetConnectedBody({});  // a rebuild while flattened
+  Steps(5);
+  for (const Handle<GameObject>& bone : bones) {
+    const Vector3 p = bone->transform()->position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  }
+  Object::DestroyImmediate(rope);
+  Steps(1);
+  EXPECT_TRUE(Physics::SphereCastAll({0, 10, 0}, 1.0f, {0, -1, 0}, 20.0f).empty());
+}
+
 TEST_F(PhysicsScene, ClonedJointedBodiesSimulateOnTheirOwn) {
   Handle<GameObject> top = Box("Top", {0, 5, 0}, {0.2f, 0.2f, 0.2f}, true);
   top->GetComponent<Rigidbody>()->SetIsKinematic(true);
