@@ -32,7 +32,8 @@ struct SceneData {
   std::string name;
   std::string path;
   int buildIndex = -1;
-  std::vector<GameObject*> roots;
+  std::vector<GameObject*> roots;  // in the order they became roots; null holes
+  size_t rootHoles = 0;
 };
 
 struct PendingDestroy {
@@ -147,6 +148,7 @@ struct EngineAccess {
   static bool& activeInHierarchy(GameObject& g) { return g.activeInHierarchy_; }
   static int& sceneHandle(GameObject& g) { return g.sceneHandle_; }
   static size_t& listIndex(GameObject& g) { return g.listIndex_; }
+  static size_t& rootIndex(GameObject& g) { return g.rootIndex_; }
   static std::vector<std::unique_ptr<Component>>& components(GameObject& g) { return g.components_; }
   static Transform*& parent(Transform& t) { return t.parent_; }
   static std::vector<Transform*>& children(Transform& t) { return t.children_; }

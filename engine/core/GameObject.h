@@ -109,6 +109,7 @@ class GameObject final : public Object {
   bool destroying_ = false;
   int sceneHandle_ = 0;
   size_t listIndex_ = 0;  // place in the engine's object list
+  size_t rootIndex_ = 0;  // place in its scene's root list while a root
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -27,14 +27,30 @@ SceneData& SceneOrSpecial(int handle) {
 }
 }  // namespace
 
-void AddRoot(GameObject* object) { SceneOrSpecial(object->sceneHandle()).roots.push_back(object); }
+void AddRoot(GameObject* object) {
+  SceneData& scene = SceneOrSpecial(object->sceneHandle());
+  EngineAccess::rootIndex(*object) = scene.roots.size();
+  scene.roots.push_back(object);
+}
 
+// O(1): leaves a hole, squeezed out once holes are the majority.
 void RemoveRoot(GameObject* object) {
   SceneData* scene = FindScene(object->sceneHandle());
   if (scene == nullptr) return;
   auto& roots = scene->roots;
-  auto it = std::find(roots.begin(), roots.end(), object);
-  if (it != roots.end()) roots.erase(it);
+  const size_t index = EngineAccess::rootIndex(*object);
+  if (index >= roots.size() || roots[index] != object) return;
+  roots[index] = nullptr;
+  ++scene->rootHoles;
+  if (scene->rootHoles * 2 <= roots.size()) return;
+  size_t out = 0;
+  for (GameObject* root : roots) {
+    if (root == nullptr) continue;
+    EngineAccess::rootIndex(*root) = out;
+    roots[out++] = root;
+  }
+  roots.resize(out);
+  scene->rootHoles = 0;
 }
 
 void ResetScenes() {
@@ -65,13 +81,14 @@ bool Scene::isLoaded() const { return IsValid(); }
 
 int32_t Scene::rootCount() const {
   const SceneData* data = FindScene(handle);
-  return data != nullptr ? static_cast<int32_t>(data->roots.size()) : 0;
+  return data != nullptr ? static_cast<int32_t>(data->roots.size() - data->rootHoles) : 0;
 }
 
 std::vector<Handle<GameObject>> Scene::GetRootGameObjects() const {
   std::vector<Handle<GameObject>> result;
   if (const SceneData* data = FindScene(handle))
-    for (GameObject* root : data->roots) result.push_back(Handle<GameObject>(root));
+    for (GameObject* root : data->roots)
+      if (root != nullptr) result.push_back(Handle<GameObject>(root));
   return result;
 }
 
@@ -104,11 +121,17 @@ void SceneRegistry::UnloadScene(const Scene& scene) {
       throw std::logic_error("SceneRegistry::UnloadScene: '" + data->name + "' is the only loaded scene");
     core.activeScene = next;
   }
-  // Roots may change while their callbacks run: take them one by one.
-  for (;;) {
+  // Callbacks may create objects in the scene while it goes: repeat until it
+  // is empty (bounded, in case a callback keeps creating).
+  for (int pass = 0; pass < 100; ++pass) {
     SceneData* current = FindScene(scene.handle);
-    if (current == nullptr || current->roots.empty()) break;
-    EngineAccess::DestroyGameObjectNow(*current->roots.front());
+    if (current == nullptr) break;
+    std::vector<Handle<GameObject>> roots;
+    for (GameObject* root : current->roots)
+      if (root != nullptr && !EngineAccess::destroying(*root)) roots.push_back(Handle<GameObject>(root));
+    if (roots.empty()) break;
+    for (const Handle<GameObject>& root : roots)
+      if (GameObject* object = root.Get()) EngineAccess::DestroyGameObjectNow(*object);
   }
   auto& scenes = core.scenes;
   scenes.erase(std::remove_if(scenes.begin(), scenes.end(), [&](const SceneData& s) { return s.handle == scene.handle; }),
