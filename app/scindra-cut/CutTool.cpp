@@ -105,7 +105,7 @@ Vector3 BoundsCentre(const MeshData& mesh) {
     lo = Vector3::Min(lo, p);
     hi = Vector3::Max(hi, p);
   }
-  return (lo + hi) * 0.5f;
+  return lo * 0.5f + hi * 0.5f;  // halves first: no overflow near the float limit
 }
 
 // A fresh folder under the system's temporary folder for the demo's files.
