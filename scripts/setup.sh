@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libspdlog-dev libfmt-dev nlohmann-json3-dev
+  libspdlog-dev libfmt-dev nlohmann-json3-dev rapidjson-dev
   libsqlite3-dev libbullet-dev
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgl-dev libgles-dev
   libegl-mesa0 libgl1-mesa-dri

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "engine/scene/JsonText.h"
 #include "engine/scene/SceneLoadError.h"
 
 using Scindra::Serialization::FieldError;
@@ -13,20 +14,6 @@ using Scindra::Serialization::ReadFloats;
 using Scindra::Serialization::ReadQuaternion;
 
 namespace {
-
-// Line and column (1-based) of a byte offset, for parse errors.
-std::string Position(const std::string& text, std::size_t offset) {
-  std::size_t line = 1, column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 void CheckKeys(const Json& object, std::initializer_list<const char*> known, const std::string& file,
                const std::string& who, const std::string& prefix) {
@@ -161,9 +148,11 @@ SceneDocument SceneDocument::Parse(const std::string& text, const std::string& p
 
   Json root;
   try {
-    root = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    throw SceneLoadError(path, "", "", "malformed JSON at " + Position(text, e.byte == 0 ? 0 : e.byte - 1));
+    root = ParseJsonText(text);
+  } catch (const JsonTextError& e) {
+    if (e.line == 0) throw SceneLoadError(path, "", "", "malformed JSON: " + e.problem);
+    throw SceneLoadError(path, "", "", "malformed JSON at line " + std::to_string(e.line) + ", column " +
+                                           std::to_string(e.column) + ": " + e.problem);
   }
   if (!root.is_object()) throw SceneLoadError(path, "", "", "the file must hold a JSON object");
   CheckKeys(root, {"name", "objects"}, path, "", "");

@@ -124,8 +124,13 @@ TEST_F(SceneLoaderTest, ABadFileNamesFileObjectAndFieldAndLeavesNothingBehind) {
     const char* field;
     const char* problem;  // a part of the message
   };
+  const std::string kDeep = R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"links": )" +
+                            std::string(300, '[') + std::string(300, ']') + "}}]}]}";
   const Case cases[] = {
       {"malformed JSON", R"({"objects": [ {"id": 1,, } ]})", "", "", "malformed JSON at line 1"},
+      {"key given twice", R"({"objects": [{"id": 1, "name": "A", "name": "B"}]})", "", "", "\"name\" appears twice"},
+      {"nested too deeply", kDeep.c_str(), "", "", "deeper than 256"},
+      {"invalid UTF-8", "{\"objects\": [{\"id\": 1, \"name\": \"\xff\"}]}", "", "", "malformed JSON at line 1, column 33: Invalid encoding"},
       {"no objects", R"({"object": []})", "", "object", "unknown key"},
       {"id missing", R"({"objects": [{"name": "A"}]})", "#0 in \"objects\"", "id", "missing"},
       {"duplicate id", R"({"objects": [{"id": 1, "name": "A"}, {"id": 1, "name": "B"}]})", "'B' (id 1)", "id",

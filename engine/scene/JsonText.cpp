@@ -1,0 +1,71 @@
+#include "engine/scene/JsonText.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+using Scindra::Serialization::Json;
+
+namespace {
+
+constexpr int kMaxDepth = 256;
+
+void Locate(const std::string& text, std::size_t offset, JsonTextError& error) {
+  error.line = 1;
+  error.column = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++error.line;
+      error.column = 1;
+    } else {
+      ++error.column;
+    }
+  }
+}
+
+// RapidJSON keeps no source offsets in its tree, so later errors (duplicate
+// keys, depth) are reported without a position.
+Json Convert(const rapidjson::Value& v, int depth) {
+  if (depth > kMaxDepth) throw JsonTextError{0, 0, "values are nested deeper than 256 levels"};
+  switch (v.GetType()) {
+    case rapidjson::kNullType: return nullptr;
+    case rapidjson::kFalseType: return false;
+    case rapidjson::kTrueType: return true;
+    case rapidjson::kStringType: return std::string(v.GetString(), v.GetStringLength());
+    case rapidjson::kNumberType:
+      if (v.IsInt64()) return v.GetInt64();
+      if (v.IsUint64()) return v.GetUint64();
+      return v.GetDouble();
+    case rapidjson::kArrayType: {
+      Json a = Json::array();
+      a.get_ref<Json::array_t&>().reserve(v.Size());
+      for (const auto& item : v.GetArray()) a.push_back(Convert(item, depth + 1));
+      return a;
+    }
+    case rapidjson::kObjectType: {
+      Json o = Json::object();
+      for (const auto& m : v.GetObject()) {
+        std::string key(m.name.GetString(), m.name.GetStringLength());
+        if (o.contains(key)) throw JsonTextError{0, 0, "the key \"" + key + "\" appears twice in one object"};
+        o.emplace(std::move(key), Convert(m.value, depth + 1));
+      }
+      return o;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Json ParseJsonText(const std::string& text) {
+  rapidjson::Document doc;
+  // Iterative: deep nesting in a hostile file cannot exhaust the stack.
+  doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
+            rapidjson::kParseIterativeFlag>(text.data(), text.size());
+  if (doc.HasParseError()) {
+    JsonTextError error;
+    Locate(text, doc.GetErrorOffset(), error);
+    error.problem = rapidjson::GetParseError_En(doc.GetParseError());
+    throw error;
+  }
+  return Convert(doc, 0);
+}
