@@ -37,6 +37,12 @@ class Host : public MonoBehaviour {
       co_yield nullptr;
     }
   }
+  IEnumerator Until(const bool& flag) {
+    co_yield WaitUntil([&flag] { return flag; });
+    Journal().push_back("until@" + std::to_string(Time::frameCount()));
+    co_yield WaitWhile([&flag] { return flag; });
+    Journal().push_back("while@" + std::to_string(Time::frameCount()));
+  }
   IEnumerator Failing() {
     co_yield nullptr;
     throw std::runtime_error("routine broke");
@@ -74,6 +80,17 @@ TEST_F(RoutineTest, RealtimeDelayIgnoresTimeScale) {
   host->StartCoroutine(host->Delayed(0.1f));
   Frames(10);
   EXPECT_EQ(Journal(), (Lines{"begin@0", "real@6"}));
+}
+
+TEST_F(RoutineTest, WaitUntilAndWaitWhile) {
+  bool flag = false;
+  host->StartCoroutine(host->Until(flag));
+  Frames(3);
+  flag = true;
+  Frames(2);
+  flag = false;
+  Frames(2);
+  EXPECT_EQ(Journal(), (Lines{"until@4", "while@6"}));
 }
 
 TEST_F(RoutineTest, NestedRoutineResumesItsParentWhenItEnds) {

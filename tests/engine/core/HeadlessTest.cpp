@@ -6,6 +6,8 @@
 #include "CoreTestSupport.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Input.h"
+#include "engine/core/Application.h"
+#include "engine/core/RealtimeLoop.h"
 #include "engine/core/Trace.h"
 
 namespace {
@@ -161,6 +163,25 @@ TEST_F(EngineTest, TraceValuesAreWrittenOnChangeOnly) {
   }
   EXPECT_EQ(values, (std::vector<std::string>{R"({"frame":1)", R"({"frame":3)"}));
   EXPECT_EQ(errors, 1);
+  EXPECT_THROW(Trace::OpenFile("/nonexistent/dir/trace.jsonl"), std::runtime_error);
+  EXPECT_THROW(Trace::Write("bad", nlohmann::ordered_json::array()), std::invalid_argument);
+}
+
+TEST_F(EngineTest, RealtimeLoopRunsUntilQuit) {
+  int frames = 0;
+  ScopedHook counter(FramePhase::EndOfFrame, "count", [&] {
+    if (++frames == 3) Application::Quit();
+  });
+  int pumps = 0;
+  RealtimeLoop::Run([&] { return ++pumps < 100; });
+  EXPECT_EQ(frames, 3);
+  EXPECT_EQ(Time::frameCount(), 3);
+  EXPECT_GE(Time::realtimeSinceStartup(), 0.0f);
+  // A window that closes ends the loop too.
+  Engine::Reset();
+  frames = 0;
+  RealtimeLoop::Run([] { return false; });
+  EXPECT_EQ(frames, 0);
 }
 
 }  // namespace
