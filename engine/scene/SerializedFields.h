@@ -8,18 +8,19 @@
 //
 //   class Hook : public MonoBehaviour {
 //    public:
-//     Transform* ... // whatever the class holds
 //     float speed = 1.0f;
 //     Handle<Transform> hookTransform;
 //    private:
-//     bool isHooked = false;
+//     bool isHooked = false;  // not serialized: not named below
 //     SCINDRA_FIELDS(Hook, speed, hookTransform)
 //   };
 //
-// The macro may stand anywhere in the class and can name private members; the
-// lines after it are public (put it last, or re-state the access after it). A
-// plain record (a struct held in a field) declares its fields the same way. A class that adds fields to a base's uses
-// SCINDRA_FIELDS_DERIVED(Class, Base, fields...): the base's fields come first.
+// A field's name in files is the member's name less a trailing "_" (a private
+// `mass_` is "mass"; a leading "_" stays). The macro may stand anywhere in the
+// class and can name private members; the lines after it are public (put it
+// last, or re-state the access after it). A plain record (a struct held in a
+// field) declares its fields the same way. A class that adds fields to its
+// base's uses SCINDRA_FIELDS_DERIVED(Class, Base, fields...): the base's come first.
 //
 // Enumerations are read and written by member name. Declare the names next to
 // the enumeration, at namespace scope with SCINDRA_ENUM_NAMES or inside the
@@ -47,7 +48,8 @@
   macro(ctx, a1) __VA_OPT__(SCINDRA_PP_FOR_EACH_AGAIN SCINDRA_PP_PARENS(macro, ctx, __VA_ARGS__))
 #define SCINDRA_PP_FOR_EACH_AGAIN() SCINDRA_PP_FOR_EACH_HELPER
 
-#define SCINDRA_PP_VISIT_FIELD(Class, field) visitor(#field, &Class::field);
+#define SCINDRA_PP_VISIT_FIELD(Class, field) \
+  visitor(::Scindra::Serialization::SerializedName(#field), &Class::field);
 #define SCINDRA_PP_ENUM_ENTRY(Enum, member) std::pair<std::string_view, Enum>{#member, Enum::member},
 
 // Declares the serialized fields of `Class` in the order given (the order of the
@@ -85,6 +87,13 @@
   }
 
 namespace Scindra::Serialization {
+
+// The name a field has in files: the member's name without a trailing "_"
+// (the mark of a private member: `mass_` is "mass"); leading underscores stay
+// ("_autoDestroyTarget").
+constexpr std::string_view SerializedName(std::string_view member) {
+  return member.size() > 1 && member.back() == '_' ? member.substr(0, member.size() - 1) : member;
+}
 
 template <class T>
 concept HasSerializedFields = requires { T::kSerializedTypeName; };

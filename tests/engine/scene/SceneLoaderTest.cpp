@@ -102,7 +102,7 @@ TEST_F(SceneLoaderTest, ReferencesOfEveryKindResolveToTheObjectsBuilt) {
   EXPECT_EQ(p.links[0].at, weight->transform());
   ASSERT_TRUE(p.mesh);
   EXPECT_EQ(p.mesh->path, "Meshes/Rope");
-  EXPECT_EQ(weight->GetComponent<HeavyBody>()->mass, 5.0f);
+  EXPECT_EQ(weight->GetComponent<HeavyBody>()->mass(), 5.0f);
 }
 
 TEST_F(SceneLoaderTest, CreationHooksOfTheWholeSceneRunBeforeAnyStart) {

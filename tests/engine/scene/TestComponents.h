@@ -35,8 +35,13 @@ class Marker : public Component {
 
 class Body : public Behaviour {
  public:
-  float mass = 1.0f;
-  SCINDRA_FIELDS(Body, mass)
+  float mass() const { return mass_; }
+
+ private:
+  float mass_ = 1.0f;  // "mass" in files
+
+ public:
+  SCINDRA_FIELDS(Body, mass_)
 };
 
 class HeavyBody : public Body {
