@@ -1,6 +1,8 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <stdexcept>
 
 #include "engine/core/EngineState.h"
@@ -130,6 +132,29 @@ void Transform::DetachChildren() {
 
 // --- Pose ------------------------------------------------------------------
 
+bool Transform::Accept(const Vector3& v, const char* what) const {
+  if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
+  Debug::LogError(std::string("Transform '") + name() + "': " + what + " (" + std::to_string(v.x) + ", " +
+                  std::to_string(v.y) + ", " + std::to_string(v.z) + ") is not finite; it was ignored.");
+  return false;
+}
+
+bool Transform::Accept(const Quaternion& q, const char* what) const {
+  if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w)) return true;
+  Debug::LogError(std::string("Transform '") + name() + "': " + what + " is not finite; it was ignored.");
+  return false;
+}
+
+void Transform::SetLocalPosition(const Vector3& value) {
+  if (Accept(value, "local position")) localPosition_ = value;
+}
+void Transform::SetLocalRotation(const Quaternion& value) {
+  if (Accept(value, "local rotation")) localRotation_ = value;
+}
+void Transform::SetLocalScale(const Vector3& value) {
+  if (Accept(value, "local scale")) localScale_ = value;
+}
+
 Matrix4x4 Transform::localToWorldMatrix() const {
   const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
@@ -142,7 +167,9 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(const Vector3& value) {
-  localPosition_ = parent_ != nullptr ? parent_->worldToLocalMatrix().MultiplyPoint3x4(value) : value;
+  if (!Accept(value, "position")) return;
+  const Vector3 local = parent_ != nullptr ? parent_->worldToLocalMatrix().MultiplyPoint3x4(value) : value;
+  if (Accept(local, "position in the parent's space (is a parent scaled to zero?)")) localPosition_ = local;
 }
 
 Quaternion Transform::rotation() const {
@@ -150,6 +177,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(const Quaternion& value) {
+  if (!Accept(value, "rotation")) return;
   localRotation_ = parent_ != nullptr ? Quaternion::Inverse(parent_->rotation()) * value : value;
 }
 
@@ -177,14 +205,14 @@ void Transform::Translate(const Vector3& translation, Space relativeTo) {
 void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
   const Quaternion turn = Quaternion::Euler(eulerDegrees);
   if (relativeTo == Space::Self)
-    localRotation_ = localRotation_ * turn;
+    SetLocalRotation(localRotation_ * turn);
   else
     SetRotation(turn * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float angleDegrees, Space relativeTo) {
   if (relativeTo == Space::Self)
-    localRotation_ = localRotation_ * Quaternion::AngleAxis(angleDegrees, axis);
+    SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angleDegrees, axis));
   else
     SetRotation(Quaternion::AngleAxis(angleDegrees, axis) * rotation());
 }

@@ -56,12 +56,15 @@ class Transform final : public Component {
   Transform& GetChildRef(int32_t index) const { return *children_[static_cast<size_t>(index)]; }
 
   // --- Pose --------------------------------------------------------------
+  // Every setter refuses a value with a NaN or infinite component: the pose
+  // stays as it was and an error naming the object goes to the log (a bad
+  // value would otherwise spread to every child and to physics).
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& value) { localPosition_ = value; }
+  void SetLocalPosition(const Vector3& value);
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& value) { localRotation_ = value; }
+  void SetLocalRotation(const Quaternion& value);
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& value) { localScale_ = value; }
+  void SetLocalScale(const Vector3& value);
 
   Vector3 position() const;
   void SetPosition(const Vector3& value);
@@ -77,7 +80,7 @@ class Transform final : public Component {
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+  void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
   // World axes of the object.
   Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -113,6 +116,9 @@ class Transform final : public Component {
   friend class GameObject;
   friend class Object;
   friend struct EngineAccess;
+
+  bool Accept(const Vector3& value, const char* what) const;
+  bool Accept(const Quaternion& value, const char* what) const;
 
   Vector3 localPosition_ = Vector3::zero();
   Quaternion localRotation_ = Quaternion::identity();

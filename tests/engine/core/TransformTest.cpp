@@ -1,5 +1,7 @@
 // Transform math and the tree: parenting that keeps the world pose, rotation
 // about a point, lossy scale, conversions, names and children.
+#include <cmath>
+
 #include "CoreTestSupport.h"
 
 namespace {
@@ -112,6 +114,24 @@ TEST_F(TransformTest, ChildrenOrderFindAndInvalidRequests) {
   root->SetParent(c);  // a cycle: refused
   EXPECT_FALSE(root->parent());
   EXPECT_EQ(log.Entries().size(), 1u);
+}
+
+TEST_F(TransformTest, NonFiniteValuesAreRefused) {
+  auto t = Make("t", {1, 2, 3});
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  LogCapture log;
+  t->SetPosition({nan, 0, 0});
+  t->SetLocalPosition({0, inf, 0});
+  t->SetLocalScale({0, 0, nan});
+  t->SetRotation({nan, 0, 0, 1});
+  t->Rotate(nan, 0, 0);
+  t->Translate({0, 0, inf});
+  EXPECT_EQ(t->position(), Vector3(1, 2, 3));
+  EXPECT_EQ(t->localScale(), Vector3::one());
+  EXPECT_EQ(t->rotation(), Quaternion::identity());
+  ASSERT_EQ(log.Entries().size(), 6u);
+  EXPECT_NE(log.Entries()[0].text.find("Transform 't': position"), std::string::npos) << log.Entries()[0].text;
 }
 
 TEST_F(TransformTest, ActivityFollowsTheNewParent) {
