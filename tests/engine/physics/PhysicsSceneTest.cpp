@@ -17,9 +17,12 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/scene/SceneDocument.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace {
 
@@ -405,6 +408,36 @@ TEST_F(PhysicsScene, BadValuesAreRefusedWithAnError) {
   EXPECT_NE(lines[2].text.find("velocity"), std::string::npos);
   EXPECT_NE(lines[3].text.find("size"), std::string::npos);
   EXPECT_NE(lines[4].text.find("direction is zero"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsScene, ComponentsLoadFromASceneFile) {
+  RegisterPhysicsComponents();
+  const auto roots = SceneLoader::Build(SceneDocument::Parse(R"({"objects": [
+    {"id": 1, "name": "Floor", "transform": {"position": [0, -0.5, 0]},
+     "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
+    {"id": 2, "name": "Top", "transform": {"position": [0, 5, 0]},
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true}},
+                    {"type": "SphereCollider", "fields": {"radius": 0.1}}]},
+    {"id": 3, "name": "Bone", "parent": 2, "transform": {"position": [0, -1, 0]},
+     "components": [{"type": "Rigidbody", "fields": {"mass": 0.5, "constraints": "FreezeRotationY"}},
+                    {"type": "BoxCollider", "fields": {"size": [0.2, 1, 0.2], "isTrigger": false}},
+                    {"type": "CharacterJoint", "fields": {"connectedBody": {"object": 2}, "anchor": [0, 0.5, 0],
+                                                          "swing1Limit": {"limit": 30}}}]}
+  ]})", "Rope.scene.json"));
+  ASSERT_EQ(roots.size(), 2u);
+  Handle<Transform> bone = roots[1]->transform()->GetChild(0);
+  EXPECT_EQ(bone->GetComponent<BoxCollider>()->size(), Vector3(0.2f, 1, 0.2f));  // as written, not fitted
+  EXPECT_FLOAT_EQ(bone->GetComponent<Rigidbody>()->mass(), 0.5f);
+  EXPECT_EQ(bone->GetComponent<Rigidbody>()->constraints(), RigidbodyConstraints::FreezeRotationY);
+  EXPECT_FLOAT_EQ(bone->GetComponent<CharacterJoint>()->swing1Limit().limit, 30.0f);
+  Steps(50);
+  EXPECT_TRUE(bone->GetComponent<CharacterJoint>()->isBuilt());
+  EXPECT_EQ(bone->GetComponent<CharacterJoint>()->connectedBody(), roots[1]->GetComponent<Rigidbody>());
+  EXPECT_NEAR(bone->position().y, 4.0f, 0.05f);  // hangs from the top, does not fall to the floor
 }
 
 }  // namespace
