@@ -10,7 +10,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/InputScript.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ObjectTemplates.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneLoadError.h"
@@ -39,7 +47,16 @@ std::string AssetsDir(const ScindraOptions& options) {
 }
 
 // Every component type that scene files may name.
-void RegisterComponents() { RegisterSampleComponents(); }
+void RegisterComponents() {
+  RegisterPhysicsComponents();
+  ComponentRegistry::Register<Camera>();
+  ComponentRegistry::Register<MeshFilter>();
+  ComponentRegistry::Register<MeshRenderer>();
+  ComponentRegistry::Register<SkinnedMeshRenderer>();
+  ComponentRegistry::Register<LineRenderer>();
+  ComponentRegistry::Register<ParticleSystem>();
+  RegisterSampleComponents();
+}
 
 }  // namespace
 
