@@ -19,7 +19,9 @@ class Behaviour : public Component {
   // Runs OnEnable / OnDisable at once when isActiveAndEnabled changes.
   void SetEnabled(bool value);
   // Awake has run, the flag is on and the object is active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const {
+    return enabled_ && engineAwoken() && !engineDestroyed() && engineAttached() && gameObjectRef().activeInHierarchy();
+  }
 
   virtual void OnEnable() {}
   virtual void OnDisable() {}

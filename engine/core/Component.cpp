@@ -30,10 +30,6 @@ void Component::SetTag(std::string tag) {
 }
 bool Component::CompareTag(std::string_view tag) const { return gameObject_ != nullptr && gameObject_->CompareTag(tag); }
 
-bool Behaviour::isActiveAndEnabled() const {
-  return enabled_ && engineAwoken() && !engineDestroyed() && engineAttached() && gameObjectRef().activeInHierarchy();
-}
-
 void Behaviour::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
