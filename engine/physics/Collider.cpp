@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -173,5 +174,77 @@ PhysicsShapeDef SphereCollider::MakeShape(const Vector3& centerInFrame, const Qu
   s.rotation = rotationInFrame;
   const Vector3 a = Abs(scale);
   s.radius = radius_ * std::max({a.x, a.y, a.z});
+  return s;
+}
+
+// --- CapsuleCollider ----------------------------------------------------------
+
+void CapsuleCollider::SetRadius(float value) {
+  if (!(std::isfinite(value) && value >= 0)) {
+    Debug::LogError("CapsuleCollider.radius must be finite and not negative");
+    return;
+  }
+  radius_ = value;
+}
+
+void CapsuleCollider::SetHeight(float value) {
+  if (!(std::isfinite(value) && value >= 0)) {
+    Debug::LogError("CapsuleCollider.height must be finite and not negative");
+    return;
+  }
+  height_ = value;
+}
+
+void CapsuleCollider::SetDirection(int32_t value) {
+  if (value < 0 || value > 2) {
+    Debug::LogError("CapsuleCollider.direction must be 0 (x), 1 (y) or 2 (z)");
+    return;
+  }
+  direction_ = value;
+}
+
+void CapsuleCollider::SetCenter(const Vector3& value) {
+  if (!Finite(value)) {
+    Debug::LogError("CapsuleCollider.center must be finite");
+    return;
+  }
+  center_ = value;
+}
+
+namespace {
+
+// Radius and end-to-end height of a capsule under a scale (absolute values).
+std::pair<float, float> ScaledCapsule(float radius, float height, int32_t direction, const Vector3& scale) {
+  const Vector3 a = Abs(scale);
+  const int axis = std::clamp(direction, 0, 2);
+  const float across = std::max(a[(axis + 1) % 3], a[(axis + 2) % 3]);
+  const float r = radius * across;
+  return {r, std::max(height * a[axis], 2.0f * r)};
+}
+
+}  // namespace
+
+Bounds CapsuleCollider::bounds() const {
+  const Transform& t = gameObjectRef().transformRef();
+  const auto [r, h] = ScaledCapsule(radius_, height_, direction_, t.lossyScale());
+  Vector3 axis;
+  axis[std::clamp(direction_, 0, 2)] = 1.0f;
+  const Vector3 c = t.TransformPoint(center_);
+  const Vector3 half = t.rotation() * axis * (h * 0.5f - r);
+  Bounds out(c + half, Vector3(r, r, r) * 2.0f);
+  out.Encapsulate(Bounds(c - half, Vector3(r, r, r) * 2.0f));
+  return out;
+}
+
+PhysicsShapeDef CapsuleCollider::MakeShape(const Vector3& centerInFrame, const Quaternion& rotationInFrame,
+                                           const Vector3& scale) const {
+  PhysicsShapeDef s;
+  s.type = PhysicsShapeDef::Type::Capsule;
+  s.center = centerInFrame;
+  s.rotation = rotationInFrame;
+  const auto [r, h] = ScaledCapsule(radius_, height_, direction_, scale);
+  s.radius = r;
+  s.height = h;
+  s.direction = std::clamp(direction_, 0, 2);
   return s;
 }

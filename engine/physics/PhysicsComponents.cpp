@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsComponents.h"
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -10,5 +11,6 @@ void RegisterPhysicsComponents() {
   ComponentRegistry::Register<Rigidbody>();
   ComponentRegistry::Register<BoxCollider>();
   ComponentRegistry::Register<SphereCollider>();
+  ComponentRegistry::Register<CapsuleCollider>();
   ComponentRegistry::Register<CharacterJoint>();
 }

@@ -69,7 +69,11 @@ void CheckShape(const PhysicsShapeDef& s) {
     Require(Finite(s.halfExtents) && s.halfExtents.x >= 0 && s.halfExtents.y >= 0 && s.halfExtents.z >= 0,
             "box half extents must be finite and not negative");
   } else {
-    Require(std::isfinite(s.radius) && s.radius >= 0, "sphere radius must be finite and not negative");
+    Require(std::isfinite(s.radius) && s.radius >= 0, "radius must be finite and not negative");
+  }
+  if (s.type == PhysicsShapeDef::Type::Capsule) {
+    Require(std::isfinite(s.height) && s.height >= 0, "capsule height must be finite and not negative");
+    Require(s.direction >= 0 && s.direction <= 2, "capsule direction must be 0, 1 or 2");
   }
 }
 
@@ -79,6 +83,14 @@ std::unique_ptr<btCollisionShape> MakeShape(const PhysicsShapeDef& s) {
   constexpr float kMin = 0.0005f;
   if (s.type == PhysicsShapeDef::Type::Sphere) {
     return std::make_unique<btSphereShape>(std::max(s.radius, kMin));
+  }
+  if (s.type == PhysicsShapeDef::Type::Capsule) {
+    // A capsule shorter than its two caps is a sphere.
+    const float r = std::max(s.radius, kMin);
+    const float cylinder = std::max(s.height - 2.0f * r, 0.0f);
+    if (s.direction == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+    if (s.direction == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+    return std::make_unique<btCapsuleShape>(r, cylinder);
   }
   const Vector3 h{std::max(s.halfExtents.x, kMin), std::max(s.halfExtents.y, kMin),
                   std::max(s.halfExtents.z, kMin)};
@@ -320,9 +332,12 @@ struct PhysicsWorld::Impl {
     btScalar volume = 0;
     for (const PhysicsShapeDef& s : shapes) {
       if (s.isTrigger) continue;
-      const btScalar v = s.type == PhysicsShapeDef::Type::Box
-                             ? 8 * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z + 1e-9f
-                             : 4.18879f * s.radius * s.radius * s.radius + 1e-9f;
+      btScalar v = 4.18879f * s.radius * s.radius * s.radius + 1e-9f;  // sphere (4/3 pi r^3)
+      if (s.type == PhysicsShapeDef::Type::Box) {
+        v = 8 * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z + 1e-9f;
+      } else if (s.type == PhysicsShapeDef::Type::Capsule) {
+        v += 3.14159265f * s.radius * s.radius * std::max(s.height - 2 * s.radius, 0.0f);
+      }
       sum += ToBt(s.center) * v;
       volume += v;
     }

@@ -37,12 +37,14 @@ struct PhysicsJointId {
 enum class PhysicsBodyType : uint8_t { Static, Kinematic, Dynamic };
 
 struct PhysicsShapeDef {
-  enum class Type : uint8_t { Box, Sphere };
+  enum class Type : uint8_t { Box, Sphere, Capsule };
   Type type = Type::Box;
   Vector3 center;                        // in the body's frame, world units
   Quaternion rotation;                   // in the body's frame
   Vector3 halfExtents{0.5f, 0.5f, 0.5f}; // box, world units (scale applied)
-  float radius = 0.5f;                   // sphere, world units (scale applied)
+  float radius = 0.5f;                   // sphere and capsule, world units (scale applied)
+  float height = 2.0f;                   // capsule: end to end, caps included, world units
+  int32_t direction = 1;                 // capsule: its axis, 0 = x, 1 = y, 2 = z (body frame)
   bool isTrigger = false;                // reports overlaps, never pushes
   int32_t layer = 0;                     // 0 ... 31
   uint64_t userData = 0;                 // handed back in contacts and hits; not 0

@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
@@ -385,6 +386,38 @@ TEST_F(PhysicsScene, BoxAddedAtRunTimeFitsTheMeshItShows) {
   EXPECT_TRUE(Vector3::NearlyEqual(copy->GetComponent<BoxCollider>()->size(), {2, 0.5f, 1}));
   // No mesh: the default unit box.
   EXPECT_EQ(GameObject::Create("Plain")->AddComponent<BoxCollider>()->size(), Vector3(1, 1, 1));
+}
+
+TEST_F(PhysicsScene, ColliderShapesFollowTheTransformScale) {
+  // A parent scaled (1, 2, 1): a box doubles in height, a sphere's radius
+  // takes the largest axis, an upright capsule doubles in length.
+  Handle<GameObject> parent = GameObject::Create("Parent");
+  parent->transform()->SetLocalScale({1, 2, 1});
+  Handle<GameObject> box = Box("Box", {0, 0, 0}, {1, 1, 1}, false, parent->transform());
+  Handle<GameObject> ball = GameObject::Create("Ball");
+  ball->transform()->SetParent(parent->transform(), false);
+  ball->transform()->SetLocalPosition({3, 0, 0});
+  ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
+  Handle<GameObject> bone = GameObject::Create("Bone");
+  bone->transform()->SetParent(parent->transform(), false);
+  bone->transform()->SetLocalPosition({6, 0, 0});
+  auto capsule = bone->AddComponent<CapsuleCollider>();
+  capsule->SetRadius(0.25f);
+  capsule->SetHeight(1.0f);
+
+  struct Case {
+    float x;
+    float top;  // where a ray from above meets the shape
+  };
+  for (const Case& c : {Case{0, 1.0f}, Case{3, 1.0f}, Case{6, 1.0f}}) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({c.x, 5, 0}, {0, -1, 0}, hit, 10.0f)) << "x " << c.x;
+    EXPECT_NEAR(hit.point().y, c.top, 0.02f) << "x " << c.x;
+  }
+  EXPECT_NEAR(box->GetComponent<BoxCollider>()->bounds().size().y, 2.0f, 1e-4f);
+  EXPECT_NEAR(ball->GetComponent<SphereCollider>()->bounds().size().x, 2.0f, 1e-4f);
+  EXPECT_NEAR(capsule->bounds().size().y, 2.0f, 1e-4f);
+  EXPECT_NEAR(capsule->bounds().size().x, 0.5f, 1e-4f);
 }
 
 TEST_F(PhysicsScene, BadValuesAreRefusedWithAnError) {

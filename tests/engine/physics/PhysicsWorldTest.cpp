@@ -49,6 +49,24 @@ TEST(PhysicsWorld, BoxFallingOntoStaticBoxComesToRestOnIt) {
   EXPECT_LT(w.Velocity(box).magnitude(), 0.01f);
 }
 
+TEST(PhysicsWorld, CapsuleLyingOnItsSideRestsOnTheFloor) {
+  PhysicsWorld w;
+  Floor(w);
+  PhysicsShapeDef capsule;
+  capsule.type = PhysicsShapeDef::Type::Capsule;
+  capsule.radius = 0.25f;
+  capsule.height = 2.0f;  // caps included
+  capsule.direction = 0;  // along x
+  capsule.userData = 2;
+  const PhysicsBodyId b = w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 2, 0}, {capsule}));
+  StepMany(w, 150);
+  EXPECT_NEAR(w.Position(b).y, 0.25f, 0.02f);
+  // Its round end is 1 unit from its centre.
+  const auto hit = w.Raycast({3, w.Position(b).y, w.Position(b).z}, {-1, 0, 0}, 5.0f, ~0u);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_NEAR(hit->point.x, w.Position(b).x + 1.0f, 0.02f);
+}
+
 TEST(PhysicsWorld, CollisionAndTriggerBeginOnceEach) {
   PhysicsWorld w;
   Floor(w, 1);
