@@ -61,9 +61,14 @@ TEST_F(SceneManagerTest, BuildListAnswersCountAndPathsByIndex) {
 
   LogCapture log;
   SceneManager::LoadScene(4);
+  SceneManager::LoadScene("Stage9");
   EXPECT_FALSE(SceneManager::loadPending());
-  ASSERT_EQ(log.Entries().size(), 1u);
+  ASSERT_EQ(log.Entries().size(), 2u);
   EXPECT_EQ(log.Entries()[0].level, LogLevel::Error);
+
+  SceneManager::LoadScene("Stage2");  // by name, as the file is named
+  Engine::Frame(kFrame);
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 2);
 }
 
 TEST_F(SceneManagerTest, ALoadReplacesTheScenesAtTheEndOfTheFrameAndKeepsDontDestroyOnLoadTrees) {
