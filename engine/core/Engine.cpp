@@ -30,6 +30,7 @@ void ResetScenes();
 void SampleTraceValues();
 void PublishTraceClock();
 void ResetRoutines();
+void ResetRandom();
 }  // namespace engine_detail
 
 using namespace engine_detail;
@@ -539,6 +540,7 @@ void Engine::Reset() {
   ResetInput();
   ResetApplication();
   LayerMask::ResetLayerNames();
+  ResetRandom();
   Trace::Reset();
   const std::vector<HookEntry> entries = Hooks().entries;
   for (const HookEntry& e : entries) {

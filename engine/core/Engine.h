@@ -86,7 +86,7 @@ class Engine {
   // Ends every scene object and template without running their callbacks,
   // clears step routines, destroy queues, scenes (one empty active scene
   // remains), Time, Input, Application and Screen settings, the layer table
-  // and the trace; then calls each hook's `reset`. For tests and the runner.
+  // the random generator's seed and the trace; then calls each hook's `reset`. For tests and the runner.
   static void Reset();
 
   static bool inFrame();
