@@ -519,9 +519,18 @@ void PhysicsWorld::SetShapes(PhysicsBodyId id, const std::vector<PhysicsShapeDef
   for (const PhysicsShapeDef& s : shapes) CheckShape(s);
   Impl& im = *impl_;
   Body& b = im.Must(id);
+  // Shapes that stay (resized, moved, turned into a trigger...) keep their
+  // contacts, so a change does not report them as beginning again.
   std::vector<uint64_t> gone;
-  for (const PhysicsShapeDef& s : b.solid) gone.push_back(s.userData);
-  for (const TriggerObject& t : b.triggers) gone.push_back(t.def.userData);
+  auto kept = [&](uint64_t key) {
+    return std::any_of(shapes.begin(), shapes.end(), [&](const PhysicsShapeDef& s) { return s.userData == key; });
+  };
+  for (const PhysicsShapeDef& s : b.solid) {
+    if (!kept(s.userData)) gone.push_back(s.userData);
+  }
+  for (const TriggerObject& t : b.triggers) {
+    if (!kept(t.def.userData)) gone.push_back(t.def.userData);
+  }
   im.ForgetShapes(gone);
   // Out of the world and back in, so that no pair keeps a stale algorithm.
   im.RemoveFromWorld(b);

@@ -131,6 +131,14 @@ TEST(PhysicsWorld, ContactEndsWhenSeparatingAndBeginsAgain) {
   c = run(150);                   // and land again
   EXPECT_EQ(c.ends, 1);
   EXPECT_EQ(c.begins, 1);
+  // Changing the body's shapes does not begin the contacts of those that stay.
+  w.SetShapes(box, {Box(2, {0.5f, 0.5f, 0.5f}), Box(3, {0.1f, 0.1f, 0.1f}, true)});
+  c = run(5);
+  EXPECT_EQ(c.begins + c.ends, 0);
+  w.SetBodyType(box, PhysicsBodyType::Kinematic);
+  w.SetBodyType(box, PhysicsBodyType::Dynamic);
+  c = run(5);
+  EXPECT_EQ(c.begins + c.ends, 0);
   // A removed shape ends its contacts without an event.
   w.SetShapes(box, {});
   c = run(1);
