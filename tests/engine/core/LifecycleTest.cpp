@@ -244,6 +244,51 @@ TEST_F(EngineTest, DestroyDuringUpdateTakesEffectAtTheEndOfTheFrame) {
   EXPECT_FALSE(victimRecorder);
 }
 
+TEST_F(EngineTest, ChangesToLaterBehavioursDuringTheUpdateWalk) {
+  struct Case {
+    const char* name;
+    std::function<void(Handle<Recorder>)> act;  // done by the first behaviour to the second
+    bool secondUpdates;
+  };
+  const Case cases[] = {
+      {"deferred destroy: still updates this frame", [](Handle<Recorder> b) { Object::Destroy(b->gameObject()); }, true},
+      {"immediate destroy", [](Handle<Recorder> b) { Object::DestroyImmediate(b->gameObject()); }, false},
+      {"object deactivated", [](Handle<Recorder> b) { b->gameObject()->SetActive(false); }, false},
+      {"behaviour disabled", [](Handle<Recorder> b) { b->SetEnabled(false); }, false},
+      {"component destroyed at once", [](Handle<Recorder> b) { Object::DestroyImmediate(b); }, false},
+  };
+  for (const Case& c : cases) {
+    Engine::Reset();
+    Handle<Recorder> second;
+    GameObject::Create("first")->AddComponent<Actor>("A", [&](Actor&) { c.act(second); });
+    second = GameObject::Create("second")->AddComponent<Recorder>("B");
+    Frames();  // Start and the first Update of both, with the action
+    const bool updated = std::find(Journal().begin(), Journal().end(), "B.Update") != Journal().end();
+    EXPECT_EQ(updated, c.secondUpdates) << c.name;
+    Journal().clear();
+  }
+}
+
+TEST_F(EngineTest, DestroyRequestedInOnDestroyHappensInTheSamePass) {
+  struct Chain : MonoBehaviour {
+    Handle<GameObject> next;
+    void OnDestroy() override {
+      Journal().push_back(gameObject()->name() + ".OnDestroy");
+      Destroy(next);
+    }
+  };
+  auto a = GameObject::Create("a");
+  auto b = GameObject::Create("b");
+  auto c = GameObject::Create("c");
+  a->AddComponent<Chain>()->next = b;
+  b->AddComponent<Chain>()->next = c;
+  c->AddComponent<Chain>();
+  Object::Destroy(a);
+  Frames();
+  EXPECT_EQ(Journal(), (Lines{"a.OnDestroy", "b.OnDestroy", "c.OnDestroy"}));
+  EXPECT_FALSE(a || b || c);
+}
+
 TEST_F(EngineTest, DelayedDestroyCountsGameSeconds) {
   auto go = GameObject::Create("timed");
   Object::Destroy(go, 1.0f);
