@@ -45,6 +45,13 @@ class CutterMesh {
   // An empty mesh: no engine mesh, no sub-meshes, no arrays, HasBoneWeight false.
   CutterMesh() = default;
 
+  // The snapshot of an engine mesh: owns copies of its positions, normals,
+  // first uv channel, bone weights and one index list per sub-mesh (Triangles
+  // stays empty); Mesh = `mesh`. Main thread only (reads the engine mesh).
+  // Throws std::invalid_argument when `mesh` is empty. Defined in the
+  // engine-side cutting target (scindra_cutting), not in the core.
+  explicit CutterMesh(const std::shared_ptr<::Mesh>& mesh);
+
   // A snapshot from plain arrays (files, generated meshes, tests): takes the
   // arrays over, HasBoneWeight = bone weights not empty, one index list per
   // sub-mesh. Nothing is validated here; MeshCut::Cut validates what it reads.

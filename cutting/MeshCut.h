@@ -16,6 +16,7 @@
 namespace Scindra {
 
 class CutterMesh;
+class CutterObject;
 class CutterPlane;
 
 class MeshCut {
@@ -42,6 +43,9 @@ class MeshCut {
   // Bone weights are read only when victim.HasBoneWeight(): a cut result has it
   // false, so to cut a piece again make a snapshot of it (CutterMesh::FromArrays).
   std::optional<Pieces> Cut(const CutterMesh& victim, const CutterPlane& blade) const;
+  // The same on the snapshot a cut source holds (victim.CutterMesh). Defined in
+  // the engine-side cutting target (scindra_cutting), not in the core.
+  std::optional<Pieces> Cut(const CutterObject& victim, const CutterPlane& blade) const;
 
  private:
   struct MeshCutData;  // the scratch record of one cut (MeshCut.cpp)

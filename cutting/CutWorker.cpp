@@ -1,0 +1,141 @@
+// The cut worker's thread pool, queue and job body.
+#include "cutting/CutWorker.h"
+
+#include <pthread.h>
+
+#include <exception>
+#include <stdexcept>
+
+#include "engine/log/Debug.h"
+
+namespace Scindra {
+
+int32_t CutWorker::ProcessorCount() {
+  const unsigned count = std::thread::hardware_concurrency();  // 0 when unknown
+  return count == 0 ? 1 : static_cast<int32_t>(count);
+}
+
+CutWorker::CutWorker() : CutWorker(ProcessorCount()) {}
+
+CutWorker::CutWorker(int32_t threadNum) { SetupThread(threadNum); }
+
+CutWorker::~CutWorker() { Stop(); }
+
+void CutWorker::Initialize(int32_t threadNum) { SetupThread(threadNum); }
+
+void CutWorker::SetupThread(int32_t threadNum) {
+  if (threadNum < 0) throw std::invalid_argument("CutWorker: thread count " + std::to_string(threadNum) + " is negative");
+  if (_stopping.load()) return;
+  for (std::thread& thread : _threadpool) _earlierThreads.push_back(std::move(thread));
+  _threadpool.clear();
+  _threadNames.clear();
+  _threadpool.reserve(static_cast<size_t>(threadNum));
+  for (int32_t i = 0; i < threadNum; ++i) {
+    std::string name = "Cutting thread" + std::to_string(i);
+    std::thread& thread = _threadpool.emplace_back([this] { ThreadRun(); });
+    // Linux allows 15 characters plus the terminator; a longer name would be
+    // refused and leave the thread unnamed, so the OS gets the first 15.
+    const std::string osName = name.substr(0, 15);
+    pthread_setname_np(thread.native_handle(), osName.c_str());
+    _threadNames.push_back(std::move(name));
+  }
+}
+
+const std::string& CutWorker::ThreadName(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= _threadNames.size()) {
+    throw std::out_of_range("CutWorker::ThreadName: index " + std::to_string(index) + " is outside 0 ... " +
+                            std::to_string(static_cast<int64_t>(_threadNames.size()) - 1));
+  }
+  return _threadNames[static_cast<size_t>(index)];
+}
+
+size_t CutWorker::PendingTaskCount() const {
+  std::lock_guard<std::mutex> lock(_queueLock);
+  return _taskQueue.size();
+}
+
+void CutWorker::EnqueueTask(std::shared_ptr<CutterInfo> info) {
+  CutTask task{[this](const std::any& args) { CutProc(args); }, std::any(std::move(info))};
+  {
+    std::lock_guard<std::mutex> lock(_queueLock);
+    if (_stopping.load()) return;
+    _taskQueue.push_back(std::move(task));
+  }
+  _putNotification.Set();
+}
+
+void CutWorker::Stop() {
+  if (_stopping.exchange(true)) return;
+  _putNotification.Release();
+  const std::thread::id self = std::this_thread::get_id();
+  for (auto* set : {&_earlierThreads, &_threadpool}) {
+    for (std::thread& thread : *set) {
+      if (thread.get_id() == self) throw std::logic_error("CutWorker::Stop: called from one of its own workers");
+      if (thread.joinable()) thread.join();
+    }
+  }
+  std::lock_guard<std::mutex> lock(_queueLock);
+  _taskQueue.clear();  // dropped: nobody is left to report to
+}
+
+void CutWorker::ThreadRun() {
+  for (;;) {
+    CutTask task;
+    {
+      std::unique_lock<std::mutex> lock(_queueLock);
+      while (_taskQueue.empty()) {
+        if (_stopping.load()) return;
+        // Not holding the lock while waiting; a task queued between the test
+        // and the wait leaves the event signalled, so it is not missed.
+        lock.unlock();
+        _putNotification.Wait();
+        lock.lock();
+      }
+      if (_stopping.load()) return;
+      task = std::move(_taskQueue.front());
+      _taskQueue.pop_front();
+    }
+    if (task.Callback) task.Callback(task.Args);
+  }
+}
+
+// OnFailed after an exception; a receiver that throws again is logged too, so
+// that nothing escapes into the worker loop.
+static void ReportAfterException(const Multicast<std::shared_ptr<CutterInfo>>& onFailed,
+                                 const std::shared_ptr<CutterInfo>& info) {
+  try {
+    if (!onFailed.empty()) onFailed.Invoke(info);
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("Error occuered in cutting. ") + e.what());
+  } catch (...) {
+    Debug::LogError("Error occuered in cutting. unknown exception");
+  }
+}
+
+void CutWorker::CutProc(const std::any& args) {
+  const auto* held = std::any_cast<std::shared_ptr<CutterInfo>>(&args);
+  if (held == nullptr || *held == nullptr) return;  // not a cut job
+  const std::shared_ptr<CutterInfo>& info = *held;
+  // CutterMeshes is written only before a notification: once a receiver has
+  // the job, the main thread may read it, so the error paths leave it alone.
+  try {
+    if (!info->CutterObject) throw std::invalid_argument("the cut job has no snapshot");
+    std::optional<MeshCut::Pieces> pieces = _meshCut.Cut(*info->CutterObject, info->CutterPlane);
+    if (_stopping.load()) return;
+    if (pieces) {
+      info->CutterMeshes.reserve(pieces->size());
+      for (CutterMesh& piece : *pieces) info->CutterMeshes.push_back(std::move(piece));
+      if (!OnCutted.empty()) OnCutted.Invoke(info);
+    } else {
+      if (!OnFailed.empty()) OnFailed.Invoke(info);
+    }
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("Error occuered in cutting. ") + e.what());
+    if (!_stopping.load()) ReportAfterException(OnFailed, info);
+  } catch (...) {
+    Debug::LogError("Error occuered in cutting. unknown exception");
+    if (!_stopping.load()) ReportAfterException(OnFailed, info);
+  }
+}
+
+}  // namespace Scindra

@@ -1,0 +1,314 @@
+// The cutter component: requests, completion step and piece building.
+#include "cutting/Cutter.h"
+
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "cutting/CutterObject.h"
+#include "cutting/CutterTarget.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Debug.h"
+#include "engine/math/Vector4.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace Scindra {
+
+namespace {
+
+bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::string RemoveAll(std::string text, const std::string& what) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
+  return text;
+}
+
+// The engine mesh of one result piece. Throws (nothing made) when the engine
+// refuses an array.
+std::shared_ptr<Mesh> MakePieceMesh(const CutterMesh& piece, const CutterObject* skinnedSource) {
+  auto mesh = std::make_shared<Mesh>("Split Mesh");
+  mesh->SetVertices(piece.Vertices);
+  // The per-sub-mesh lists below replace everything, so the piece's flat
+  // Triangles list (the same triangles in one list) is not set first.
+  mesh->SetNormals(piece.Normals);
+  mesh->SetUV(piece.UVs);
+  mesh->SetSubMeshCount(piece.SubMeshCount());
+  for (int32_t j = 0; j < piece.SubMeshCount(); ++j) mesh->SetTriangles(piece.GetIndices(j), j, false);
+  mesh->RecalculateBounds();
+  if (skinnedSource != nullptr) {
+    mesh->SetBindposes(skinnedSource->Bindposes());
+    mesh->SetBoneWeights(piece.BoneWeights);
+  }
+  return mesh;
+}
+
+}  // namespace
+
+Cutter::Cutter(const Cutter& other)
+    : MonoBehaviour(other),
+      _autoDestroyTarget(other._autoDestroyTarget),
+      _needAnimation(other._needAnimation),
+      _cutDefaultMaterial(other._cutDefaultMaterial),
+      _workerThreadCount(other._workerThreadCount) {}
+
+Cutter::~Cutter() { StopWorker(); }
+
+void Cutter::OnDestroy() { StopWorker(); }
+
+void Cutter::StopWorker() {
+  // The workers call into this component: they end before it does.
+  if (_worker) _worker->Stop();
+}
+
+void Cutter::Initialize() {
+  if (_isInitialized) return;
+  _isInitialized = true;
+  _worker = _workerThreadCount < 0 ? std::make_unique<CutWorker>() : std::make_unique<CutWorker>(_workerThreadCount);
+  // Attached before any job is queued, and never changed afterwards: the
+  // workers read these receiver lists without a lock.
+  _worker->OnCutted += [this](std::shared_ptr<CutterInfo> info) { OnCuttedHandler(std::move(info)); };
+  _worker->OnFailed += [this](std::shared_ptr<CutterInfo> info) { OnFailedHanlder(std::move(info)); };
+}
+
+CutterPlane Cutter::ToMeshSpace(const CutterTarget& target, const Vector3& position, const Vector3& normal) {
+  const Handle<Transform> meshTransform = target.MeshTransform();
+  Matrix4x4 m = meshTransform->worldToLocalMatrix();
+  // A skinned bake comes out with the renderer's world scale applied, so its
+  // mesh space is the scaled local frame.
+  if (target.NeedsConvertLocal()) m = Matrix4x4::Scale(meshTransform->lossyScale()) * m;
+  const Vector3 localPoint = m.MultiplyPoint3x4(position);
+  // Normals go through the inverse transpose of the linear part.
+  Matrix4x4 linear = m;
+  linear(0, 3) = 0.0f;
+  linear(1, 3) = 0.0f;
+  linear(2, 3) = 0.0f;
+  linear(3, 3) = 1.0f;
+  const Vector4 n = linear.inverse().transpose() * Vector4(normal, 0.0f);
+  return CutterPlane(localPoint, Vector3(n.x, n.y, n.z).normalized());
+}
+
+bool Cutter::Cut(Handle<CutterTarget> target, const Vector3& position, const Vector3& normal, CutterCallback callback,
+                 std::any userdata) {
+  if (!target) {
+    Debug::LogError("Cutter on '" + name() + "': cut requested for an empty or destroyed target");
+    return false;
+  }
+  if (!IsFinite(position) || !IsFinite(normal)) {
+    Debug::LogError("Cutter on '" + name() + "': the cut plane for target '" + target->name() +
+                    "' has a position or normal that is not finite");
+    return false;
+  }
+  if (!target->MeshTransform()) {
+    Debug::LogError("Cutter on '" + name() + "': cutter target '" + target->name() +
+                    "' has no mesh transform (set its Mesh)");
+    return false;
+  }
+  Initialize();
+
+  auto info = std::make_shared<CutterInfo>();
+  try {
+    info->CutterPlane = ToMeshSpace(*target, position, normal);
+    auto object = std::make_shared<CutterObject>(target, false);
+    if (_needAnimation && !object->NeedsScaleAdjust) {
+      const Handle<SkinnedMeshRenderer> renderer = target->SceneObject()->GetComponent<SkinnedMeshRenderer>();
+      if (!renderer->rootBone()) {
+        throw std::invalid_argument("the skinned renderer on '" + target->Name() +
+                                    "' has no root bone to copy for animated pieces");
+      }
+    }
+    info->CutterObject = std::move(object);
+  } catch (const std::exception& e) {
+    Debug::LogError("Cutter on '" + name() + "': cannot cut '" + target->name() + "': " + e.what());
+    return false;
+  }
+  info->CutterTarget = target;
+  info->CutterCallback = std::move(callback);
+  info->UserData = std::move(userdata);
+  _worker->EnqueueTask(std::move(info));
+  return true;
+}
+
+void Cutter::Append(LockedList& list, std::shared_ptr<CutterInfo> info) {
+  std::lock_guard<std::mutex> lock(list.lock);
+  list.items.push_back(std::move(info));
+  list.count.store(list.items.size());
+}
+
+void Cutter::MoveToQueue(LockedList& list, std::deque<std::shared_ptr<CutterInfo>>& queue) {
+  // Read without the lock: a job appended just after this test waits a frame.
+  if (list.count.load() == 0) return;
+  std::lock_guard<std::mutex> lock(list.lock);
+  for (std::shared_ptr<CutterInfo>& info : list.items) queue.push_back(std::move(info));
+  list.items.clear();
+  list.count.store(0);
+}
+
+void Cutter::OnCuttedHandler(std::shared_ptr<CutterInfo> info) { Append(_cuttedInfoList, std::move(info)); }
+
+void Cutter::OnFailedHanlder(std::shared_ptr<CutterInfo> info) { Append(_failedCutInfoList, std::move(info)); }
+
+void Cutter::Update() {
+  MoveToQueue(_cuttedInfoList, _cuttedInfoQueue);
+  while (!_cuttedInfoQueue.empty()) {
+    std::shared_ptr<CutterInfo> info = std::move(_cuttedInfoQueue.front());
+    _cuttedInfoQueue.pop_front();
+    // One job's failing receiver must not hold back the others.
+    try {
+      CreateCuttedObjects(info);
+    } catch (const std::exception& e) {
+      Debug::LogError("Cutter on '" + name() + "': after a cut: " + e.what());
+    }
+  }
+  MoveToQueue(_failedCutInfoList, _failedCutInfoQueue);
+  while (!_failedCutInfoQueue.empty()) {
+    std::shared_ptr<CutterInfo> info = std::move(_failedCutInfoQueue.front());
+    _failedCutInfoQueue.pop_front();
+    try {
+      ReportFailure(info);
+    } catch (const std::exception& e) {
+      Debug::LogError("Cutter on '" + name() + "': after a failed cut: " + e.what());
+    }
+  }
+}
+
+void Cutter::ReportFailure(const std::shared_ptr<CutterInfo>& info) {
+  if (info->CutterCallback) info->CutterCallback(false, {}, info->CutterPlane, info->UserData);
+  const CutterTarget* target = info->CutterTarget.Get();
+  if (!OnFailed.empty()) OnFailed.Invoke(target != nullptr ? target->gameObject() : Handle<GameObject>());
+}
+
+std::optional<std::vector<std::shared_ptr<Material>>> Cutter::GetMaterials(Handle<GameObject> target) {
+  if (!target) return std::nullopt;
+  if (const Handle<MeshRenderer> renderer = target->GetComponent<MeshRenderer>()) return renderer->sharedMaterials();
+  if (const Handle<SkinnedMeshRenderer> skinned = target->GetComponent<SkinnedMeshRenderer>()) {
+    return skinned->materials();
+  }
+  return std::nullopt;
+}
+
+Handle<Transform> Cutter::SearchBone(const std::string& targetName, Handle<Transform> rootBone) {
+  if (!rootBone) return {};
+  if (rootBone->name() == targetName) return rootBone;
+  const int32_t children = rootBone->childCount();
+  for (int32_t i = 0; i < children; ++i) {
+    const Handle<Transform> child = rootBone->GetChild(i);
+    if (child->childCount() > 0) {
+      if (const Handle<Transform> found = SearchBone(targetName, child)) return found;
+    } else if (child->name() == targetName) {
+      return child;
+    }
+  }
+  return {};
+}
+
+void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
+  CutterTarget* target = info->CutterTarget.Get();
+  if (target == nullptr) return;  // destroyed after the request: dropped silently
+  const CutterObject& source = *info->CutterObject;
+  const Handle<Transform> meshTransform = target->MeshTransform();
+  const Handle<GameObject> meshObject = target->SceneObject();
+  if (!meshTransform) {
+    // The mesh object went away while the target stayed: nothing to place the
+    // pieces at, so the cut counts as failed.
+    Debug::LogError("Cutter on '" + name() + "': the mesh object of '" + target->name() +
+                    "' was destroyed before its pieces could be built");
+    ReportFailure(info);
+    return;
+  }
+
+  std::vector<std::shared_ptr<Material>> materials = GetMaterials(meshObject).value_or(std::vector<std::shared_ptr<Material>>{});
+  materials.push_back(target->CutMaterial() ? target->CutMaterial() : _cutDefaultMaterial);
+
+  // Skinned pieces need a skinned source with its renderer still there; a
+  // static source is built static whatever NeedAnimation says.
+  Handle<SkinnedMeshRenderer> renderer;
+  if (_needAnimation && !source.NeedsScaleAdjust) {
+    renderer = meshObject->GetComponent<SkinnedMeshRenderer>();
+    if (renderer && !renderer->rootBone()) renderer = {};
+  }
+  const bool skinned = renderer.IsValid();
+
+  // Every engine mesh first: a piece the engine refuses fails the job before
+  // any object exists, so nothing is left half built.
+  std::vector<std::shared_ptr<Mesh>> meshes;
+  try {
+    for (const CutterMesh& piece : info->CutterMeshes) meshes.push_back(MakePieceMesh(piece, skinned ? &source : nullptr));
+  } catch (const std::exception& e) {
+    Debug::LogError("Cutter on '" + name() + "': the pieces of '" + source.Name() + "' cannot be built: " + e.what());
+    ReportFailure(info);
+    return;
+  }
+
+  const Handle<Transform> targetTransform = target->transform();
+  std::vector<Handle<GameObject>> result(meshes.size());
+  for (size_t i = 0; i < meshes.size(); ++i) {
+    const std::string index = std::to_string(i);
+    const Handle<GameObject> container = GameObject::Create("[Cutterd]" + source.Name() + index);
+    container->transform()->SetPositionAndRotation(targetTransform->position(), targetTransform->rotation());
+    container->transform()->SetLocalScale(targetTransform->localScale());
+
+    Handle<GameObject> piece;
+    if (skinned) {
+      const Handle<Transform> rootBone = renderer->rootBone();
+      const Handle<GameObject> clone =
+          Object::Instantiate(rootBone->gameObject(), rootBone->position(), rootBone->rotation());
+      clone->transform()->SetLocalScale(rootBone->lossyScale());  // keeps the world pose
+      clone->SetName(RemoveAll(clone->name(), "(Clone)"));
+
+      const std::vector<Handle<Transform>> bones = renderer->bones();
+      std::vector<Handle<Transform>> pieceBones(bones.size());
+      for (size_t k = 0; k < bones.size(); ++k) {
+        if (bones[k]) pieceBones[k] = SearchBone(bones[k]->name(), clone->transform());
+      }
+
+      const Handle<Animator> animator = target->GetComponent<Animator>();
+      AnimatorStateInfo state;
+      if (animator) state = animator->GetCurrentAnimatorStateInfo(0);
+      clone->transform()->SetParent(container->transform(), true);
+      // A target without an animator gives pieces without one.
+      if (animator) {
+        const Handle<Animator> copy = container->AddComponent<Animator>();
+        copy->SetRuntimeAnimatorController(animator->runtimeAnimatorController());
+        copy->SetAvatar(animator->avatar());
+        if (copy->runtimeAnimatorController()) copy->Play(state.fullPathHash, 0, state.normalizedTime);
+      }
+
+      piece = GameObject::Create("Split Object");
+      piece->transform()->SetPositionAndRotation(meshTransform->position(), meshTransform->rotation());
+      const Handle<SkinnedMeshRenderer> pieceRenderer = piece->AddComponent<SkinnedMeshRenderer>();
+      pieceRenderer->SetSharedMesh(meshes[i]);
+      pieceRenderer->SetMaterials(materials);
+      pieceRenderer->SetBones(std::move(pieceBones));
+      pieceRenderer->SetRootBone(clone->transform());
+    } else {
+      piece = GameObject::Create("Split Object " + index);
+      piece->transform()->SetPositionAndRotation(meshTransform->position(), meshTransform->rotation());
+      piece->AddComponent<MeshFilter>()->SetMesh(meshes[i]);
+      piece->AddComponent<MeshRenderer>()->SetMaterials(materials);
+    }
+    result[i] = piece;
+    piece->transform()->SetParent(container->transform(), true);
+
+    if (source.NeedsScaleAdjust) {
+      // Static meshes are in the mesh object's unscaled frame: a piece takes
+      // the mesh object's own scale (under a container with the target's).
+      const bool meshOnTargetObject = meshObject == target->gameObject();
+      piece->transform()->SetLocalScale(meshOnTargetObject ? Vector3::one() : meshTransform->localScale());
+    }
+  }
+
+  target->Cutted(result);
+  if (_autoDestroyTarget) {
+    target->transform()->SetLocalScale(Vector3::zero());
+    Object::Destroy(target->gameObject(), 1.0f);
+  }
+  if (!OnCutted.empty()) OnCutted.Invoke(result, info->CutterPlane);
+  if (info->CutterCallback) info->CutterCallback(true, result, info->CutterPlane, info->UserData);
+}
+
+}  // namespace Scindra

@@ -1,0 +1,63 @@
+// The snapshot of a cut source, taken on the main thread when a cut is
+// requested: the engine mesh it was read from (the holder's own mesh, or a mesh
+// baked from the skinned renderer's current pose), the mesh data as a
+// CutterMesh, the bind poses for a skinned mesh, the mesh object's name and
+// whether the pieces need their scale adjusted.
+//
+// Made on the main thread; afterwards immutable, so a worker may read
+// CutterMesh and SubMeshCount while the main thread leaves it alone, and the
+// main thread reads Bindposes and NeedsScaleAdjust once the job is back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cutting/CutterMesh.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Matrix4x4.h"
+
+class GameObject;
+
+namespace Scindra {
+
+class CutterTarget;
+
+class CutterObject {
+ public:
+  // Takes the snapshot of `target` now. Main thread only. `needAnimation` has
+  // no effect on the snapshot. Throws std::invalid_argument, naming the
+  // object, when the target is gone, has no mesh transform, its mesh object
+  // carries neither a mesh holder (with a mesh) nor a skinned renderer (with a
+  // mesh), or a bone entry of the skinned renderer is empty.
+  CutterObject(Handle<CutterTarget> target, bool needAnimation);
+
+  // A source made from plain arrays (tools, tests): no engine mesh, no bind
+  // poses, NeedsScaleAdjust true, no target. Any thread.
+  CutterObject(::Scindra::CutterMesh mesh, std::string name);
+
+  ::Scindra::CutterMesh CutterMesh;
+
+  // true for a static mesh (the pieces take the mesh transform's scale), false
+  // for a skinned one (its bake already holds the world scale).
+  bool NeedsScaleAdjust = false;
+
+  const std::shared_ptr<::Mesh>& Mesh() const { return _mesh; }
+  const std::vector<Matrix4x4>& Bindposes() const { return _bindposes; }
+  int32_t SubMeshCount() const { return CutterMesh.SubMeshCount(); }
+  const std::string& Name() const { return _name; }
+  void SetName(std::string name) { _name = std::move(name); }
+  Handle<CutterTarget> Target() const { return _target; }
+
+ private:
+  void GetMeshInfo(Handle<GameObject> target, std::shared_ptr<::Mesh>& outMesh,
+                   std::vector<Matrix4x4>& outBindposes);
+
+  std::shared_ptr<::Mesh> _mesh;
+  std::vector<Matrix4x4> _bindposes;
+  std::string _name;
+  Handle<CutterTarget> _target;
+};
+
+}  // namespace Scindra
