@@ -75,9 +75,13 @@ Object::Object() : id_(RegisterObject(this)) {}
 Object::Object(const Object&) : id_(RegisterObject(this)) {}
 Object::~Object() { UnregisterObject(id_); }
 
-std::string Object::ToString() const {
-  return name() + " (" + DemangledTypeName(typeid(*this).name()) + ")";
+std::string Object::QualifiedTypeName(const std::type_info& type) {
+  std::string name = DemangledTypeName(type.name());
+  for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1)) name.replace(at, 2, ".");
+  return name;
 }
+
+std::string Object::ToString() const { return name() + " (" + QualifiedTypeName(typeid(*this)) + ")"; }
 
 void Object::Destroy(Handle<Object> object, float delaySeconds) {
   if (!object) return;

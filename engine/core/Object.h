@@ -8,6 +8,7 @@
 
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -32,8 +33,11 @@ class Object {
 
   virtual const std::string& name() const = 0;
   virtual void SetName(std::string name) = 0;
-  // "name (TypeName)", as the log shows objects.
+  // "name (Namespace.TypeName)": the object's text form, as the log shows it.
   virtual std::string ToString() const;
+  // A type's fully qualified name with its namespaces joined by dots
+  // ("Scindra.Demo.EnumeratorExecuteUpdater").
+  static std::string QualifiedTypeName(const std::type_info& type);
 
   // --- Destruction -------------------------------------------------------
   // Destroys a GameObject (with its whole subtree) or a Component (not a

@@ -47,6 +47,17 @@ TEST_F(EngineTest, DestroyedReferencesReadEmptyEverywhere) {
   EXPECT_FALSE(Object::FindObjectOfType<Controller>());
 }
 
+namespace names {
+struct Probe : MonoBehaviour {};
+}  // namespace names
+
+TEST_F(EngineTest, TextFormNamesObjectAndQualifiedType) {
+  auto go = GameObject::Create("hook");
+  EXPECT_EQ(go->AddComponent<names::Probe>()->ToString(), "hook ((anonymous namespace).names.Probe)");
+  EXPECT_EQ(go->ToString(), "hook (GameObject)");
+  EXPECT_EQ(Object::QualifiedTypeName(typeid(Transform)), "Transform");
+}
+
 TEST_F(EngineTest, EmptyHandleErrorNamesTheType) {
   Handle<Transform> empty;
   try {
