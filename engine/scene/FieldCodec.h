@@ -222,6 +222,9 @@ void ReadHandle(const Json& j, Handle<T>& out, ReadContext& ctx) {
   } else if constexpr (std::is_same_v<T, Transform>) {
     query.kind = ReferenceQuery::Kind::Transform;
     query.wantedType = "Transform";
+    if (!query.componentType.empty() && query.componentType != "Transform") {
+      throw FieldError{".type", "a Transform reference names the object only, not a " + query.componentType};
+    }
   } else {
     static_assert(std::is_base_of_v<Component, T>, "a handle field must name a GameObject or a Component type");
     query.kind = ReferenceQuery::Kind::Component;

@@ -31,7 +31,9 @@ ObjectId ResolveOnLiveObject(const GameObject& object, const ReferenceQuery& q) 
     case ReferenceQuery::Kind::Transform: return object.transformRef().objectId();
     case ReferenceQuery::Kind::Component: break;
   }
-  for (size_t i = 0; i < object.componentCount(); ++i) {
+  // The Transform is left out, as the checking pass (which sees only the
+  // file's components) leaves it out.
+  for (size_t i = 1; i < object.componentCount(); ++i) {
     const Component& c = object.componentAt(i);
     if (!q.componentType.empty()) {
       const ComponentTypeInfo* info = ComponentRegistry::Of(c);

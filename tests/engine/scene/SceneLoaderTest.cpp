@@ -158,6 +158,8 @@ TEST_F(SceneLoaderTest, ABadFileNamesFileObjectAndFieldAndLeavesNothingBehind) {
        "'A' (id 1)", "Probe.body", "object 'B' (id 2) has no Body component"},
       {"component of the wrong type", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"body": {"object": 1, "type": "Probe"}}}]}]})",
        "'A' (id 1)", "Probe.body.type", "a Probe is not a Body"},
+      {"transform reference naming a component", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"pivot": {"object": 1, "type": "Probe"}}}]}]})",
+       "'A' (id 1)", "Probe.pivot.type", "names the object only"},
       {"bad reference in a record", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"links": [{"at": 1}, {"at": 8}]}}]}]})",
        "'A' (id 1)", "Probe.links[1].at", "no object with id 8"},
       {"missing asset", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"mesh": "Textures/Rope"}}]}]})",
