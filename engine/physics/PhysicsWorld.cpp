@@ -722,23 +722,25 @@ PhysicsJointId PhysicsWorld::CreateJoint(const PhysicsJointDef& def) {
   y.normalize();
   const btVector3 z = x.cross(y);
   btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
-  // The twist range may be lopsided; centre the frame in it and limit symmetrically.
+  // The twist range may be lopsided while Bullet's is symmetric: the frame on
+  // the other side is turned by the range's middle, so that a twist of body A
+  // by t from the rest pose reads t - middle, limited to +-half the range.
   const float low = std::min(def.lowTwistLimit, def.highTwistLimit);
   const float high = std::max(def.lowTwistLimit, def.highTwistLimit);
   const btScalar mid = btRadians((low + high) * 0.5f);
   const btScalar twistSpan = btRadians(std::clamp((high - low) * 0.5f, 0.0f, 180.0f));
-  const btMatrix3x3 basisA = basis * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), mid));
-  const btTransform frameA(basisA, ToBt(def.anchor) - a.com);
+  const btTransform frameA(basis, ToBt(def.anchor) - a.com);
+  const btMatrix3x3 middle(btQuaternion(btVector3(1, 0, 0), mid));
 
   btTransform frameB;
   btRigidBody* rbB = &btTypedConstraint::getFixedBody();
   if (c != nullptr) {
-    // At rest the world frames agree: rotA * basisA == rotB * basisB, with rest == rotA^-1 * rotB.
-    frameB = btTransform(btMatrix3x3(ToBt(def.restRotation.normalized()).inverse()) * basisA,
+    // At rest the world frames agree: rotA * basis == rotB * basisB, with rest == rotA^-1 * rotB.
+    frameB = btTransform(btMatrix3x3(ToBt(def.restRotation.normalized()).inverse()) * basis * middle,
                          ToBt(def.connectedAnchor) - c->com);
     rbB = c->rb.get();
   } else {
-    frameB = btTransform(a.rb->getWorldTransform().getBasis() * basisA, ToBt(def.connectedAnchor));
+    frameB = btTransform(a.rb->getWorldTransform().getBasis() * basis * middle, ToBt(def.connectedAnchor));
   }
   auto cone = std::make_unique<btConeTwistConstraint>(*a.rb, *rbB, frameA, frameB);
   cone->setLimit(btRadians(std::clamp(def.swing1Limit, 0.0f, 177.0f)),

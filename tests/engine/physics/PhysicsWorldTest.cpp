@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -343,6 +344,60 @@ TEST(PhysicsWorld, JointWithoutConnectedBodyHoldsToTheWorld) {
   EXPECT_FALSE(w.IsValid(joint));
   StepMany(w, 25);
   EXPECT_LT(w.Position(bone).y, 3.0f);
+}
+
+TEST(PhysicsWorld, JointLimitsHoldSwingAndLopsidedTwist) {
+  // A bone hanging from the world, its twist axis pointing down along it.
+  struct Case {
+    Vector3 spin;  // angular velocity given, radians/second
+    float lowTwist, highTwist, swing;
+    float minTwist, maxTwist, maxSwing;  // what the bone may reach, degrees
+  };
+  const Case cases[] = {
+      {{8, 0, 0}, -20, 70, 20, -999, 999, 24},   // swung hard about x: stops near 20 degrees
+      {{0, -6, 0}, -10, 60, 40, -14, 64, 5},     // twisted forward about the axis: stops near 60 ...
+      {{0, 6, 0}, -10, 60, 40, -14, 64, 5},      // ... and backward near -10
+  };
+  for (const Case& c : cases) {
+    PhysicsWorld w;
+    w.SetGravity({0, 0, 0});
+    PhysicsBodyDef d = BodyAt(PhysicsBodyType::Dynamic, {0, 4, 0}, {Box(2, {0.1f, 0.5f, 0.1f})});
+    d.angularDrag = 0;
+    const PhysicsBodyId bone = w.CreateBody(d);
+    PhysicsJointDef j;
+    j.body = bone;
+    j.anchor = {0, 0.5f, 0};
+    j.connectedAnchor = {0, 4.5f, 0};
+    j.axis = {0, -1, 0};
+    j.swingAxis = {1, 0, 0};
+    j.lowTwistLimit = c.lowTwist;
+    j.highTwistLimit = c.highTwist;
+    j.swing1Limit = j.swing2Limit = c.swing;
+    w.CreateJoint(j);
+    w.SetAngularVelocity(bone, c.spin);
+    float minTwist = 0, maxTwist = 0, maxSwing = 0;
+    for (int i = 0; i < 100; ++i) {
+      w.Step(kStep);
+      const Quaternion q = w.Rotation(bone);
+      const Vector3 down = q * Vector3{0, -1, 0};
+      maxSwing = std::max(maxSwing, std::acos(std::clamp(-down.y, -1.0f, 1.0f)) * 57.29578f);
+      // Twist: the turn about the twist axis (0, -1, 0), read from where the bone's x axis went.
+      const Vector3 x = q * Vector3{1, 0, 0};
+      const float twist = -std::atan2(-x.z, x.x) * 57.29578f;
+      minTwist = std::min(minTwist, twist);
+      maxTwist = std::max(maxTwist, twist);
+    }
+    const size_t index = static_cast<size_t>(&c - cases);
+    EXPECT_LT(maxSwing, c.maxSwing) << "case " << index;
+    EXPECT_GT(minTwist, c.minTwist) << "case " << index;
+    EXPECT_LT(maxTwist, c.maxTwist) << "case " << index;
+    if (c.spin.y < 0) {
+      EXPECT_GT(maxTwist, c.highTwist - 10) << "case " << index;  // it did reach the limit
+    }
+    if (c.spin.y > 0) {
+      EXPECT_LT(minTwist, c.lowTwist + 5) << "case " << index;
+    }
+  }
 }
 
 TEST(PhysicsWorld, BodyTurnsAboutItsCentreOfMass) {
