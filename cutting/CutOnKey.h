@@ -1,0 +1,38 @@
+// A demo driver for the cutter: when key C goes down, cuts the target at the
+// middle of what its mesh object draws (the world centre of its renderer's
+// bounds) with the plane normal (1, 0, 0), or with the normal a diagonal swipe
+// would give (swipe direction x (0, 0, 1), the way the swipe cutter aims).
+//
+// Main thread only.
+#pragma once
+
+#include "cutting/Cutter.h"
+#include "cutting/CutterTarget.h"
+#include "engine/core/MonoBehaviour.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/SerializedFields.h"
+
+namespace Scindra {
+
+class CutOnKey : public MonoBehaviour {
+ public:
+  Handle<Cutter> cutter;
+  Handle<CutterTarget> target;
+  // false: normal (1, 0, 0); true: a swipe from the upper left to the lower right.
+  bool swipeLike = false;
+
+  void Update() override;
+
+  // The world point the cut goes through: the centre of the mesh object's
+  // renderer bounds, or the mesh transform's position without a renderer.
+  static Vector3 Middle(const CutterTarget& target);
+  // The plane normal of a swipe in direction (1, -0.5, 0): direction x (0, 0, 1).
+  static Vector3 SwipeNormal();
+  // Requests the cut now; false when the cutter or target is missing or the
+  // cutter refused the request.
+  bool CutNow();
+
+  SCINDRA_FIELDS(CutOnKey, cutter, target, swipeLike)
+};
+
+}  // namespace Scindra
