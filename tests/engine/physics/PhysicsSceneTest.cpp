@@ -254,6 +254,34 @@ TEST_F(PhysicsScene, ConstraintsFreezeTheirAxes) {
   }
 }
 
+TEST_F(PhysicsScene, SameSceneAndFramesGiveTheSameRun) {
+  auto run = [] {
+    Engine::Reset();
+    Floor();
+    std::vector<Handle<GameObject>> boxes;
+    for (int i = 0; i < 12; ++i) {
+      Handle<GameObject> b = Box("Box", {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0}, {1, 1, 1}, true);
+      b->transform()->SetRotation(Quaternion::Euler(7.0f * static_cast<float>(i), 0, 3));
+      boxes.push_back(b);
+    }
+    Handle<GameObject> top = Box("Top", {3, 5, 0}, {0.2f, 0.2f, 0.2f}, true);
+    top->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    Handle<GameObject> bone = Box("Bone", {3, 4, 0}, {0.2f, 1, 0.2f}, true, top->transform());
+    bone->AddComponent<CharacterJoint>()->SetConnectedBody(top->GetComponent<Rigidbody>());
+    bone->GetComponent<Rigidbody>()->SetVelocity({2, 0, 1});
+    boxes.push_back(bone);
+    for (int f = 0; f < 120; ++f) Engine::Frame(1.0f / 60.0f);
+    std::vector<float> out;
+    for (const Handle<GameObject>& b : boxes) {
+      const Vector3 p = b->transform()->position();
+      const Quaternion q = b->transform()->rotation();
+      out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    return out;
+  };
+  EXPECT_EQ(run(), run());
+}
+
 TEST_F(PhysicsScene, ForceOfMinusVelocityEachFixedStepDampsTheBody) {
   Physics::SetGravity({0, 0, 0});
   Handle<GameObject> bone = Box("Bone", {0, 0, 0}, {0.2f, 1, 0.2f}, true);
