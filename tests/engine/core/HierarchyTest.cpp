@@ -1,4 +1,6 @@
 // Component searches, cloning with remapped references, scenes and layers.
+#include <functional>
+
 #include "CoreTestSupport.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Scene.h"
@@ -121,6 +123,40 @@ TEST_F(EngineTest, InstantiateClonesTheTreeAndRemapsInnerReferences) {
   EXPECT_THROW(Object::Instantiate(tmpl), std::logic_error);
   EXPECT_EQ(Object::FindObjectsOfType<Linked>().size(), 2u) << "a failed clone leaves nothing";
   EXPECT_THROW(Object::Instantiate(Handle<GameObject>()), std::invalid_argument);
+}
+
+TEST_F(EngineTest, InstantiatePlacement) {
+  auto holder = GameObject::Create("holder");
+  holder->transform()->SetPosition({10, 0, 0});
+  auto original = GameObject::Create("original");
+  original->transform()->SetParent(holder->transform(), false);
+  original->transform()->SetLocalPosition({1, 2, 3});
+  auto parent = GameObject::Create("parent")->transform();
+  parent->SetPosition({0, 100, 0});
+
+  struct Case {
+    const char* name;
+    std::function<Handle<GameObject>()> make;
+    Vector3 position;
+    bool underParent;
+  };
+  const Case cases[] = {
+      {"alone: at the original's world pose, at the root", [&] { return Object::Instantiate(original); }, {11, 2, 3},
+       false},
+      {"under a parent, local pose kept", [&] { return Object::Instantiate(original, parent, false); }, {1, 102, 3},
+       true},
+      {"under a parent, world pose kept", [&] { return Object::Instantiate(original, parent, true); }, {11, 2, 3},
+       true},
+      {"at a position", [&] { return Object::Instantiate(original, {5, 5, 5}, Quaternion::identity()); }, {5, 5, 5},
+       false},
+      {"at a position under a parent",
+       [&] { return Object::Instantiate(original, {5, 5, 5}, Quaternion::identity(), parent); }, {5, 5, 5}, true},
+  };
+  for (const Case& c : cases) {
+    auto clone = c.make();
+    EXPECT_TRUE(Vector3::NearlyEqual(clone->transform()->position(), c.position)) << c.name;
+    EXPECT_EQ(clone->transform()->parent() == parent, c.underParent) << c.name;
+  }
 }
 
 TEST_F(EngineTest, RegisteredRemapRunsForItsType) {
