@@ -58,11 +58,11 @@ class Object {
   // GameObject::CreateTemplate) with its subtree and components into the
   // active scene. The clone's name is the original's plus "(Clone)". Handles
   // inside the copied components that pointed into the original subtree are
-  // remapped to the clone (see ComponentTypes.h). Creation hooks run for the
-  // whole clone after it is complete (every Awake before any OnEnable of a
-  // later object is NOT promised; Awake then OnEnable, object by object, in
-  // pre-order). Throws std::invalid_argument for an empty original and
-  // std::logic_error for a component type that cannot be copied.
+  // remapped to the clone (see ComponentTypes.h). Creation hooks run once the
+  // whole clone is complete and remapped: Awake then OnEnable, component by
+  // component, objects in pre-order. Throws std::invalid_argument for an
+  // empty original and std::logic_error for a component type that cannot be
+  // copied (nothing of the clone remains then).
   static Handle<GameObject> Instantiate(Handle<GameObject> original);
   // ... as a child of `parent` (local pose kept when !worldPositionStays,
   // world pose kept otherwise).
@@ -95,7 +95,7 @@ class Object {
   static std::vector<Handle<T>> FindObjectsOfType(bool includeInactive = false);
 
  protected:
-  // Components that own the GameObject handle this pair.
+  // The one cloning routine behind every Instantiate overload.
   static Handle<GameObject> InstantiateAt(Handle<GameObject> original, const Vector3* position,
                                           const Quaternion* rotation, Handle<Transform> parent,
                                           bool worldPositionStays);
