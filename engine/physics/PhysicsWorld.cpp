@@ -177,7 +177,9 @@ struct PhysicsWorld::Impl {
       if (ia->body == ib->body) return false;
       if (!ia->isTrigger && !ia->hasSolid) return false;
       if (!ib->isTrigger && !ib->hasSolid) return false;
-      return true;
+      // A body's type only changes with a trip out of the world and back, which filters again.
+      return impl->bodies[ia->body]->type != PhysicsBodyType::Static ||
+             impl->bodies[ib->body]->type != PhysicsBodyType::Static;
     }
   };
 
