@@ -97,6 +97,12 @@ void BM_ParseJsonBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseJsonBaseline)->Unit(benchmark::kMillisecond);
 
+void BM_Parse1000(benchmark::State& state) {
+  const std::string& text = TheFixture().text;
+  for (auto _ : state) benchmark::DoNotOptimize(SceneDocument::Parse(text, "Bench.scene.json"));
+}
+BENCHMARK(BM_Parse1000)->Unit(benchmark::kMillisecond);
+
 void BM_ParseAndCheck1000(benchmark::State& state) {
   const std::string& text = TheFixture().text;
   Engine::Reset();

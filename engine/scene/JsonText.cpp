@@ -56,8 +56,7 @@ Json Convert(const rapidjson::Value& v, int depth) {
 
 }  // namespace
 
-Json ParseJsonText(const std::string& text) {
-  rapidjson::Document doc;
+void ParseJsonText(const std::string& text, rapidjson::Document& doc) {
   // Iterative: deep nesting in a hostile file cannot exhaust the stack.
   doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
             rapidjson::kParseIterativeFlag>(text.data(), text.size());
@@ -67,5 +66,12 @@ Json ParseJsonText(const std::string& text) {
     error.problem = rapidjson::GetParseError_En(doc.GetParseError());
     throw error;
   }
+}
+
+Json ConvertJsonValue(const rapidjson::Value& value) { return Convert(value, 0); }
+
+Json ParseJsonText(const std::string& text) {
+  rapidjson::Document doc;
+  ParseJsonText(text, doc);
   return Convert(doc, 0);
 }

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <string>
 
+#include <rapidjson/document.h>
+
 #include "engine/scene/FieldCodec.h"
 
 struct JsonTextError {
@@ -19,5 +21,11 @@ struct JsonTextError {
   std::string problem;
 };
 
-// Throws JsonTextError.
+// The tokenised text. Walking it directly (for the structure of a file) and
+// converting only the parts the codecs read is cheaper than converting all.
+// Throws JsonTextError for malformed text.
+void ParseJsonText(const std::string& text, rapidjson::Document& out);
+// Throws JsonTextError for keys given twice and nesting past the limit.
+Scindra::Serialization::Json ConvertJsonValue(const rapidjson::Value& value);
+// Both steps. Throws JsonTextError.
 Scindra::Serialization::Json ParseJsonText(const std::string& text);

@@ -15,112 +15,146 @@ using Scindra::Serialization::ReadQuaternion;
 
 namespace {
 
-void CheckKeys(const Json& object, std::initializer_list<const char*> known, const std::string& file,
-               const std::string& who, const std::string& prefix) {
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    bool ok = false;
-    for (const char* k : known) ok = ok || it.key() == k;
-    if (!ok) throw SceneLoadError(file, who, prefix + it.key(), "unknown key");
+using Value = rapidjson::Value;
+
+// The structure of the file is walked on the tokenised text itself; only the
+// values that codecs read later (component fields, rotations) become Json.
+Json ToJson(const Value& v, const std::string& file, const std::string& who, const std::string& field) {
+  try {
+    return ConvertJsonValue(v);
+  } catch (const JsonTextError& e) {
+    throw SceneLoadError(file, who, field, e.problem);
   }
 }
 
-Vector3 ReadVector(const Json& j, const std::string& file, const std::string& who, const std::string& field) {
+std::string Text(const Value& v) { return ConvertJsonValue(v).dump(); }
+
+std::string String(const Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
+
+const Value* Member(const Value& object, const char* key) {
+  const auto it = object.FindMember(key);
+  return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+// Unknown keys and keys given twice are errors (a typo must not pass silently).
+void CheckKeys(const Value& object, std::initializer_list<const char*> known, const std::string& file,
+               const std::string& who, const std::string& prefix) {
+  for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
+    const std::string key = String(it->name);
+    bool ok = false;
+    for (const char* k : known) ok = ok || key == k;
+    if (!ok) throw SceneLoadError(file, who, prefix + key, "unknown key");
+    for (auto other = object.MemberBegin(); other != it; ++other) {
+      if (other->name == it->name) throw SceneLoadError(file, who, prefix + key, "the key appears twice");
+    }
+  }
+}
+
+bool IsWhole(const Value& v) { return v.IsInt64() || v.IsUint64(); }
+
+Vector3 ReadVector(const Value& v, const std::string& file, const std::string& who, const std::string& field) {
   static const char* const names[] = {"x", "y", "z"};
-  float v[3];
+  float out[3];
+  // The common form, three numbers, is read in place.
+  if (v.IsArray() && v.Size() == 3 && v[0].IsNumber() && v[1].IsNumber() && v[2].IsNumber()) {
+    const Json j = Json::array({v[0].GetDouble(), v[1].GetDouble(), v[2].GetDouble()});
+    try {
+      ReadFloats(j, out, names, "[x, y, z]");
+    } catch (const FieldError& e) {
+      throw SceneLoadError(file, who, field + e.path, e.problem);
+    }
+    return Vector3(out[0], out[1], out[2]);
+  }
   try {
-    ReadFloats(j, v, names, "[x, y, z]");
+    ReadFloats(ToJson(v, file, who, field), out, names, "[x, y, z]");
   } catch (const FieldError& e) {
     throw SceneLoadError(file, who, field + e.path, e.problem);
   }
-  return Vector3(v[0], v[1], v[2]);
+  return Vector3(out[0], out[1], out[2]);
 }
 
-// Takes the component field values out of `j` (moved, not copied: a large
-// scene holds most of its bytes there).
-SceneObjectData ParseObject(Json& j, std::size_t index, const std::string& file) {
+SceneObjectData ParseObject(const Value& j, std::size_t index, const std::string& file) {
   SceneObjectData object;
   std::string who = "#" + std::to_string(index) + " in \"objects\"";
-  if (!j.is_object()) throw SceneLoadError(file, who, "", "an object entry must be a JSON object");
+  if (!j.IsObject()) throw SceneLoadError(file, who, "", "an object entry must be a JSON object");
 
-  const auto id = j.find("id");
-  if (id == j.end()) throw SceneLoadError(file, who, "id", "missing");
-  if (!id->is_number_integer() || id->get<std::int64_t>() <= 0) {
-    throw SceneLoadError(file, who, "id", "must be a positive whole number, got " + id->dump());
+  const Value* id = Member(j, "id");
+  if (id == nullptr) throw SceneLoadError(file, who, "id", "missing");
+  if (!id->IsInt64() || id->GetInt64() <= 0) {
+    throw SceneLoadError(file, who, "id", "must be a positive whole number, got " + Text(*id));
   }
-  object.id = id->get<std::int64_t>();
+  object.id = id->GetInt64();
   who = "(id " + std::to_string(object.id) + ")";
 
-  if (const auto name = j.find("name"); name != j.end()) {
-    if (!name->is_string()) throw SceneLoadError(file, who, "name", "must be a string");
-    object.name = name->get<std::string>();
+  if (const Value* name = Member(j, "name")) {
+    if (!name->IsString()) throw SceneLoadError(file, who, "name", "must be a string");
+    object.name = String(*name);
   }
   who = SceneDocument::Describe(object);
   CheckKeys(j, {"id", "name", "parent", "tag", "layer", "active", "transform", "components"}, file, who, "");
 
-  if (const auto parent = j.find("parent"); parent != j.end() && !parent->is_null()) {
-    if (!parent->is_number_integer() || parent->get<std::int64_t>() < 0) {
-      throw SceneLoadError(file, who, "parent", "must be the id of another object, got " + parent->dump());
+  if (const Value* parent = Member(j, "parent"); parent != nullptr && !parent->IsNull()) {
+    if (!parent->IsInt64() || parent->GetInt64() < 0) {
+      throw SceneLoadError(file, who, "parent", "must be the id of another object, got " + Text(*parent));
     }
-    object.parent = parent->get<std::int64_t>();
+    object.parent = parent->GetInt64();
   }
-  if (const auto tag = j.find("tag"); tag != j.end()) {
-    if (!tag->is_string() || tag->get<std::string>().empty()) {
+  if (const Value* tag = Member(j, "tag")) {
+    if (!tag->IsString() || tag->GetStringLength() == 0) {
       throw SceneLoadError(file, who, "tag", "must be a non-empty string");
     }
-    object.tag = tag->get<std::string>();
+    object.tag = String(*tag);
   }
-  if (const auto layer = j.find("layer"); layer != j.end()) {
-    if (layer->is_number_integer()) {
-      const auto n = layer->get<std::int64_t>();
-      if (n < 0 || n > 31) throw SceneLoadError(file, who, "layer", "must be 0 ... 31, got " + layer->dump());
-      object.layer = static_cast<int>(n);
-    } else if (layer->is_string()) {
-      object.layer = layer->get<std::string>();
+  if (const Value* layer = Member(j, "layer")) {
+    if (IsWhole(*layer)) {
+      if (!layer->IsInt64() || layer->GetInt64() < 0 || layer->GetInt64() > 31) {
+        throw SceneLoadError(file, who, "layer", "must be 0 ... 31, got " + Text(*layer));
+      }
+      object.layer = static_cast<int>(layer->GetInt64());
+    } else if (layer->IsString()) {
+      object.layer = String(*layer);
     } else {
       throw SceneLoadError(file, who, "layer", "must be a layer number or a layer name");
     }
   }
-  if (const auto active = j.find("active"); active != j.end()) {
-    if (!active->is_boolean()) throw SceneLoadError(file, who, "active", "must be true or false");
-    object.active = active->get<bool>();
+  if (const Value* active = Member(j, "active")) {
+    if (!active->IsBool()) throw SceneLoadError(file, who, "active", "must be true or false");
+    object.active = active->GetBool();
   }
-  if (const auto tf = j.find("transform"); tf != j.end()) {
-    if (!tf->is_object()) throw SceneLoadError(file, who, "transform", "must be an object");
+  if (const Value* tf = Member(j, "transform")) {
+    if (!tf->IsObject()) throw SceneLoadError(file, who, "transform", "must be an object");
     CheckKeys(*tf, {"position", "rotation", "scale"}, file, who, "transform.");
-    if (const auto p = tf->find("position"); p != tf->end()) {
-      object.localPosition = ReadVector(*p, file, who, "transform.position");
-    }
-    if (const auto r = tf->find("rotation"); r != tf->end()) {
+    if (const Value* p = Member(*tf, "position")) object.localPosition = ReadVector(*p, file, who, "transform.position");
+    if (const Value* r = Member(*tf, "rotation")) {
       try {
-        object.localRotation = ReadQuaternion(*r);
+        object.localRotation = ReadQuaternion(ToJson(*r, file, who, "transform.rotation"));
       } catch (const FieldError& e) {
         throw SceneLoadError(file, who, "transform.rotation" + e.path, e.problem);
       }
     }
-    if (const auto s = tf->find("scale"); s != tf->end()) {
-      object.localScale = ReadVector(*s, file, who, "transform.scale");
-    }
+    if (const Value* sc = Member(*tf, "scale")) object.localScale = ReadVector(*sc, file, who, "transform.scale");
   }
-  if (const auto comps = j.find("components"); comps != j.end()) {
-    if (!comps->is_array()) throw SceneLoadError(file, who, "components", "must be an array");
-    for (std::size_t i = 0; i < comps->size(); ++i) {
-      Json& c = (*comps)[i];
+  if (const Value* comps = Member(j, "components")) {
+    if (!comps->IsArray()) throw SceneLoadError(file, who, "components", "must be an array");
+    object.components.reserve(comps->Size());
+    for (rapidjson::SizeType i = 0; i < comps->Size(); ++i) {
+      const Value& c = (*comps)[i];
       const std::string at = "components[" + std::to_string(i) + "]";
-      if (!c.is_object()) throw SceneLoadError(file, who, at, "must be an object with a \"type\"");
+      if (!c.IsObject()) throw SceneLoadError(file, who, at, "must be an object with a \"type\"");
       CheckKeys(c, {"type", "enabled", "fields"}, file, who, at + ".");
       SceneComponentData data;
-      const auto type = c.find("type");
-      if (type == c.end() || !type->is_string() || type->get<std::string>().empty()) {
+      const Value* type = Member(c, "type");
+      if (type == nullptr || !type->IsString() || type->GetStringLength() == 0) {
         throw SceneLoadError(file, who, at + ".type", "missing or not a string");
       }
-      data.type = type->get<std::string>();
-      if (const auto enabled = c.find("enabled"); enabled != c.end()) {
-        if (!enabled->is_boolean()) throw SceneLoadError(file, who, data.type + ".enabled", "must be true or false");
-        data.enabled = enabled->get<bool>();
+      data.type = String(*type);
+      if (const Value* enabled = Member(c, "enabled")) {
+        if (!enabled->IsBool()) throw SceneLoadError(file, who, data.type + ".enabled", "must be true or false");
+        data.enabled = enabled->GetBool();
       }
-      if (const auto fields = c.find("fields"); fields != c.end()) {
-        if (!fields->is_object()) throw SceneLoadError(file, who, data.type + ".fields", "must be an object");
-        data.fields = std::move(*fields);
+      if (const Value* fields = Member(c, "fields")) {
+        if (!fields->IsObject()) throw SceneLoadError(file, who, data.type + ".fields", "must be an object");
+        data.fields = ToJson(*fields, file, who, data.type + ".fields");
       }
       object.components.push_back(std::move(data));
     }
@@ -146,26 +180,23 @@ SceneDocument SceneDocument::Parse(const std::string& text, const std::string& p
     }
   }
 
-  Json root;
+  rapidjson::Document root;
   try {
-    root = ParseJsonText(text);
+    ParseJsonText(text, root);
   } catch (const JsonTextError& e) {
-    if (e.line == 0) throw SceneLoadError(path, "", "", "malformed JSON: " + e.problem);
     throw SceneLoadError(path, "", "", "malformed JSON at line " + std::to_string(e.line) + ", column " +
                                            std::to_string(e.column) + ": " + e.problem);
   }
-  if (!root.is_object()) throw SceneLoadError(path, "", "", "the file must hold a JSON object");
+  if (!root.IsObject()) throw SceneLoadError(path, "", "", "the file must hold a JSON object");
   CheckKeys(root, {"name", "objects"}, path, "", "");
-  if (const auto name = root.find("name"); name != root.end()) {
-    if (!name->is_string()) throw SceneLoadError(path, "", "name", "must be a string");
-    doc.name = name->get<std::string>();
+  if (const Value* name = Member(root, "name")) {
+    if (!name->IsString()) throw SceneLoadError(path, "", "name", "must be a string");
+    doc.name = String(*name);
   }
-  const auto objects = root.find("objects");
-  if (objects == root.end() || !objects->is_array()) {
-    throw SceneLoadError(path, "", "objects", "missing or not an array");
-  }
-  doc.objects.reserve(objects->size());
-  for (std::size_t i = 0; i < objects->size(); ++i) {
+  const Value* objects = Member(root, "objects");
+  if (objects == nullptr || !objects->IsArray()) throw SceneLoadError(path, "", "objects", "missing or not an array");
+  doc.objects.reserve(objects->Size());
+  for (rapidjson::SizeType i = 0; i < objects->Size(); ++i) {
     SceneObjectData object = ParseObject((*objects)[i], i, path);
     if (!doc.indexById.emplace(object.id, doc.objects.size()).second) {
       throw SceneLoadError(path, Describe(object), "id",

@@ -1,6 +1,8 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/CreationBatch.h"
 #include "engine/core/LayerMask.h"
@@ -84,21 +86,33 @@ class LoadContext : public ReadContext {
       bool present = false;
       for (const auto& c : target->components) present = present || c.type == q.componentType;
       if (!present) throw FieldError{"", "object " + targetName + " has no " + q.componentType + " component"};
-      if (!q.matchesType(info->throwPointer)) {
+      if (!IsA(q, *info)) {
         throw FieldError{".type", "a " + q.componentType + " is not a " + q.wantedType};
       }
       return {};
     }
     for (const auto& c : target->components) {
       const ComponentTypeInfo* info = ComponentRegistry::Find(c.type);
-      if (info != nullptr && q.matchesType(info->throwPointer)) return {};
+      if (info != nullptr && IsA(q, *info)) return {};
     }
     throw FieldError{"", "object " + targetName + " has no " + q.wantedType + " component"};
   }
 
  private:
+  // Whether the registered type is the field's type. The answer costs a
+  // throw and a catch, so it is kept for the rest of the load.
+  bool IsA(const ReferenceQuery& q, const ComponentTypeInfo& info) {
+    const auto key = std::make_pair(reinterpret_cast<const void*>(q.matchesType), &info);
+    const auto it = isA_.find(key);
+    if (it != isA_.end()) return it->second;
+    const bool result = q.matchesType(info.throwPointer);
+    isA_.emplace(key, result);
+    return result;
+  }
+
   const SceneDocument& doc_;
   AssetResolver& assets_;
+  std::map<std::pair<const void*, const ComponentTypeInfo*>, bool> isA_;
   const std::unordered_map<std::int64_t, GameObject*>* objects_ = nullptr;
 };
 

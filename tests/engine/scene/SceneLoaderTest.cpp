@@ -128,8 +128,10 @@ TEST_F(SceneLoaderTest, ABadFileNamesFileObjectAndFieldAndLeavesNothingBehind) {
                             std::string(300, '[') + std::string(300, ']') + "}}]}]}";
   const Case cases[] = {
       {"malformed JSON", R"({"objects": [ {"id": 1,, } ]})", "", "", "malformed JSON at line 1"},
-      {"key given twice", R"({"objects": [{"id": 1, "name": "A", "name": "B"}]})", "", "", "\"name\" appears twice"},
-      {"nested too deeply", kDeep.c_str(), "", "", "deeper than 256"},
+      {"key given twice", R"({"objects": [{"id": 1, "name": "A", "name": "B"}]})", "'A' (id 1)", "name", "appears twice"},
+      {"key given twice in fields", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"speed": 1, "speed": 2}}]}]})",
+       "'A' (id 1)", "Probe.fields", "\"speed\" appears twice"},
+      {"nested too deeply", kDeep.c_str(), "'GameObject' (id 1)", "Probe.fields", "deeper than 256"},
       {"invalid UTF-8", "{\"objects\": [{\"id\": 1, \"name\": \"\xff\"}]}", "", "", "malformed JSON at line 1, column 33: Invalid encoding"},
       {"no objects", R"({"object": []})", "", "object", "unknown key"},
       {"id missing", R"({"objects": [{"name": "A"}]})", "#0 in \"objects\"", "id", "missing"},
