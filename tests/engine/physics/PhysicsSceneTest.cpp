@@ -197,6 +197,21 @@ TEST_F(PhysicsScene, RemovedCollidersLeaveTheWorldAtOnce) {
   Steps(2);  // stepping after the removals touches nothing stale
 }
 
+TEST_F(PhysicsScene, BodyWhoseColliderIsSwitchedOffFallsThroughItsFloor) {
+  // A figure standing with its rotation frozen; on a strike its collider goes
+  // off and its constraints are cleared, and it drops out of the scene.
+  Floor();
+  Handle<GameObject> figure = Box("Figure", {0, 0.5f, 0}, {0.5f, 1, 0.5f}, true);
+  Handle<Rigidbody> rb = figure->GetComponent<Rigidbody>();
+  rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  Steps(50);
+  EXPECT_NEAR(figure->transform()->position().y, 0.5f, 0.02f);
+  figure->GetComponent<BoxCollider>()->SetEnabled(false);
+  rb->SetConstraints(RigidbodyConstraints::None);
+  Steps(50);
+  EXPECT_LT(figure->transform()->position().y, -3.0f);
+}
+
 TEST_F(PhysicsScene, KinematicBodyRidesWithItsParentAndPushes) {
   Physics::SetGravity({0, 0, 0});
   Handle<GameObject> carrier = GameObject::Create("Carrier");  // moved by hand, no body
