@@ -444,6 +444,15 @@ void PhysicsSystem::Sync(bool forStep) {
 }
 
 void PhysicsSystem::Simulate(float step) {
+  if (simulating_) {
+    Debug::LogError("Physics.Simulate was called from inside a physics step (a contact callback); ignored");
+    return;
+  }
+  simulating_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{simulating_};  // also when a callback throws
   Sync(true);
   world_->Step(step);
   WriteBack();

@@ -68,6 +68,7 @@ class PhysicsSystem {
   std::vector<Collider*> colliders_;
   std::vector<Joint*> joints_;
   Engine::HookId hook_ = 0;
+  bool simulating_ = false;
 };
 
 // The collider a shape key names, or nullptr when it is gone.
