@@ -1,0 +1,66 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Debug.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UILayout.h"
+
+void Canvas::Awake() {
+  if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+  if (renderMode != RenderMode::ScreenSpaceOverlay && isRootCanvas()) {
+    Debug::LogWarning("Canvas '" + name() + "': only screen-space overlay is supported; laid out as an overlay");
+  }
+}
+
+float Canvas::scaleFactor() const {
+  if (Handle<CanvasScaler> scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+    return scaler->ComputeScaleFactor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+  }
+  return scaleFactor_;
+}
+
+void Canvas::SetScaleFactor(float value) {
+  if (!std::isfinite(value) || value <= 0.0f) {
+    throw std::invalid_argument("Canvas '" + name() + "': scaleFactor must be finite and > 0, got " + std::to_string(value));
+  }
+  scaleFactor_ = value;
+}
+
+bool Canvas::isRootCanvas() const {
+  for (Transform* p = transform()->parentRef(); p != nullptr; p = p->parentRef()) {
+    if (p->gameObjectRef().GetComponent<Canvas>()) return false;
+  }
+  return true;
+}
+
+Handle<Canvas> Canvas::rootCanvas() const {
+  Handle<Canvas> top(const_cast<Canvas*>(this));
+  for (Transform* p = transform()->parentRef(); p != nullptr; p = p->parentRef()) {
+    if (Handle<Canvas> c = p->gameObjectRef().GetComponent<Canvas>()) top = c;
+  }
+  return top;
+}
+
+Rect Canvas::canvasRect() const {
+  float scale = scaleFactor();
+  if (!(std::isfinite(scale) && scale > 0.0f)) scale = 1.0f;  // a bad scene value must not break the layout
+  const float w = static_cast<float>(Screen::width()) / scale;
+  const float h = static_cast<float>(Screen::height()) / scale;
+  return Rect(-w * 0.5f, -h * 0.5f, w, h);
+}
+
+Matrix4x4 Canvas::screenFromCanvas() const {
+  float scale = scaleFactor();
+  if (!(std::isfinite(scale) && scale > 0.0f)) scale = 1.0f;
+  const Vector3 centre(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0.0f);
+  return Matrix4x4::Translate(centre) * Matrix4x4::Scale(Vector3(scale, scale, scale));
+}
+
+void Canvas::ForceUpdateCanvases() { (void)UILayout::Collect(); }

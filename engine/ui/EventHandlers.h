@@ -1,0 +1,53 @@
+// The pointer events a component can take: a component that derives from
+// one of these receives that event when the event system sends it to the
+// component's object (see EventSystem.h for who receives what). Handlers of
+// disabled behaviours and of inactive objects receive nothing. Main thread
+// only.
+#pragma once
+
+class PointerEventData;
+
+class IEventSystemHandler {
+ public:
+  virtual ~IEventSystemHandler() = default;
+};
+class IPointerEnterHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnPointerEnter(PointerEventData& eventData) = 0;
+};
+class IPointerExitHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnPointerExit(PointerEventData& eventData) = 0;
+};
+class IPointerDownHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnPointerDown(PointerEventData& eventData) = 0;
+};
+class IPointerUpHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnPointerUp(PointerEventData& eventData) = 0;
+};
+class IPointerClickHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnPointerClick(PointerEventData& eventData) = 0;
+};
+class IInitializePotentialDragHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnInitializePotentialDrag(PointerEventData& eventData) = 0;
+};
+class IBeginDragHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnBeginDrag(PointerEventData& eventData) = 0;
+};
+class IDragHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnDrag(PointerEventData& eventData) = 0;
+};
+class IEndDragHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnEndDrag(PointerEventData& eventData) = 0;
+};
+class IDropHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnDrop(PointerEventData& eventData) = 0;
+};

@@ -1,0 +1,176 @@
+#include "engine/ui/UILayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+namespace {
+
+template <class T>
+T* First(const GameObject& object) {
+  return object.GetComponent<T>().Get();
+}
+
+void ApplyGroups(const GameObject& object, UIGroupState& state) {
+  const size_t count = object.componentCount();
+  for (size_t i = 0; i < count; ++i) {
+    auto* group = dynamic_cast<CanvasGroup*>(&object.componentAt(i));
+    if (group == nullptr || group->engineDestroyed() || !group->enabled()) continue;
+    const float alpha = std::clamp(std::isnan(group->alpha) ? 0.0f : group->alpha, 0.0f, 1.0f);
+    if (group->ignoreParentGroups) {
+      state = UIGroupState{alpha, group->interactable, group->blocksRaycasts};
+    } else {
+      state.alpha *= alpha;
+      state.interactable = state.interactable && group->interactable;
+      state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
+    }
+  }
+}
+
+Matrix4x4 LocalMatrix(const Transform& t) { return Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale()); }
+
+Vector2 ToScreen(const Matrix4x4& m, float x, float y) {
+  const Vector3 p = m.MultiplyPoint3x4(Vector3(x, y, 0.0f));
+  return {p.x, p.y};
+}
+
+struct Walker {
+  std::vector<UIGraphicNode>* out;
+
+  void Visit(const GameObject& object, const Rect& parentRect, const Matrix4x4& parentMatrix, UIGroupState group,
+             bool isRoot, const Canvas& root) {
+    if (!object.activeInHierarchy()) return;
+    Rect rect;
+    Matrix4x4 matrix;
+    const Transform& t = object.transformRef();
+    if (isRoot) {
+      rect = root.canvasRect();
+      matrix = root.screenFromCanvas();
+    } else {
+      if (Canvas* nested = First<Canvas>(object); nested != nullptr && !nested->enabled()) return;
+      if (RectTransform* rt = First<RectTransform>(object)) {
+        rt->SyncWithParentRect(parentRect);
+        rect = rt->RectForParent(parentRect);
+      } else {
+        rect = parentRect;
+      }
+      matrix = parentMatrix * LocalMatrix(t);
+    }
+    ApplyGroups(object, group);
+
+    const size_t count = object.componentCount();
+    // Selectables first: their tint is read with the graphics below.
+    for (size_t i = 0; i < count; ++i) {
+      auto* selectable = dynamic_cast<Selectable*>(&object.componentAt(i));
+      if (selectable != nullptr && !selectable->engineDestroyed()) selectable->UpdateTransition();
+    }
+    for (size_t i = 0; i < count; ++i) {
+      auto* graphic = dynamic_cast<Graphic*>(&object.componentAt(i));
+      if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
+      UIGraphicNode node;
+      node.graphic = Handle<Graphic>(graphic);
+      node.screenFromLocal = matrix;
+      node.localRect = rect;
+      node.corners = {ToScreen(matrix, rect.xMin(), rect.yMin()), ToScreen(matrix, rect.xMin(), rect.yMax()),
+                      ToScreen(matrix, rect.xMax(), rect.yMax()), ToScreen(matrix, rect.xMax(), rect.yMin())};
+      node.group = group;
+      out->push_back(std::move(node));
+    }
+    const int32_t children = t.childCount();
+    for (int32_t i = 0; i < children; ++i) {
+      // A child's callbacks above cannot change the tree: nothing is called
+      // here but UpdateTransition, which only tints.
+      Visit(t.GetChildRef(i).gameObjectRef(), rect, matrix, group, false, root);
+    }
+  }
+};
+
+}  // namespace
+
+namespace UILayout {
+
+std::vector<UICanvasNodes> Collect() {
+  std::vector<Handle<Canvas>> roots;
+  for (const Handle<Canvas>& canvas : Object::FindObjectsOfType<Canvas>()) {
+    Canvas* c = canvas.Get();
+    if (c != nullptr && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(canvas);
+  }
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const Handle<Canvas>& a, const Handle<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
+  std::vector<UICanvasNodes> result;
+  result.reserve(roots.size());
+  for (const Handle<Canvas>& canvas : roots) {
+    UICanvasNodes nodes;
+    nodes.canvas = canvas;
+    Walker walker{&nodes.graphics};
+    walker.Visit(canvas->gameObjectRef(), Rect(), Matrix4x4::identity(), UIGroupState{}, true, *canvas);
+    result.push_back(std::move(nodes));
+  }
+  return result;
+}
+
+void Resolve(const GameObject& object, Rect& rect, Matrix4x4& toScreen, bool& underCanvas) {
+  const Transform& t = object.transformRef();
+  Rect parentRect;
+  Matrix4x4 parentMatrix = Matrix4x4::identity();
+  underCanvas = false;
+  if (Transform* parent = t.parentRef()) Resolve(parent->gameObjectRef(), parentRect, parentMatrix, underCanvas);
+  if (!underCanvas) {
+    if (Canvas* canvas = First<Canvas>(object)) {
+      rect = canvas->canvasRect();
+      toScreen = canvas->screenFromCanvas();
+      underCanvas = true;
+      return;
+    }
+  }
+  if (RectTransform* rt = First<RectTransform>(object)) {
+    rt->SyncWithParentRect(parentRect);
+    rect = rt->RectForParent(parentRect);
+  } else {
+    rect = parentRect;
+  }
+  toScreen = underCanvas ? parentMatrix * LocalMatrix(t) : t.localToWorldMatrix();
+}
+
+UIGroupState GroupStateOf(const GameObject& object) {
+  // Groups apply outermost first; collect the chain up to the first group
+  // that ignores its parents.
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = &object; o != nullptr;) {
+    chain.push_back(o);
+    bool stop = false;
+    const size_t count = o->componentCount();
+    for (size_t i = 0; i < count; ++i) {
+      auto* group = dynamic_cast<CanvasGroup*>(&o->componentAt(i));
+      if (group != nullptr && !group->engineDestroyed() && group->enabled() && group->ignoreParentGroups) stop = true;
+    }
+    if (stop) break;
+    Transform* parent = o->transformRef().parentRef();
+    o = parent != nullptr ? &parent->gameObjectRef() : nullptr;
+  }
+  UIGroupState state;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) ApplyGroups(**it, state);
+  return state;
+}
+
+bool Contains(const UIGraphicNode& node, const Vector2& p) {
+  const Matrix4x4& m = node.screenFromLocal;
+  // Overlay UI is flat: solve the 2 x 2 part for the local point.
+  const double a = m(0, 0), b = m(0, 1), c = m(1, 0), d = m(1, 1);
+  const double det = a * d - b * c;
+  if (!(std::fabs(det) > 1e-12)) return false;  // zero scale (or NaN): nothing to hit
+  const double px = p.x - m(0, 3), py = p.y - m(1, 3);
+  const Vector2 local(static_cast<float>((d * px - b * py) / det), static_cast<float>((a * py - c * px) / det));
+  if (!node.localRect.Contains(local)) return false;
+  const Graphic* graphic = node.graphic.Get();
+  return graphic != nullptr && graphic->IsRaycastLocationValid(local);
+}
+
+}  // namespace UILayout
