@@ -67,6 +67,7 @@ bool AnimatorStateInfo::IsName(std::string_view name) const {
 }
 
 void Animator::OnEnable() {
+  SyncWithController();
   EnsureHook();
   Active().push_back(Handle<Animator>(this));
 }
@@ -91,7 +92,13 @@ void Animator::ResetToDefaults() {
   for (const AnimatorLayer& l : controller_->layers) layers_.push_back({l.defaultState, 0.0f});
 }
 
+void Animator::SyncWithController() {
+  if (controller_ && (bools_.size() != controller_->parameters.size() || layers_.size() != controller_->layers.size()))
+    ResetToDefaults();
+}
+
 void Animator::SetBool(int32_t id, bool value) {
+  SyncWithController();
   const int32_t p = controller_ ? controller_->FindParameter(id) : -1;
   if (p < 0) {
     Debug::LogWarning("Animator on " + gameObject()->name() + ": parameter " + std::to_string(id) +
@@ -103,7 +110,9 @@ void Animator::SetBool(int32_t id, bool value) {
 
 bool Animator::GetBool(int32_t id) const {
   const int32_t p = controller_ ? controller_->FindParameter(id) : -1;
-  return p >= 0 && bools_[static_cast<size_t>(p)];
+  if (p < 0) return false;
+  const size_t i = static_cast<size_t>(p);
+  return i < bools_.size() ? bools_[i] : controller_->parameters[i].defaultBool;
 }
 
 void Animator::Play(std::string_view stateName, int32_t layer, float normalizedTime) {
@@ -116,6 +125,7 @@ void Animator::Play(int32_t stateHash, int32_t layer, float normalizedTime) {
     Debug::LogWarning("Animator on " + gameObject()->name() + " has no controller to play a state of");
     return;
   }
+  SyncWithController();
   int32_t l = layer;
   int32_t s = -1;
   if (l < 0) {
@@ -158,7 +168,8 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layer) const {
   AnimatorStateInfo info;
   if (layer < 0 || layer >= layerCount()) return info;
   const AnimatorLayer& l = controller_->layers[static_cast<size_t>(layer)];
-  const LayerState& ls = layers_[static_cast<size_t>(layer)];
+  const LayerState ls = static_cast<size_t>(layer) < layers_.size() ? layers_[static_cast<size_t>(layer)]
+                                                                    : LayerState{l.defaultState, 0.0f};
   const AnimatorState& s = l.states[static_cast<size_t>(ls.state)];
   info.fullPathHash = s.fullPathHash;
   info.shortNameHash = s.nameHash;
@@ -230,6 +241,7 @@ Vector3 RootDelta(const AnimationClip& clip, float from, float to) {
 void Animator::Evaluate(float deltaSeconds) {
   rootPosition_ = transform()->position();
   if (!controller_) return;
+  SyncWithController();
   EnsureBindings();
   Vector3 motion = Vector3::zero();
   const float dt = deltaSeconds * speed;

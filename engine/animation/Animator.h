@@ -17,6 +17,7 @@
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Behaviour.h"
+#include "engine/scene/SerializedFields.h"
 
 // What an animator reports of a layer's current state.
 struct AnimatorStateInfo {
@@ -88,6 +89,9 @@ class Animator : public Behaviour {
   };
 
   void ResetToDefaults();
+  // A controller read from a scene file is assigned without the setter: take
+  // its defaults before first use.
+  void SyncWithController();
   void EnsureBindings();
   void SampleLayer(const AnimatorLayer& layer, const LayerState& state);
   float NormalizedTime(const AnimatorLayer& layer, const LayerState& state) const;
@@ -101,4 +105,6 @@ class Animator : public Behaviour {
   // Transform path -> transform, bound lazily; cleared when the controller changes.
   std::unordered_map<std::string, Handle<Transform>> bindings_;
   bool bound_ = false;
+
+  SCINDRA_FIELDS(Animator, controller_, avatar_, applyRootMotion, speed)
 };

@@ -17,6 +17,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/resources/AudioClip.h"
+#include "engine/scene/SerializedFields.h"
 
 class AudioSource : public Behaviour {
  public:
@@ -40,6 +41,8 @@ class AudioSource : public Behaviour {
   std::vector<int32_t> voices_;  // playback ids of what this source started
   int32_t mainVoice_ = 0;        // the voice of the last Play, 0 if none
   bool awoke_ = false;
+
+  SCINDRA_FIELDS(AudioSource, clip, volume, mute, playOnAwake)
 };
 
 // What the audio system did: the record of played clips, and the device.

@@ -1,0 +1,20 @@
+// Makes the engine's own types known to scene files, templates and Resources.
+//
+// RegisterEngineTypes() registers every engine component with the
+// ComponentRegistry under its class name (MeshFilter, MeshRenderer,
+// SkinnedMeshRenderer, Camera, LineRenderer, ParticleSystem, Animator,
+// AudioSource, Rigidbody, BoxCollider, SphereCollider, CapsuleCollider,
+// CharacterJoint, ProceduralRope, and the UI widgets through RegisterUiTypes)
+// and every asset kind with a loader (BuiltinAssets: Material, Mesh,
+// AnimatorController, AnimationClip, Avatar, plus the diagnosing resolver
+// loaders of Texture2D, AudioClip and TextAsset) and the object template loader.
+//
+// Call once at program start, before scenes load (the scindra program and the
+// tests do); calling it again changes nothing. Main thread only.
+#pragma once
+
+void RegisterEngineTypes();
+
+// The UI widget components (engine/ui). RegisterEngineTypes calls it; until
+// the UI module registers its widgets here it registers nothing.
+void RegisterUiTypes();
