@@ -3,6 +3,10 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
 using Scindra::Serialization::Json;
 
 namespace {
@@ -43,10 +47,23 @@ Json Convert(const rapidjson::Value& v, int depth) {
     }
     case rapidjson::kObjectType: {
       Json o = Json::object();
+      // Appended to the ordered map's vector directly: its own emplace searches
+      // every key, which makes a large object quadratic. Duplicates are found
+      // by a scan for small objects and a hash set for large ones.
+      auto& members = static_cast<std::vector<Json::object_t::value_type>&>(o.get_ref<Json::object_t&>());
+      members.reserve(v.MemberCount());
+      std::unordered_set<std::string_view> seen;
+      const bool large = v.MemberCount() > 16;
       for (const auto& m : v.GetObject()) {
-        std::string key(m.name.GetString(), m.name.GetStringLength());
-        if (o.contains(key)) throw JsonTextError{0, 0, "the key \"" + key + "\" appears twice in one object"};
-        o.emplace(std::move(key), Convert(m.value, depth + 1));
+        const std::string_view key(m.name.GetString(), m.name.GetStringLength());
+        bool twice = false;
+        if (large) {
+          twice = !seen.insert(key).second;
+        } else {
+          for (const auto& earlier : members) twice = twice || earlier.first == key;
+        }
+        if (twice) throw JsonTextError{0, 0, "the key \"" + std::string(key) + "\" appears twice in one object"};
+        members.emplace_back(std::string(key), Convert(m.value, depth + 1));
       }
       return o;
     }

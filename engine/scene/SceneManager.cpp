@@ -132,6 +132,10 @@ Scene SceneManager::Apply(const std::string& file, const std::string& pathAsWrit
   }
   // Read and check everything before the old scenes go: a bad file changes nothing.
   const SceneDocument doc = SceneDocument::Load(file);
+  // A scene that replaces all others starts a fresh asset cache, so the
+  // resolver holds only what the loaded scenes named (assets still in use are
+  // the same objects: Resources finds them again).
+  if (mode == LoadSceneMode::Single) AssetResolver::Default().ClearCache();
   SceneLoader::Check(doc);
 
   const std::vector<Scene> old = mode == LoadSceneMode::Single ? SceneRegistry::LoadedScenes() : std::vector<Scene>{};

@@ -126,7 +126,12 @@ TEST_F(SceneLoaderTest, ABadFileNamesFileObjectAndFieldAndLeavesNothingBehind) {
   };
   const std::string kDeep = R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"links": )" +
                             std::string(300, '[') + std::string(300, ']') + "}}]}]}";
+  // More than 16 members: duplicates are found by hashing, not by a scan.
+  std::string wide = R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {)";
+  for (int i = 0; i < 20; ++i) wide += "\"k" + std::to_string(i) + "\": 0, ";
+  wide += R"("k7": 1}}]}]})";
   const Case cases[] = {
+      {"key given twice in a large object", wide.c_str(), "'A' (id 1)", "Probe.fields", "\"k7\" appears twice"},
       {"malformed JSON", R"({"objects": [ {"id": 1,, } ]})", "", "", "malformed JSON at line 1"},
       {"key given twice", R"({"objects": [{"id": 1, "name": "A", "name": "B"}]})", "'A' (id 1)", "name", "appears twice"},
       {"key given twice in fields", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"speed": 1, "speed": 2}}]}]})",
