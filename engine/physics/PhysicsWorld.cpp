@@ -33,6 +33,10 @@ constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 constexpr float kDragReferenceStep = 0.02f;
 // Casts with an infinite reach stop here (world units).
 constexpr float kMaxCastDistance = 100000.0f;
+// Solver passes of a joint per step (contacts get Bullet's 10), and the share
+// of a joint's position error corrected in one step.
+constexpr int kJointIterations = 40;
+constexpr btScalar kJointErp = 0.8f;
 
 btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) {
@@ -747,6 +751,10 @@ PhysicsJointId PhysicsWorld::CreateJoint(const PhysicsJointDef& def) {
   auto cone = std::make_unique<btConeTwistConstraint>(*a.rb, *rbB, frameA, frameB);
   cone->setLimit(btRadians(std::clamp(def.swing1Limit, 0.0f, 177.0f)),
                  btRadians(std::clamp(def.swing2Limit, 0.0f, 177.0f)), twistSpan);
+  // Long chains (ropes) converge slowly: joints get more solver passes than
+  // contacts, and close most of their gap in each step.
+  cone->setOverrideNumSolverIterations(kJointIterations);
+  for (int axis = 0; axis < 3; ++axis) cone->setParam(BT_CONSTRAINT_ERP, kJointErp, axis);
 
   uint32_t index;
   if (!im.freeJoints.empty()) {

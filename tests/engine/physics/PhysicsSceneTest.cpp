@@ -3,6 +3,7 @@
 // joints reconnecting, destruction and refused input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -392,6 +393,47 @@ TEST_F(RopeScene, RopeShrunkToZeroScaleKeepsSteppingWithoutBrokenPoses) {
   Object::DestroyImmediate(rope);
   Steps(1);
   EXPECT_TRUE(Physics::SphereCastAll({0, 10, 0}, 1.0f, {0, -1, 0}, 20.0f).empty());
+}
+
+TEST_F(PhysicsScene, LongDampedRopeStaysInOnePiece) {
+  // 30 nested bones of 0.3 units and 0.1 kg below a kinematic anchor, damped
+  // as rope bones are, kicked sideways at the bottom.
+  constexpr int kBones = 30;
+  constexpr float kLength = 0.3f;
+  Handle<GameObject> anchor = Box("Anchor", {0, 10, 0}, {0.1f, 0.1f, 0.1f}, true);
+  anchor->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  std::vector<Handle<Rigidbody>> bodies;
+  Handle<Transform> parent = anchor->transform();
+  Handle<Rigidbody> previous = anchor->GetComponent<Rigidbody>();
+  for (int i = 0; i < kBones; ++i) {
+    Handle<GameObject> bone =
+        Box("Bone", {0, 10 - kLength * (static_cast<float>(i) + 0.5f), 0}, {0.08f, kLength, 0.08f}, true, parent);
+    Handle<Rigidbody> rb = bone->GetComponent<Rigidbody>();
+    rb->SetMass(0.1f);
+    auto joint = bone->AddComponent<CharacterJoint>();
+    joint->SetAnchor({0, kLength * 0.5f, 0});
+    joint->SetConnectedBody(previous);
+    bone->AddComponent<Damper>()->rb = rb;
+    bodies.push_back(rb);
+    previous = rb;
+    parent = bone->transform();
+  }
+  for (int f = 0; f < 5; ++f) Engine::Frame(kStep);
+  bodies.back()->SetVelocity({6, 0, 3});
+  float worstGap = 0;
+  for (int f = 0; f < 250; ++f) {
+    Engine::Frame(kStep);
+    for (int i = 1; i < kBones; ++i) {
+      const Vector3 top = bodies[static_cast<size_t>(i)]->transform()->TransformPoint({0, kLength * 0.5f, 0});
+      const Vector3 above = bodies[static_cast<size_t>(i) - 1]->transform()->TransformPoint({0, -kLength * 0.5f, 0});
+      worstGap = std::max(worstGap, Vector3::Distance(top, above));
+    }
+  }
+  EXPECT_LT(worstGap, 0.03f);
+  const Vector3 end = bodies.back()->transform()->position();
+  EXPECT_TRUE(std::isfinite(end.x) && std::isfinite(end.y) && std::isfinite(end.z));
+  // Hanging, the last bone's centre is 29.5 bone lengths down; the chain may stretch by 2 % at most.
+  EXPECT_LT(Vector3::Distance(end, {0, 10, 0}), kLength * (kBones - 0.5f) * 1.02f);
 }
 
 TEST_F(PhysicsScene, ClonedJointedBodiesSimulateOnTheirOwn) {
