@@ -10,6 +10,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/InputScript.h"
+#include "engine/gfx/GameWindow.h"
+#include "engine/gfx/ScreenshotRecorder.h"
+#include "engine/gfx/ViewerScene.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -58,11 +61,20 @@ void RegisterComponents() {
   RegisterSampleComponents();
 }
 
+bool TakeGfxArgumentOrExplain(const std::vector<std::string>& args, std::size_t& i, GfxRunOptions& gfx) {
+  try {
+    return TakeGfxArgument(args, i, gfx);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(e.what());
+  }
+}
+
 }  // namespace
 
 std::string ScindraUsage() {
   return "usage: scindra [--headless] [--frames N] [--input script.json] [--trace out.jsonl]\n"
-         "               [--scene FILE | --build-index I] [--assets DIR]\n";
+         "               [--scene FILE | --build-index I] [--assets DIR]\n" +
+         GfxUsage();
 }
 
 ScindraOptions ParseScindraArguments(const std::vector<std::string>& args) {
@@ -77,6 +89,7 @@ ScindraOptions ParseScindraArguments(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--frames") {
       o.frames = ParseInt(a, value(), 0);
+      o.framesGiven = true;
     } else if (a == "--input") {
       o.inputScript = value();
     } else if (a == "--trace") {
@@ -89,21 +102,32 @@ ScindraOptions ParseScindraArguments(const std::vector<std::string>& args) {
       o.assetsDir = value();
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (TakeGfxArgumentOrExplain(args, i, o.gfx)) {
     } else {
       throw UsageError("unknown argument \"" + a + "\"");
     }
   }
   if (!o.sceneFile.empty() && o.buildIndex) throw UsageError("--scene and --build-index exclude each other");
+  try {
+    CheckGfxOptions(o.gfx);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(e.what());
+  }
   return o;
 }
 
 int RunScindra(const ScindraOptions& options, std::ostream& err) {
-  if (!options.headless) {
-    err << "scindra: the window is not available yet; running headless\n";
-  }
   try {
     Engine::Reset();
     Application::SetHeadless(true);
+    // The window opens first: it sets the screen size that scenes may read.
+    std::unique_ptr<GameWindow> window;
+    if (!options.headless) {
+      std::string why;
+      window = OpenGameWindow(why);
+      if (!window) err << "scindra: " << why << "; running headless\n";
+    }
+    const std::unique_ptr<ScreenshotRecorder> screenshots = MakeScreenshotRecorder(options.gfx);
     const std::filesystem::path assets = AssetsDir(options);
     if (const auto settings = assets / "ProjectSettings.json"; std::filesystem::exists(settings)) {
       ProjectSettings::Load(settings.string());
@@ -122,12 +146,18 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     if (!options.inputScript.empty()) runner.SetInputScript(InputScript::Load(options.inputScript));
     // The trace opens before the first scene so that its load is recorded too.
     if (!options.tracePath.empty()) runner.OpenTrace(options.tracePath);
-    if (!options.sceneFile.empty()) {
+    if (options.gfx.viewer) {
+      ViewerScene::Build();
+    } else if (!options.sceneFile.empty()) {
       SceneManager::LoadSceneFileImmediate(options.sceneFile);
     } else {
       SceneManager::LoadSceneImmediate(options.buildIndex.value_or(0));
     }
-    runner.Run(options.frames);
+    if (window) {
+      RunWindowLoop(*window, options.framesGiven ? options.frames : 0);
+    } else {
+      runner.Run(options.frames);
+    }
   } catch (const SceneLoadError& e) {
     err << "scindra: " << e.what() << "\n";
     Engine::Reset();

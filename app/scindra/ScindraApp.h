@@ -9,7 +9,9 @@
 // 600) with the headless runner at a fixed 1/60 s per frame, with the input
 // script and the trace when given. The assets folder is --assets, else the
 // environment variable SCINDRA_ASSETS, else the source tree's assets/.
-// Without --headless it says that the window is not there yet and runs headless.
+// Without --headless it opens the game window and runs in real time until the
+// window closes (or for --frames N frames); with no display it says so and
+// runs headless. --viewer, --screenshot DIR and --every N: engine/gfx/GfxProgram.h.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +21,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/GfxProgram.h"
+
 struct ScindraOptions {
   bool headless = false;
   int32_t frames = 600;
+  bool framesGiven = false;
   std::string inputScript;
   std::string tracePath;
   std::string sceneFile;
   std::optional<int32_t> buildIndex;
   std::string assetsDir;
   bool help = false;
+  GfxRunOptions gfx;
 };
 
 // A command line that cannot be run; the message says why.

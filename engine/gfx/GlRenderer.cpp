@@ -155,6 +155,12 @@ bool InMask(const Component& c, int32_t mask) {
   return layer >= 0 && layer < 32 && ((static_cast<uint32_t>(mask) >> layer) & 1u) != 0;
 }
 
+std::vector<std::pair<int32_t, GlRenderer::UiSource>>& UiSources() {
+  static std::vector<std::pair<int32_t, GlRenderer::UiSource>> sources;
+  return sources;
+}
+int32_t nextUiSource = 1;
+
 }  // namespace
 
 struct GlRenderer::Program {
@@ -254,12 +260,12 @@ GlRenderer::~GlRenderer() {
 
 int32_t GlRenderer::AddUiSource(UiSource source) {
   if (!source) throw std::invalid_argument("GlRenderer::AddUiSource: empty source");
-  uiSources_.emplace_back(nextUiSource_, std::move(source));
-  return nextUiSource_++;
+  UiSources().emplace_back(nextUiSource, std::move(source));
+  return nextUiSource++;
 }
 
 void GlRenderer::RemoveUiSource(int32_t id) {
-  std::erase_if(uiSources_, [id](const auto& s) { return s.first == id; });
+  std::erase_if(UiSources(), [id](const auto& s) { return s.first == id; });
 }
 
 unsigned GlRenderer::TextureFor(const std::shared_ptr<Texture2D>& texture) {
@@ -606,10 +612,10 @@ void GlRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProjec
 }
 
 void GlRenderer::RenderUi(int32_t width, int32_t height) {
-  if (uiSources_.empty()) return;
+  if (UiSources().empty()) return;
   UiPainter painter;
   // A source may remove itself (or others) while it runs: walk a copy.
-  const auto sources = uiSources_;
+  const auto sources = UiSources();
   for (const auto& [id, source] : sources) {
     try {
       source(painter);

@@ -82,10 +82,12 @@ class GlRenderer {
   // coordinates are Screen pixels; a target of another size is scaled to fit.
   void RenderUi(int32_t width, int32_t height);
 
-  // Fills the UI items of a frame; called once per RenderFrame / RenderUi.
+  // Fills the UI items of a frame; every renderer calls every source once
+  // per RenderFrame / RenderUi, in the order they were added (so a window
+  // and a screenshot recorder show the same UI). Process-wide, main thread.
   using UiSource = std::function<void(UiPainter&)>;
-  int32_t AddUiSource(UiSource source);
-  void RemoveUiSource(int32_t id);
+  static int32_t AddUiSource(UiSource source);
+  static void RemoveUiSource(int32_t id);
 
   const RenderStats& stats() const { return stats_; }
 
@@ -120,7 +122,5 @@ class GlRenderer {
   unsigned fontTexture_ = 0;
   std::vector<float> vertexScratch_;
   std::vector<ColorVertex> colorScratch_;
-  std::vector<std::pair<int32_t, UiSource>> uiSources_;
-  int32_t nextUiSource_ = 1;
   RenderStats stats_;
 };

@@ -240,13 +240,12 @@ TEST_F(GlRendererTest, LineRibbonAndParticlesFaceTheCamera) {
 TEST_F(GlRendererTest, UiTextAndImagesDrawOverTheScene) {
   MakeCamera("Camera");
   MakeBox("Box", {0, 0, 0}, {20, 20, 1}, Unlit(Color::black()));
-  auto& renderer = offscreen().renderer();
-  const int32_t id = renderer.AddUiSource([](UiPainter& ui) {
+  const int32_t id = GlRenderer::AddUiSource([](UiPainter& ui) {
     ui.DrawRect(Rect(0, 0, 30, 30), Color::green());
     ui.DrawText(Rect(10, 100, 100, 40), "Stage 1", 24, Color::white(), UiTextAnchor::MiddleCenter);
   });
   const auto image = Capture();
-  renderer.RemoveUiSource(id);
+  GlRenderer::RemoveUiSource(id);
   // Some pixels of the label's rectangle are text, none outside it.
   int inside = 0, outside = 0;
   for (int y = 0; y < image->height(); ++y) {

@@ -1,0 +1,58 @@
+// The game's window: SDL2 with an OpenGL 3.3 core context, portrait, the
+// reference resolution 1242 x 2208 scaled down to fit the display, resizable.
+//
+// PumpEvents turns SDL's events into engine input: mouse buttons and touches
+// (first finger = pointer 0) become pointer events in drawable pixels with
+// the origin at the bottom left, keys become KeyDown / KeyUp, and a resize
+// updates Screen. Present swaps, holding the vertical-sync setting of
+// QualitySettings::vSyncCount (changes are applied at the next Present).
+//
+// Main thread only (SDL's video functions are).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Input.h"
+
+class GlRenderer;
+
+class GameWindow {
+ public:
+  static constexpr int32_t kReferenceWidth = 1242;
+  static constexpr int32_t kReferenceHeight = 2208;
+
+  // Opens the window and makes its context current. nullptr with the reason
+  // in `error` when there is no display or no 3.3 core context.
+  static std::unique_ptr<GameWindow> Open(const std::string& title, std::string& error);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // Queues this frame's input; false once the window was closed.
+  bool PumpEvents();
+  // Draws the frame (GlRenderer::RenderFrame at the drawable size).
+  void Render();
+  void Present();
+
+  int32_t drawableWidth() const { return drawableWidth_; }
+  int32_t drawableHeight() const { return drawableHeight_; }
+  GlRenderer& renderer() { return *renderer_; }
+
+ private:
+  GameWindow() = default;
+  void UpdateSize();
+  void ApplyVSync();
+
+  void* window_ = nullptr;   // SDL_Window*
+  void* context_ = nullptr;  // SDL_GLContext
+  std::unique_ptr<GlRenderer> renderer_;
+  int32_t windowWidth_ = 1, windowHeight_ = 1;      // SDL window units (points)
+  int32_t drawableWidth_ = 1, drawableHeight_ = 1;  // pixels
+  int32_t appliedVSync_ = -1;
+  int64_t activeFinger_ = -1;  // SDL finger id that is pointer 0, -1 none
+};
+
+// The engine key for an SDL keycode (SDL_Keycode), or KeyCode::None.
+KeyCode KeyCodeFromSdl(int32_t sdlKey);
