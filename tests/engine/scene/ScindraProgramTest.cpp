@@ -59,7 +59,9 @@ TEST(ScindraProgram, BadArgumentsAndBadScenesFailWithAMessage) {
       {std::string("--headless --frames 1 --assets ") + SCINDRA_ASSETS + " --build-index 9", 1, "outside the build list"},
       {std::string("--headless --frames 1 --assets ") + SCINDRA_ASSETS + " --scene " + bad, 1,
        "object 'A' (id 1), field Spinner.degreesPerSecond: expected a number, got a string"},
-      {std::string("--frames 1 --assets ") + SCINDRA_ASSETS, 0, "running headless"},
+      // Without --headless: a window where there is a display, a headless run
+      // where there is none; either way the run ends well.
+      {std::string("--frames 1 --assets ") + SCINDRA_ASSETS, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
