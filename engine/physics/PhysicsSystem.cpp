@@ -232,8 +232,8 @@ void PhysicsSystem::EnsureBody(Rigidbody& r) {
     world_->SetVelocity(r.body_, r.velocity_);
     world_->SetAngularVelocity(r.body_, r.angularVelocity_);
   }
-  // Colliders that were static so far join the new body now.
-  ReconcileShapes();
+  // Its colliders join it at the next Sync, which every step and cast runs
+  // first (not here: a scene load awakes every body in turn).
 }
 
 void PhysicsSystem::ReconcileBodies() {
