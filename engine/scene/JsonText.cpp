@@ -86,9 +86,3 @@ void ParseJsonText(const std::string& text, rapidjson::Document& doc) {
 }
 
 Json ConvertJsonValue(const rapidjson::Value& value) { return Convert(value, 0); }
-
-Json ParseJsonText(const std::string& text) {
-  rapidjson::Document doc;
-  ParseJsonText(text, doc);
-  return Convert(doc, 0);
-}

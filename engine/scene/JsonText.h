@@ -1,7 +1,8 @@
-// Fast parsing of scene and template files into the JSON values the field
-// codecs read. RapidJSON tokenises (several times faster than building the
-// value tree directly), then the tree is built in one pass; a 1 000-object
-// scene spends most of its load time here.
+// Fast parsing of scene and template files. RapidJSON tokenises the text
+// (several times faster than building nlohmann values from it); the loader
+// walks the file's structure on RapidJSON's tree and converts only the values
+// the field codecs read. A 1 000-object scene spent most of its load time in
+// parsing before this.
 //
 // Comments (// and /* */) are allowed; invalid UTF-8, NaN/Infinity, trailing
 // text, keys given twice in one object and nesting deeper than 256 levels are
@@ -27,5 +28,3 @@ struct JsonTextError {
 void ParseJsonText(const std::string& text, rapidjson::Document& out);
 // Throws JsonTextError for keys given twice and nesting past the limit.
 Scindra::Serialization::Json ConvertJsonValue(const rapidjson::Value& value);
-// Both steps. Throws JsonTextError.
-Scindra::Serialization::Json ParseJsonText(const std::string& text);
