@@ -51,8 +51,9 @@ class Selectable : public Behaviour,
   // Active, enabled and allowed by `interactable` and the groups above.
   bool IsInteractable() const;
   SelectionState currentSelectionState() const;
-  // Pushes the tint of the current state to targetGraphic.
-  void UpdateTransition();
+  // Pushes the tint of the current state to targetGraphic (and what else a
+  // widget shows of its state). The layout walk calls it every time.
+  virtual void UpdateTransition();
 
   void OnPointerDown(PointerEventData& eventData) override;
   void OnPointerUp(PointerEventData& eventData) override;

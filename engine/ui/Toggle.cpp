@@ -58,3 +58,8 @@ void Toggle::OnPointerClick(PointerEventData& eventData) {
   if (!IsInteractable()) return;
   SetIsOn(!isOn_);
 }
+
+void Toggle::UpdateTransition() {
+  Selectable::UpdateTransition();
+  ShowGraphic();
+}

@@ -32,6 +32,8 @@ class Toggle final : public Selectable, public IPointerClickHandler {
   void SetGroup(Handle<ToggleGroup> group);
 
   void OnPointerClick(PointerEventData& eventData) override;
+  // Also shows or hides the check mark, so a graphic assigned later follows.
+  void UpdateTransition() override;
 
  private:
   friend class ToggleGroup;
