@@ -267,6 +267,21 @@ TEST(PhysicsWorld, ForceModesChangeVelocityAsDocumented) {
   EXPECT_NEAR(w.Velocity(b).x, 3.0f, 1e-4f);
 }
 
+TEST(PhysicsWorld, DragSlowsABodyByOnePlusDragTimesStepEachStep) {
+  PhysicsWorld w;
+  w.SetGravity({0, 0, 0});
+  PhysicsBodyDef d = BodyAt(PhysicsBodyType::Dynamic, {0, 0, 0}, {Box(1, {0.5f, 0.5f, 0.5f})});
+  d.drag = 5.0f;  // per second
+  const PhysicsBodyId b = w.CreateBody(d);
+  w.SetVelocity(b, {10, 0, 0});
+  StepMany(w, 50);
+  EXPECT_NEAR(w.Velocity(b).x, 10.0f * std::pow(1.0f / (1.0f + 5.0f * kStep), 50.0f), 1e-3f);
+  w.SetDamping(b, 0, 0);
+  const float v = w.Velocity(b).x;
+  StepMany(w, 10);
+  EXPECT_NEAR(w.Velocity(b).x, v, 1e-6f);
+}
+
 TEST(PhysicsWorld, KinematicBodyPushesDynamicOne) {
   PhysicsWorld w;
   w.SetGravity({0, 0, 0});
