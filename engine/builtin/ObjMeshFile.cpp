@@ -127,10 +127,11 @@ std::shared_ptr<Mesh> ObjMeshFile::Parse(std::string_view text, const std::strin
         subMeshes.emplace_back();
       }
       std::vector<int32_t>& list = subMeshes[sub->second];
+      // A fan around the first corner, each triangle reversed (see the mirror above).
       for (size_t k = 1; k + 1 < polygon.size(); ++k) {
         list.push_back(polygon[0]);
-        list.push_back(polygon[k]);
         list.push_back(polygon[k + 1]);
+        list.push_back(polygon[k]);
       }
     } else if (kind == "usemtl") {
       material = t.size() > 1 ? std::string(t[1]) : std::string();

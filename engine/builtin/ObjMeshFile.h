@@ -7,9 +7,9 @@
 // Polygons are triangulated as fans around their first corner.
 //
 // OBJ files are right-handed; the engine is left-handed. As engines importing
-// OBJ do, x is negated on positions and normals, which also turns the file's
-// counter-clockwise front faces into the engine's clockwise ones, so the
-// corner order is kept. Unless every corner names a normal, the normals are
+// OBJ do, x is negated on positions and normals. A mirror turns every face
+// inside out, so each triangle's corner order is reversed too: a face whose
+// cross(b - a, c - a) pointed out of the model in the file still does here. Unless every corner names a normal, the normals are
 // worked out from the triangles; a corner without a uv gets (0, 0).
 //
 // Faults are std::invalid_argument naming the line: a number that is missing,

@@ -16,10 +16,12 @@ class Parameters {
  public:
   Parameters(std::string reference, std::string_view query, std::vector<std::string> known)
       : reference_(std::move(reference)), known_(std::move(known)) {
-    while (!query.empty()) {
+    bool more = !query.empty();
+    while (more) {
       const size_t amp = query.find('&');
       const std::string_view item = query.substr(0, amp);
-      query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+      more = amp != std::string_view::npos;
+      if (more) query = query.substr(amp + 1);
       if (item.empty()) Fail("an empty parameter (two '&' in a row, or a trailing '&' or '?')");
       const size_t eq = item.find('=');
       if (eq == std::string_view::npos || eq == 0) Fail("\"" + std::string(item) + "\" is not name=value");
