@@ -612,8 +612,15 @@ void GlRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProjec
 }
 
 void GlRenderer::RenderUi(int32_t width, int32_t height) {
-  if (UiSources().empty()) return;
+  if (UiSources().empty() && !drawEngineUi) return;
   UiPainter painter;
+  if (drawEngineUi) {
+    try {
+      PaintEngineUi(painter);
+    } catch (const std::exception& e) {
+      Debug::LogError(std::string("GlRenderer: the UI cannot be drawn: ") + e.what());
+    }
+  }
   // A source may remove itself (or others) while it runs: walk a copy.
   const auto sources = UiSources();
   for (const auto& [id, source] : sources) {
@@ -670,6 +677,19 @@ void GlRenderer::RenderUi(int32_t width, int32_t height) {
       batchMode = mode;
     }
     const Rect& r = item.rect;
+    if (item.kind == UiDrawItem::Kind::Image && item.hasCorners) {
+      const auto& k = item.corners;  // bottom-left, top-left, top-right, bottom-right
+      const float u0 = item.uv.x, v0 = item.uv.y, u1 = item.uv.x + item.uv.width, v1 = item.uv.y + item.uv.height;
+      const Color& c = item.color;
+      auto vertex = [&](const Vector2& p, float u, float v) { return ColorVertex{p.x, p.y, 0, u, v, c.r, c.g, c.b, c.a}; };
+      batch.push_back(vertex(k[0], u0, v0));
+      batch.push_back(vertex(k[3], u1, v0));
+      batch.push_back(vertex(k[2], u1, v1));
+      batch.push_back(vertex(k[0], u0, v0));
+      batch.push_back(vertex(k[2], u1, v1));
+      batch.push_back(vertex(k[1], u0, v1));
+      continue;
+    }
     if (item.kind == UiDrawItem::Kind::Image) {
       quad(r.x, r.y, r.x + r.width, r.y + r.height, item.uv.x, item.uv.y, item.uv.x + item.uv.width,
            item.uv.y + item.uv.height, item.color);

@@ -70,6 +70,8 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   SceneLighting lighting;
+  // Draws the engine's UI canvases (PaintEngineUi) before the UI sources.
+  bool drawEngineUi = true;
   // Shown where no camera draws (and when there is none).
   Color emptyColor = Color::black();
 
@@ -78,7 +80,8 @@ class GlRenderer {
   void RenderFrame(int32_t width, int32_t height);
   // One camera only (no clear of the whole target, no UI).
   void RenderCamera(const Camera& camera, int32_t width, int32_t height);
-  // The UI items of every source, in the order the sources were added. UI
+  // The engine's canvases, then the UI items of every source, in the order
+  // the sources were added. UI
   // coordinates are Screen pixels; a target of another size is scaled to fit.
   void RenderUi(int32_t width, int32_t height);
 

@@ -7,6 +7,7 @@
 // Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
 
 class Texture2D;
 class FontAtlas;
@@ -31,6 +33,10 @@ struct UiDrawItem {
   Color color = Color::white();
   std::shared_ptr<Texture2D> texture; // Image: none draws a plain rectangle
   Rect uv{0, 0, 1, 1};                // Image: part of the texture (0 ... 1, v up from the image's bottom)
+  // Image: the four corners when the quad is not the rectangle (a rotated
+  // graphic): bottom-left, top-left, top-right, bottom-right, pixels.
+  bool hasCorners = false;
+  std::array<Vector2, 4> corners{};
   std::string text;                   // Text: UTF-8, '\n' breaks lines
   float fontSize = 32.0f;             // Text: pixels
   UiTextAnchor alignment = UiTextAnchor::UpperLeft;
@@ -60,3 +66,10 @@ struct UiTextLine {
   float x = 0, baseline = 0, width = 0;
 };
 std::vector<UiTextLine> LayoutUiText(const FontAtlas& font, const UiDrawItem& item);
+
+// Adds what the engine's UI shows this frame (engine/ui's draw list: every
+// enabled canvas back to front, images and text) to `painter`. The draw list
+// and the pointer's hit test come from one layout walk, so what is drawn on
+// top here is what the pointer hits first. Every font name is drawn with
+// the default font (FontAtlas::Default).
+void PaintEngineUi(UiPainter& painter);
