@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the project.
-#   scripts/build.sh [release|asan|tsan|debug]   (default: release)
+#   scripts/build.sh [release|asan|tsan|debug] [ninja target...]   (default: release, everything)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour="${1:-release}"
+shift || true
 jobs="${SCINDRA_JOBS:-$(nproc)}"
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
@@ -12,10 +13,14 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 case "$flavour" in
   release) args=(-DCMAKE_BUILD_TYPE=Release) ;;
   debug)   args=(-DCMAKE_BUILD_TYPE=Debug) ;;
-  asan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCINDRA_ASAN=ON -DSCINDRA_BUILD_BENCH=OFF) ;;
-  tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCINDRA_TSAN=ON -DSCINDRA_BUILD_BENCH=OFF -DSCINDRA_BUILD_APPS=OFF) ;;
+  # Sanitizer builds: -O1 with line tables only, which keeps stack traces
+  # readable at a fraction of the compile time of full debug information.
+  asan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1"
+                 -DSCINDRA_ASAN=ON -DSCINDRA_BUILD_BENCH=OFF) ;;
+  tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1"
+                 -DSCINDRA_TSAN=ON -DSCINDRA_BUILD_BENCH=OFF -DSCINDRA_BUILD_APPS=OFF) ;;
   *) echo "unknown flavour: $flavour (release, debug, asan, tsan)" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "build/$flavour" -G Ninja -DSCINDRA_WERROR="$werror" "${args[@]}" >/dev/null
-cmake --build "build/$flavour" -j "$jobs"
+cmake --build "build/$flavour" -j "$jobs" ${1:+--target "$@"}
