@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -43,14 +43,15 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+// Variants by #define: LIT (light and ambient), FADE (dissolve by
+// _Destruction), TEXTURED (sample _MainTex). Separate programs instead of
+// uniform branches: a software rasteriser pays for both sides of a branch.
+const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
-uniform int uLit;
-uniform int uFade;
 uniform float uDestruction;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -65,29 +66,33 @@ float Hash(vec3 p) {
   return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
 void main() {
+#if TEXTURED
   vec4 base = texture(uMainTex, vUv) * uColor;
-  if (uFade == 1) {
-    // Dissolve: cells of 1/12 world unit vanish as _Destruction rises; at 1 every cell is gone.
-    float n = Hash(floor(vWorld * 12.0));
-    if (n < uDestruction || uDestruction >= 1.0) discard;
-    float edge = 1.0 - smoothstep(0.0, 0.08, n - uDestruction);
-    base.rgb = mix(base.rgb, vec3(1.0, 0.55, 0.15), edge * step(0.001, uDestruction));
-  }
+#else
+  vec4 base = uColor;
+#endif
+#if FADE
+  // Dissolve: cells of 1/12 world unit vanish as _Destruction rises; at 1 every cell is gone.
+  float n = Hash(floor(vWorld * 12.0));
+  if (n < uDestruction || uDestruction >= 1.0) discard;
+  float edge = 1.0 - smoothstep(0.0, 0.08, n - uDestruction);
+  base.rgb = mix(base.rgb, vec3(1.0, 0.55, 0.15), edge * step(0.001, uDestruction));
+#endif
   vec3 rgb = base.rgb;
-  if (uLit == 1) {
-    vec3 n = vNormal;
-    if (dot(n, n) < 1e-8) n = cross(dFdx(vWorld), dFdy(vWorld));  // no normals: faceted
-    n = normalize(n);
-    vec3 toEye = uOrthographic == 1 ? -uCameraForward : uCameraPosition - vWorld;
-    if (dot(n, toEye) < 0.0) n = -n;  // two-sided
-    float diffuse = max(dot(n, uToLight), 0.0);
-    rgb = base.rgb * (uAmbient + uLightColor * diffuse);
-  }
+#if LIT
+  vec3 n3 = vNormal;
+  if (dot(n3, n3) < 1e-8) n3 = cross(dFdx(vWorld), dFdy(vWorld));  // no normals: faceted
+  n3 = normalize(n3);
+  vec3 toEye = uOrthographic == 1 ? -uCameraForward : uCameraPosition - vWorld;
+  if (dot(n3, toEye) < 0.0) n3 = -n3;  // two-sided
+  float diffuse = max(dot(n3, uToLight), 0.0);
+  rgb = base.rgb * (uAmbient + uLightColor * diffuse);
+#endif
   fragColor = vec4(rgb, base.a);
 }
 )";
 
-const char* kColorVertex = R"(#version 330 core
+const char* kColorVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -101,7 +106,7 @@ void main() {
 }
 )";
 
-const char* kColorFragment = R"(#version 330 core
+const char* kColorFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -167,11 +172,13 @@ struct GlRenderer::Program {
   unsigned name = 0;
   std::map<std::string, GLint, std::less<>> locations;
 
-  Program(const char* vertex, const char* fragment, const char* what) {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, vertex, what);
+  Program(const char* vertex, const char* fragment, const char* what, const std::string& defines = "") {
+    const std::string header = "#version 330 core\n" + defines;
+    const std::string vertexSource = header + vertex, fragmentSource = header + fragment;
+    const unsigned vs = Compile(GL_VERTEX_SHADER, vertexSource.c_str(), what);
     unsigned fs = 0;
     try {
-      fs = Compile(GL_FRAGMENT_SHADER, fragment, what);
+      fs = Compile(GL_FRAGMENT_SHADER, fragmentSource.c_str(), what);
     } catch (...) {
       glDeleteShader(vs);
       throw;
@@ -210,7 +217,14 @@ struct GlRenderer::DrawItem {
 };
 
 GlRenderer::GlRenderer() {
-  meshProgram_ = std::make_unique<Program>(kMeshVertex, kMeshFragment, "mesh");
+  // Every variant now, so that a broken shader fails here and not mid-game.
+  for (int variant = 0; variant < kMeshVariants; ++variant) {
+    const std::string defines = std::string("#define LIT ") + ((variant & 1) != 0 ? "1" : "0") + "\n#define FADE " +
+                                ((variant & 2) != 0 ? "1" : "0") + "\n#define TEXTURED " +
+                                ((variant & 4) != 0 ? "1" : "0") + "\n";
+    meshPrograms_[static_cast<std::size_t>(variant)] =
+        std::make_unique<Program>(kMeshVertex, kMeshFragment, "mesh", defines);
+  }
   colorProgram_ = std::make_unique<Program>(kColorVertex, kColorFragment, "colour");
 
   glGenVertexArrays(1, &meshVao_);
@@ -381,6 +395,8 @@ void GlRenderer::RenderCamera(const Camera& camera, int32_t width, int32_t heigh
   CollectMeshes(camera, cameraPosition, items);
   std::stable_partition(items.begin(), items.end(), [](const DrawItem& d) { return !d.blended; });
   const auto firstBlended = std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.blended; });
+  // Opaque near to far (hidden fragments fail the depth test early), blended far to near.
+  std::stable_sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
   std::stable_sort(firstBlended, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
   glEnable(GL_DEPTH_TEST);
@@ -389,21 +405,15 @@ void GlRenderer::RenderCamera(const Camera& camera, int32_t width, int32_t heigh
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-  Program& p = *meshProgram_;
-  glUseProgram(p.name);
-  glBindVertexArray(meshVao_);
   Vector3 toLight = lighting.direction * -1.0f;
   const float lightLength = Length(toLight);
-  toLight = lightLength > 0 ? toLight * (1.0f / lightLength) : Vector3(0, 1, 0);
-  glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, viewProjection.data());
-  glUniform3f(p["uToLight"], toLight.x, toLight.y, toLight.z);
-  glUniform3f(p["uLightColor"], lighting.color.r, lighting.color.g, lighting.color.b);
-  glUniform3f(p["uAmbient"], lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
-  glUniform3f(p["uCameraPosition"], cameraPosition.x, cameraPosition.y, cameraPosition.z);
-  const Vector3 forward = eye.forward();
-  glUniform3f(p["uCameraForward"], forward.x, forward.y, forward.z);
-  glUniform1i(p["uOrthographic"], camera.orthographic ? 1 : 0);
-  glUniform1i(p["uMainTex"], 0);
+  frame_.toLight = lightLength > 0 ? toLight * (1.0f / lightLength) : Vector3(0, 1, 0);
+  frame_.viewProjection = viewProjection;
+  frame_.cameraPosition = cameraPosition;
+  frame_.cameraForward = eye.forward();
+  frame_.orthographic = camera.orthographic;
+  currentProgram_ = nullptr;
+  glBindVertexArray(meshVao_);
   glActiveTexture(GL_TEXTURE0);
   for (const DrawItem& item : items) {
     glDepthMask(item.blended ? GL_FALSE : GL_TRUE);
@@ -469,8 +479,23 @@ void GlRenderer::CollectMeshes(const Camera& camera, const Vector3& cameraPositi
   }
 }
 
+GlRenderer::Program& GlRenderer::UseMeshProgram(int variant) {
+  Program& p = *meshPrograms_[static_cast<std::size_t>(variant)];
+  if (&p == currentProgram_) return p;
+  currentProgram_ = &p;
+  glUseProgram(p.name);
+  glUniformMatrix4fv(p["uViewProjection"], 1, GL_FALSE, frame_.viewProjection.data());
+  glUniform3f(p["uToLight"], frame_.toLight.x, frame_.toLight.y, frame_.toLight.z);
+  glUniform3f(p["uLightColor"], lighting.color.r, lighting.color.g, lighting.color.b);
+  glUniform3f(p["uAmbient"], lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
+  glUniform3f(p["uCameraPosition"], frame_.cameraPosition.x, frame_.cameraPosition.y, frame_.cameraPosition.z);
+  glUniform3f(p["uCameraForward"], frame_.cameraForward.x, frame_.cameraForward.y, frame_.cameraForward.z);
+  glUniform1i(p["uOrthographic"], frame_.orthographic ? 1 : 0);
+  glUniform1i(p["uMainTex"], 0);
+  return p;
+}
+
 void GlRenderer::DrawMesh(const DrawItem& item) {
-  Program& p = *meshProgram_;
   const Mesh& mesh = *item.mesh;
   const auto vertices = mesh.verticesView();
   const auto normals = mesh.normalsView();
@@ -504,18 +529,18 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
   const bool fade = m != nullptr && (m->HasProperty("_Destruction") || Contains(shader, "Fade") ||
                                      Contains(shader, "Dissolve"));
   const bool unlit = Contains(shader, "Unlit") || Contains(shader, "Sprite") || Contains(shader, "UI");
+  const std::shared_ptr<Texture2D> texture = m != nullptr ? m->mainTexture() : nullptr;
+  Program& p = UseMeshProgram((unlit ? 0 : 1) | (fade ? 2 : 0) | (texture ? 4 : 0));
   glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, item.model.data());
   float normalMatrix[9];
   NormalMatrix(item.model, normalMatrix);
   glUniformMatrix3fv(p["uNormalMatrix"], 1, GL_FALSE, normalMatrix);
   glUniform4f(p["uColor"], color.r, color.g, color.b, color.a);
-  glUniform1i(p["uLit"], unlit ? 0 : 1);
-  glUniform1i(p["uFade"], fade ? 1 : 0);
   glUniform1f(p["uDestruction"], fade ? m->GetFloat("_Destruction") : 0.0f);
   const Vector2 scale = m != nullptr ? m->mainTextureScale() : Vector2(1, 1);
   const Vector2 offset = m != nullptr ? m->mainTextureOffset() : Vector2(0, 0);
   glUniform4f(p["uTexST"], scale.x, scale.y, offset.x, offset.y);
-  glBindTexture(GL_TEXTURE_2D, TextureFor(m != nullptr ? m->mainTexture() : nullptr));
+  if (texture) glBindTexture(GL_TEXTURE_2D, TextureFor(texture));
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
   stats_.triangles += static_cast<int64_t>(indices.size() / 3);
@@ -525,6 +550,7 @@ void GlRenderer::DrawColorTriangles(const std::vector<ColorVertex>& vertices, co
                                     int mode) {
   Program& p = *colorProgram_;
   glUseProgram(p.name);
+  currentProgram_ = &p;
   glBindVertexArray(colorVao_);
   glBindBuffer(GL_ARRAY_BUFFER, colorVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)), vertices.data(),

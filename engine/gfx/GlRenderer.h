@@ -30,6 +30,7 @@
 // Needs a current GL 3.3 core context for its whole life; main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -111,7 +112,17 @@ class GlRenderer {
   void DrawParticles(const Camera& camera, const Matrix4x4& viewProjection);
   void PurgeTextures();
 
-  std::unique_ptr<Program> meshProgram_;
+  Program& UseMeshProgram(int variant);
+
+  static constexpr int kMeshVariants = 8;  // lit x fade x textured
+  std::array<std::unique_ptr<Program>, kMeshVariants> meshPrograms_;
+  Program* currentProgram_ = nullptr;
+  // What every mesh program of the camera being drawn gets.
+  struct FrameUniforms {
+    Matrix4x4 viewProjection;
+    Vector3 toLight, cameraPosition, cameraForward;
+    bool orthographic = false;
+  } frame_;
   std::unique_ptr<Program> colorProgram_;
   unsigned meshVao_ = 0, meshVbo_ = 0, meshIbo_ = 0;
   unsigned colorVao_ = 0, colorVbo_ = 0;

@@ -40,6 +40,8 @@ void OffscreenRenderer::Render() {
   renderer_->RenderFrame(target_->width(), target_->height());
 }
 
+void OffscreenRenderer::Finish() { glFinish(); }
+
 std::shared_ptr<Texture2D> OffscreenRenderer::Capture() {
   Render();
   return target_->ReadPixels();
