@@ -81,6 +81,7 @@ void CutWorker::Stop() {
 void CutWorker::ThreadRun() {
   for (;;) {
     CutTask task;
+    bool more = false;
     {
       std::unique_lock<std::mutex> lock(_queueLock);
       while (_taskQueue.empty()) {
@@ -94,7 +95,12 @@ void CutWorker::ThreadRun() {
       if (_stopping.load()) return;
       task = std::move(_taskQueue.front());
       _taskQueue.pop_front();
+      more = !_taskQueue.empty();
     }
+    // Signals given while the event is already set merge into one, so a burst
+    // of tasks could wake a single worker. A worker that leaves tasks behind
+    // passes the signal on, so that idle workers join in.
+    if (more) _putNotification.Set();
     if (task.Callback) task.Callback(task.Args);
   }
 }

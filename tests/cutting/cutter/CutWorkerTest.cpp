@@ -84,6 +84,51 @@ TEST_F(CutWorkerTest, EveryJobIsReportedExactlyOnceThroughOneNotification) {
   for (const LogCapture::Entry& e : log.Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
 }
 
+TEST_F(CutWorkerTest, ABurstOfTasksIsServedBySeveralWorkersAtOnce) {
+  // Each receiver waits (bounded) until both jobs are being reported at the
+  // same time: that only happens when the second waiting worker was woken for
+  // the second task although the two signals came back to back.
+  CutWorker worker(2);
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inside = 0;
+  int together = 0;
+  int returned = 0;
+  auto meet = [&](std::shared_ptr<CutterInfo>) {
+    std::unique_lock<std::mutex> lock(mutex);
+    ++inside;
+    changed.notify_all();
+    if (changed.wait_for(lock, std::chrono::seconds(5), [&] { return inside >= 2; })) ++together;
+    ++returned;
+    changed.notify_all();
+  };
+  bool warm = false;
+  worker.OnCutted += [&](std::shared_ptr<CutterInfo> info) {
+    if (info->UserData.has_value()) {
+      std::lock_guard<std::mutex> lock(mutex);
+      warm = true;
+      changed.notify_all();
+      return;
+    }
+    meet(std::move(info));
+  };
+  worker.OnFailed += meet;
+  // One job first, so that both workers are idle, waiting on the event, when
+  // the burst comes.
+  auto warmUp = SquareJob(0.5f);
+  warmUp->UserData = 1;
+  worker.EnqueueTask(warmUp);
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return warm; }));
+  }
+  worker.EnqueueTask(SquareJob(0.5f));
+  worker.EnqueueTask(SquareJob(0.5f));
+  std::unique_lock<std::mutex> lock(mutex);
+  ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(15), [&] { return returned == 2; }));
+  EXPECT_EQ(together, 2);
+}
+
 TEST_F(CutWorkerTest, AnExceptionInTheCutIsLoggedReportedAsFailedAndTheWorkerGoesOn) {
   CutWorker worker(1);
   Outcomes outcomes;
