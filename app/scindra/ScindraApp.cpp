@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/scindra/SampleComponents.h"
+#include "engine/builtin/EngineTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessRunner.h"
@@ -51,6 +52,8 @@ std::string AssetsDir(const ScindraOptions& options) {
 
 // Every component type that scene files may name.
 void RegisterComponents() {
+  // Every engine component and asset loader (materials, meshes, animator controllers, ...).
+  RegisterEngineTypes();
   RegisterPhysicsComponents();
   ComponentRegistry::Register<Camera>();
   ComponentRegistry::Register<MeshFilter>();
@@ -127,7 +130,7 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
       window = OpenGameWindow(why);
       if (!window) err << "scindra: " << why << "; running headless\n";
     }
-    const std::unique_ptr<ScreenshotRecorder> screenshots = MakeScreenshotRecorder(options.gfx);
+    const std::unique_ptr<ScreenshotRecorder> screenshots = BeginGfxRun(options.gfx);
     const std::filesystem::path assets = AssetsDir(options);
     if (const auto settings = assets / "ProjectSettings.json"; std::filesystem::exists(settings)) {
       ProjectSettings::Load(settings.string());
