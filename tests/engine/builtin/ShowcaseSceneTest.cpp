@@ -21,6 +21,8 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneDocument.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/engine/builtin/BuiltinTestSupport.h"
 
@@ -107,6 +109,23 @@ TEST_F(ShowcaseScene, TheRopeIsBuiltOnItsMeshObjectAndHangsFromTheHook) {
   for (int i = 0; i < 50; ++i) Engine::Frame(0.02f);
   EXPECT_NEAR(rope->bones()[0]->position().y, 4.7f, 0.05f);
   EXPECT_NEAR(rope->bones()[5]->position().y, 2.2f, 0.15f);
+}
+
+// A controller read from a file reaches the animator without its setter: the
+// parameters and states are usable before the animator was ever enabled.
+TEST_F(ShowcaseScene, AnimatorControllerFromAFileIsUsableBeforeTheAnimatorWakes) {
+  const auto roots = SceneLoader::Build(SceneDocument::Parse(R"({"objects": [
+    {"id": 1, "name": "Sleeper", "active": false,
+     "components": [{"type": "Animator", "fields": {"controller": "Engine/Animations/Person"}}]}
+  ]})", "Sleeper.scene.json"));
+  const Handle<Animator> animator = roots.at(0)->GetComponent<Animator>();
+  EXPECT_FALSE(animator->GetBool("isFalling"));
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  animator->SetBool("isFalling", true);
+  EXPECT_TRUE(animator->GetBool("isFalling"));
+  roots[0]->SetActive(true);  // waking keeps what was set
+  Engine::Frame(0.02f);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Fall"));
 }
 
 }  // namespace
