@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/RealtimeLoop.h"
+#include "engine/core/Screen.h"
 #include "engine/gfx/GameWindow.h"
 #include "engine/gfx/ScreenshotRecorder.h"
 
@@ -29,6 +30,18 @@ bool TakeGfxArgument(const std::vector<std::string>& args, std::size_t& i, GfxRu
     }
     options.screenshotEvery = n;
     options.everyGiven = true;
+  } else if (a == "--resolution") {
+    const std::string& text = value();
+    const std::size_t x = text.find('x');
+    int32_t w = 0, h = 0;
+    const char* end = text.data() + text.size();
+    const bool ok = x != std::string::npos &&
+                    std::from_chars(text.data(), text.data() + x, w).ptr == text.data() + x &&
+                    std::from_chars(text.data() + x + 1, end, h).ptr == end && w >= 1 && h >= 1 && w <= 16384 &&
+                    h <= 16384;
+    if (!ok) throw std::invalid_argument("--resolution needs WIDTHxHEIGHT in pixels (1 ... 16384), got \"" + text + "\"");
+    options.width = w;
+    options.height = h;
   } else {
     return false;
   }
@@ -39,9 +52,10 @@ void CheckGfxOptions(const GfxRunOptions& options) {
   if (options.everyGiven && options.screenshotDir.empty()) throw std::invalid_argument("--every needs --screenshot DIR");
 }
 
-std::string GfxUsage() { return "               [--viewer] [--screenshot DIR [--every N]]\n"; }
+std::string GfxUsage() { return "               [--viewer] [--screenshot DIR [--every N]] [--resolution WxH]\n"; }
 
-std::unique_ptr<ScreenshotRecorder> MakeScreenshotRecorder(const GfxRunOptions& options) {
+std::unique_ptr<ScreenshotRecorder> BeginGfxRun(const GfxRunOptions& options) {
+  if (options.width > 0 && Application::isHeadless()) Screen::SetResolution(options.width, options.height);
   if (options.screenshotDir.empty()) return nullptr;
   return std::make_unique<ScreenshotRecorder>(options.screenshotDir, options.screenshotEvery);
 }

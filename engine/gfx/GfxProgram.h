@@ -4,6 +4,7 @@
 //   --viewer            build the viewer scene (ViewerScene) instead of loading one
 //   --screenshot DIR    write frames as PNG files into DIR (headless runs too)
 //   --every N           with --screenshot: every N-th frame (default 1)
+//   --resolution WxH    screen size of a headless run in pixels (default 1080x1920)
 //
 // Main thread only.
 #pragma once
@@ -20,6 +21,7 @@ struct GfxRunOptions {
   std::string screenshotDir;
   int32_t screenshotEvery = 1;
   bool everyGiven = false;
+  int32_t width = 0, height = 0;  // --resolution; 0: the default
 };
 
 // When args[i] is one of the options above, reads it (and its value, moving
@@ -31,9 +33,10 @@ void CheckGfxOptions(const GfxRunOptions& options);
 // The usage lines of these options.
 std::string GfxUsage();
 
-// The screenshot recorder the options ask for (nullptr when none).
-// Throws std::runtime_error when it cannot be made (the folder, no GL).
-std::unique_ptr<ScreenshotRecorder> MakeScreenshotRecorder(const GfxRunOptions& options);
+// Sets the screen size asked for (a window sets its own later) and makes the
+// screenshot recorder the options ask for (nullptr when none). Throws
+// std::runtime_error when the recorder cannot be made (the folder, no GL).
+std::unique_ptr<ScreenshotRecorder> BeginGfxRun(const GfxRunOptions& options);
 
 class GameWindow;
 

@@ -87,8 +87,8 @@ void ViewerScene::Build() {
 
   auto cameraObject = GameObject::Create("Main Camera");
   cameraObject->SetTag("MainCamera");
-  cameraObject->transform()->SetPosition({0, 1.2f, -10});
-  cameraObject->transform()->SetEulerAngles({6, 0, 0});
+  cameraObject->transform()->SetPosition({0, 0.6f, -9.5f});
+  cameraObject->transform()->SetEulerAngles({3, 0, 0});
   auto camera = cameraObject->AddComponent<Camera>();
   camera->fieldOfView = 60;
   camera->backgroundColor = Color(0.55f, 0.75f, 0.92f, 1);
@@ -96,14 +96,14 @@ void ViewerScene::Build() {
 
   // The UI camera draws only the confetti, over the scene.
   auto uiCameraObject = GameObject::Create("UI Camera");
-  uiCameraObject->transform()->SetPosition({0, 1.2f, -10});
-  uiCameraObject->transform()->SetEulerAngles({6, 0, 0});
+  uiCameraObject->transform()->SetPosition({0, 0.6f, -9.5f});
+  uiCameraObject->transform()->SetEulerAngles({3, 0, 0});
   auto uiCamera = uiCameraObject->AddComponent<Camera>();
   uiCamera->depth = 1;
   uiCamera->clearFlags = Camera::ClearFlags::Depth;
   uiCamera->cullingMask = 1 << confetti;
 
-  Solid("Ground", ProceduralMesh::Box({30, 0.2f, 30}), {0, -3.1f, 0}, Lit("Ground", Color(0.45f, 0.6f, 0.4f, 1)));
+  Solid("Floor", ProceduralMesh::Box({9, 0.2f, 7}), {0, -4.6f, 1.5f}, Lit("Ground", Color(0.45f, 0.6f, 0.4f, 1)));
   auto board = Solid("Board", ProceduralMesh::Box({4, 0.25f, 1.4f}), {0, -1, 0},
                      Lit("Board", Color(0.62f, 0.42f, 0.25f, 1)));
   auto figure = GameObject::Create("Figure");
@@ -122,7 +122,7 @@ void ViewerScene::Build() {
   def.boneCount = 10;
   RopeTube tube = ProceduralMesh::Rope(def);
   auto rope = GameObject::Create("Rope");
-  rope->transform()->SetPosition({1.4f, 4.2f, 0});
+  rope->transform()->SetPosition({1.5f, 4.6f, 0});
   rope->transform()->SetEulerAngles({0, 0, 180});
   std::vector<Handle<Transform>> bones;
   Handle<Transform> parent = rope->transform();

@@ -19,7 +19,7 @@ class Material;
 // forth about z, each bone a little more than the one above it.
 class ViewerRopeSwing : public MonoBehaviour {
  public:
-  float amplitudeDegrees = 6.0f;  // per bone
+  float amplitudeDegrees = 2.5f;  // per bone
   float periodSeconds = 2.4f;
   void Update() override;
 };
