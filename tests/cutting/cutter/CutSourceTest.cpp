@@ -6,6 +6,8 @@
 #include "cutting/CutterMesh.h"
 #include "cutting/CutterObject.h"
 #include "cutting/CutterTarget.h"
+#include "cutting/CuttingComponents.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
@@ -79,6 +81,22 @@ TEST_F(CutterTargetTest, CuttedRaisesOnCuttedWithTheTargetAndPieces) {
   target->Cutted({GameObject::Create("a"), GameObject::Create("b")});
   EXPECT_EQ(seen, target);
   EXPECT_EQ(pieces, 2u);
+}
+
+TEST_F(CutterTargetTest, ACloneOfARopeTargetsTheClonesOwnMesh) {
+  RegisterCuttingComponents();
+  EXPECT_NE(ComponentRegistry::Find("CutterTarget"), nullptr);
+  EXPECT_NE(ComponentRegistry::Find("Cutter"), nullptr);
+  EXPECT_NE(ComponentRegistry::Find("CutOnKey"), nullptr);
+  const CutterDemoScene scene = BuildDemoRope(CutterDemoSceneDef(), "Rope");
+  scene.target->SetCutMaterial(CutterTesting::NamedMaterial("Cap"));
+  const Handle<GameObject> clone = Object::Instantiate(scene.rope);
+  const Handle<CutterTarget> cloneTarget = clone->GetComponent<CutterTarget>();
+  ASSERT_TRUE(cloneTarget);
+  ASSERT_TRUE(cloneTarget->Mesh());
+  EXPECT_NE(cloneTarget->Mesh(), scene.target->Mesh());
+  EXPECT_TRUE(cloneTarget->Mesh()->IsChildOf(clone->transform()));
+  EXPECT_EQ(cloneTarget->CutMaterial(), scene.target->CutMaterial());
 }
 
 using CutterObjectTest = EngineTest;
