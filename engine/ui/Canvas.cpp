@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,40 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UILayout.h"
+
+namespace {
+uint64_t NextSequence() {
+  static uint64_t next = 0;
+  return ++next;
+}
+std::vector<Handle<Canvas>>& Enabled() {
+  static std::vector<Handle<Canvas>> canvases;
+  return canvases;
+}
+}  // namespace
+
+Canvas::Canvas() : sequence_(NextSequence()) {}
+Canvas::Canvas(const Canvas& other)
+    : Behaviour(other), renderMode(other.renderMode), sortingOrder(other.sortingOrder), scaleFactor_(other.scaleFactor_),
+      sequence_(NextSequence()) {}
+
+void Canvas::OnEnable() { Enabled().push_back(Handle<Canvas>(this)); }
+
+void Canvas::OnDisable() {
+  auto& list = Enabled();
+  list.erase(std::remove(list.begin(), list.end(), Handle<Canvas>(this)), list.end());
+}
+
+std::vector<Handle<Canvas>> Canvas::EnabledCanvases() {
+  auto& list = Enabled();
+  // Objects ended without callbacks (Engine::Reset) leave empty handles.
+  list.erase(std::remove_if(list.begin(), list.end(), [](const Handle<Canvas>& c) { return !c; }), list.end());
+  std::vector<Handle<Canvas>> result = list;
+  std::sort(result.begin(), result.end(), [](const Handle<Canvas>& a, const Handle<Canvas>& b) {
+    return a->creationSequence() < b->creationSequence();
+  });
+  return result;
+}
 
 void Canvas::Awake() {
   if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
@@ -34,8 +35,19 @@ class Canvas final : public Behaviour {
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int32_t sortingOrder = 0;
 
+  Canvas();
+  Canvas(const Canvas& other);
+
   // Adds the RectTransform a canvas needs when the object has none.
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Every enabled canvas of an active object (roots and nested), in creation
+  // order. Internal (layout walk).
+  static std::vector<Handle<Canvas>> EnabledCanvases();
+  // Creation order, for canvases of equal sortingOrder.
+  uint64_t creationSequence() const { return sequence_; }
 
   // Pixels per canvas unit (> 0).
   float scaleFactor() const;
@@ -60,6 +72,7 @@ class Canvas final : public Behaviour {
 
  private:
   float scaleFactor_ = 1.0f;
+  uint64_t sequence_;
 
  public:
   SCINDRA_FIELDS(Canvas, renderMode, sortingOrder, scaleFactor_)

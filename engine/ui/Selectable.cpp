@@ -22,13 +22,17 @@ bool Selectable::IsInteractable() const {
 }
 
 Selectable::SelectionState Selectable::currentSelectionState() const {
-  if (!IsInteractable()) return SelectionState::Disabled;
+  return SelectionStateFor(UILayout::GroupStateOf(gameObjectRef()).interactable);
+}
+
+Selectable::SelectionState Selectable::SelectionStateFor(bool groupsAllow) const {
+  if (!interactable || !groupsAllow || !isActiveAndEnabled()) return SelectionState::Disabled;
   if (isPointerDown_ && isPointerInside_) return SelectionState::Pressed;
   if (isPointerInside_) return SelectionState::Highlighted;
   return SelectionState::Normal;
 }
 
-void Selectable::UpdateTransition() {
+void Selectable::UpdateTransition(bool groupsAllow) {
   Graphic* g = targetGraphic.Get();
   if (g == nullptr) return;
   if (transition != Transition::ColorTint) {
@@ -36,7 +40,7 @@ void Selectable::UpdateTransition() {
     return;
   }
   Color tint = colors.normalColor;
-  switch (currentSelectionState()) {
+  switch (SelectionStateFor(groupsAllow)) {
     case SelectionState::Normal: tint = colors.normalColor; break;
     case SelectionState::Highlighted: tint = colors.highlightedColor; break;
     case SelectionState::Pressed: tint = colors.pressedColor; break;

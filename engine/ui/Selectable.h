@@ -14,6 +14,7 @@
 #include "engine/math/Color.h"
 #include "engine/scene/SerializedFields.h"
 #include "engine/ui/EventHandlers.h"
+#include "engine/ui/UILayout.h"
 
 class Graphic;
 
@@ -51,9 +52,12 @@ class Selectable : public Behaviour,
   // Active, enabled and allowed by `interactable` and the groups above.
   bool IsInteractable() const;
   SelectionState currentSelectionState() const;
+  SelectionState SelectionStateFor(bool groupsAllow) const;
   // Pushes the tint of the current state to targetGraphic (and what else a
   // widget shows of its state). The layout walk calls it every time.
-  virtual void UpdateTransition();
+  void UpdateTransition() { UpdateTransition(UILayout::GroupStateOf(gameObjectRef()).interactable); }
+  // The same, when the caller knows whether the groups above allow it.
+  virtual void UpdateTransition(bool groupsAllow);
 
   void OnPointerDown(PointerEventData& eventData) override;
   void OnPointerUp(PointerEventData& eventData) override;

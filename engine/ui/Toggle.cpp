@@ -59,7 +59,7 @@ void Toggle::OnPointerClick(PointerEventData& eventData) {
   SetIsOn(!isOn_);
 }
 
-void Toggle::UpdateTransition() {
-  Selectable::UpdateTransition();
+void Toggle::UpdateTransition(bool groupsAllow) {
+  Selectable::UpdateTransition(groupsAllow);
   ShowGraphic();
 }

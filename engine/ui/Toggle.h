@@ -33,7 +33,8 @@ class Toggle final : public Selectable, public IPointerClickHandler {
 
   void OnPointerClick(PointerEventData& eventData) override;
   // Also shows or hides the check mark, so a graphic assigned later follows.
-  void UpdateTransition() override;
+  using Selectable::UpdateTransition;
+  void UpdateTransition(bool groupsAllow) override;
 
  private:
   friend class ToggleGroup;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -13,24 +15,59 @@
 
 namespace {
 
+// What a component is to the layout walk. Worked out once per dynamic type:
+// the walk visits every component of every UI object each frame, and a
+// failed dynamic_cast per kind and component costs more than the layout.
+enum KindBits : uint8_t {
+  kCanvas = 1,
+  kRectTransform = 2,
+  kCanvasGroup = 4,
+  kSelectable = 8,
+  kGraphic = 16,
+};
+
+uint8_t KindOf(Component& component) {
+  struct Entry {
+    const std::type_info* type;
+    uint8_t kind;
+  };
+  static std::vector<Entry> cache;
+  const std::type_info& type = typeid(component);
+  for (const Entry& e : cache) {
+    if (*e.type == type) return e.kind;
+  }
+  uint8_t kind = 0;
+  if (dynamic_cast<Canvas*>(&component) != nullptr) kind |= kCanvas;
+  if (dynamic_cast<RectTransform*>(&component) != nullptr) kind |= kRectTransform;
+  if (dynamic_cast<CanvasGroup*>(&component) != nullptr) kind |= kCanvasGroup;
+  if (dynamic_cast<Selectable*>(&component) != nullptr) kind |= kSelectable;
+  if (dynamic_cast<Graphic*>(&component) != nullptr) kind |= kGraphic;
+  cache.push_back(Entry{&type, kind});
+  return kind;
+}
+
 template <class T>
 T* First(const GameObject& object) {
   return object.GetComponent<T>().Get();
 }
 
+void ApplyGroup(const CanvasGroup& group, UIGroupState& state) {
+  if (group.engineDestroyed() || !group.enabled()) return;
+  const float alpha = std::clamp(std::isnan(group.alpha) ? 0.0f : group.alpha, 0.0f, 1.0f);
+  if (group.ignoreParentGroups) {
+    state = UIGroupState{alpha, group.interactable, group.blocksRaycasts};
+  } else {
+    state.alpha *= alpha;
+    state.interactable = state.interactable && group.interactable;
+    state.blocksRaycasts = state.blocksRaycasts && group.blocksRaycasts;
+  }
+}
+
 void ApplyGroups(const GameObject& object, UIGroupState& state) {
   const size_t count = object.componentCount();
   for (size_t i = 0; i < count; ++i) {
-    auto* group = dynamic_cast<CanvasGroup*>(&object.componentAt(i));
-    if (group == nullptr || group->engineDestroyed() || !group->enabled()) continue;
-    const float alpha = std::clamp(std::isnan(group->alpha) ? 0.0f : group->alpha, 0.0f, 1.0f);
-    if (group->ignoreParentGroups) {
-      state = UIGroupState{alpha, group->interactable, group->blocksRaycasts};
-    } else {
-      state.alpha *= alpha;
-      state.interactable = state.interactable && group->interactable;
-      state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-    }
+    Component& c = object.componentAt(i);
+    if ((KindOf(c) & kCanvasGroup) != 0) ApplyGroup(static_cast<CanvasGroup&>(c), state);
   }
 }
 
@@ -43,19 +80,41 @@ Vector2 ToScreen(const Matrix4x4& m, float x, float y) {
 
 struct Walker {
   std::vector<UIGraphicNode>* out;
+  std::vector<Selectable*> selectables;  // scratch, per object
+  std::vector<Graphic*> graphics;
 
   void Visit(const GameObject& object, const Rect& parentRect, const Matrix4x4& parentMatrix, UIGroupState group,
              bool isRoot, const Canvas& root) {
     if (!object.activeInHierarchy()) return;
+    const Transform& t = object.transformRef();
+    RectTransform* rt = nullptr;
+    Canvas* nested = nullptr;
+    const size_t firstSelectable = selectables.size();
+    const size_t firstGraphic = graphics.size();
+    const size_t count = object.componentCount();
+    for (size_t i = 0; i < count; ++i) {
+      Component& c = object.componentAt(i);
+      if (c.engineDestroyed()) continue;
+      const uint8_t kind = KindOf(c);
+      if (kind == 0) continue;
+      if ((kind & kCanvas) != 0 && nested == nullptr) nested = static_cast<Canvas*>(&c);
+      if ((kind & kRectTransform) != 0 && rt == nullptr) rt = static_cast<RectTransform*>(&c);
+      if ((kind & kCanvasGroup) != 0) ApplyGroup(static_cast<CanvasGroup&>(c), group);
+      if ((kind & kSelectable) != 0) selectables.push_back(static_cast<Selectable*>(&c));
+      if ((kind & kGraphic) != 0) graphics.push_back(static_cast<Graphic*>(&c));
+    }
     Rect rect;
     Matrix4x4 matrix;
-    const Transform& t = object.transformRef();
     if (isRoot) {
       rect = root.canvasRect();
       matrix = root.screenFromCanvas();
     } else {
-      if (Canvas* nested = First<Canvas>(object); nested != nullptr && !nested->enabled()) return;
-      if (RectTransform* rt = First<RectTransform>(object)) {
+      if (nested != nullptr && !nested->enabled()) {
+        selectables.resize(firstSelectable);
+        graphics.resize(firstGraphic);
+        return;
+      }
+      if (rt != nullptr) {
         rt->SyncWithParentRect(parentRect);
         rect = rt->RectForParent(parentRect);
       } else {
@@ -63,17 +122,12 @@ struct Walker {
       }
       matrix = parentMatrix * LocalMatrix(t);
     }
-    ApplyGroups(object, group);
 
-    const size_t count = object.componentCount();
     // Selectables first: their tint is read with the graphics below.
-    for (size_t i = 0; i < count; ++i) {
-      auto* selectable = dynamic_cast<Selectable*>(&object.componentAt(i));
-      if (selectable != nullptr && !selectable->engineDestroyed()) selectable->UpdateTransition();
-    }
-    for (size_t i = 0; i < count; ++i) {
-      auto* graphic = dynamic_cast<Graphic*>(&object.componentAt(i));
-      if (graphic == nullptr || !graphic->isActiveAndEnabled()) continue;
+    for (size_t i = firstSelectable; i < selectables.size(); ++i) selectables[i]->UpdateTransition(group.interactable);
+    for (size_t i = firstGraphic; i < graphics.size(); ++i) {
+      Graphic* graphic = graphics[i];
+      if (!graphic->isActiveAndEnabled()) continue;
       UIGraphicNode node;
       node.graphic = Handle<Graphic>(graphic);
       node.screenFromLocal = matrix;
@@ -83,10 +137,13 @@ struct Walker {
       node.group = group;
       out->push_back(std::move(node));
     }
+    selectables.resize(firstSelectable);
+    graphics.resize(firstGraphic);
+
+    // Nothing above runs game code (UpdateTransition only tints), so the
+    // tree cannot change while it is walked.
     const int32_t children = t.childCount();
     for (int32_t i = 0; i < children; ++i) {
-      // A child's callbacks above cannot change the tree: nothing is called
-      // here but UpdateTransition, which only tints.
       Visit(t.GetChildRef(i).gameObjectRef(), rect, matrix, group, false, root);
     }
   }
@@ -98,8 +155,9 @@ namespace UILayout {
 
 std::vector<UICanvasNodes> Collect() {
   std::vector<Handle<Canvas>> roots;
-  for (const Handle<Canvas>& canvas : Object::FindObjectsOfType<Canvas>()) {
+  for (const Handle<Canvas>& canvas : Canvas::EnabledCanvases()) {
     Canvas* c = canvas.Get();
+    // Templates never enable, so only scene objects are here.
     if (c != nullptr && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(canvas);
   }
   std::stable_sort(roots.begin(), roots.end(),
