@@ -234,6 +234,9 @@ TEST_F(CutterPieces, SkinnedPiecesFollowTheirCopiedBonesExactlyLikeTheOriginalHa
       EXPECT_NE(bones[k], scene.bones[k]) << "the piece has bones of its own";
     }
     EXPECT_EQ(renderer->sharedMaterials().back()->name, "Default Cap");
+    // Made at world scale 1 and kept so under the container.
+    CutterTesting::ExpectNear(piece->transform()->lossyScale(), Vector3::one(), 1e-4f);
+    CutterTesting::ExpectNear(container->localScale(), Vector3(2, 2, 2), 1e-6f);
     pieceWorld.push_back(SkinnedWorld(*renderer));
   }
   ExpectPiecesSplitTheSource(pieceWorld, source, position, normal, 2e-3f);
