@@ -59,19 +59,14 @@ std::string DisplayName(const std::filesystem::path& file) {
   return file.string();
 }
 
+// A kind this module loads: registered with Resources too.
 template <class T>
 void AddKind(std::string name, std::vector<std::string> extensions,
-             std::function<std::shared_ptr<T>(const ResourceFile& file)> parse, bool withResources) {
-  if (withResources) {
-    Resources::RegisterLoader<T>(name, extensions, [parse](const ResourceFile& file, std::string&) {
-      return parse(file);  // Resources turns an exception into its error line
-    });
-  }
-  Kinds()[JsonAssets::KindKey<T>()] = KindInfo{
-      name, std::move(extensions),
-      [parse](const ResourceFile& file) -> std::shared_ptr<void> { return parse(file); },
-      [](const std::string& path) -> std::shared_ptr<void> { return Resources::Load<T>(path); }};
-  AssetResolver::Default().Register<T>(name, [](const std::string& path) { return BuiltinAssets::LoadOrExplain<T>(path); });
+             std::function<std::shared_ptr<T>(const ResourceFile& file)> parse) {
+  Resources::RegisterLoader<T>(name, extensions, [parse](const ResourceFile& file, std::string&) {
+    return parse(file);  // Resources turns an exception into its error line
+  });
+  BuiltinAssets::ExplainKind<T>(std::move(name), std::move(extensions), std::move(parse));
 }
 
 std::shared_ptr<AnimationClip> LoadClip(const std::string& path) {
@@ -81,6 +76,12 @@ std::shared_ptr<AnimationClip> LoadClip(const std::string& path) {
 }
 
 }  // namespace
+
+void BuiltinAssets::AddExplainedKind(const void* kindKey, std::string kindName, std::vector<std::string> extensions,
+                                     std::function<std::shared_ptr<void>(const ResourceFile&)> parse,
+                                     std::function<std::shared_ptr<void>(const std::string&)> load) {
+  Kinds()[kindKey] = KindInfo{std::move(kindName), std::move(extensions), std::move(parse), std::move(load)};
+}
 
 std::shared_ptr<void> BuiltinAssets::LoadOrExplain(const void* kindKey, const std::string& path) {
   const auto kind = Kinds().find(kindKey);
@@ -124,18 +125,16 @@ void BuiltinAssets::Register() {
         return MaterialFile::Parse(f.bytes, f.name, [](const std::string& texture) {
           return LoadOrExplain<Texture2D>(texture);
         });
-      },
-      true);
+      });
   AddKind<Mesh>(
-      "Mesh", {".obj"}, [](const ResourceFile& f) { return ObjMeshFile::Parse(f.bytes, f.name); }, true);
+      "Mesh", {".obj"}, [](const ResourceFile& f) { return ObjMeshFile::Parse(f.bytes, f.name); });
   AddKind<AnimationClip>(
       "AnimationClip", {".anim.json", ".json"},
       [](const ResourceFile& f) {
         std::shared_ptr<AnimationClip> clip = AnimationClip::FromJson(ParseJson(f.bytes), "AnimationClip");
         if (clip->name.empty()) clip->name = f.name;
         return clip;
-      },
-      true);
+      });
   AddKind<AnimatorController>(
       "AnimatorController", {".controller.json", ".json"},
       [](const ResourceFile& f) {
@@ -143,8 +142,7 @@ void BuiltinAssets::Register() {
             AnimatorController::FromJson(ParseJson(f.bytes), "AnimatorController", LoadClip);
         if (controller->name.empty()) controller->name = f.name;
         return controller;
-      },
-      true);
+      });
   AddKind<Avatar>(
       "Avatar", {".avatar.json", ".json"},
       [](const ResourceFile& f) {
@@ -158,31 +156,28 @@ void BuiltinAssets::Register() {
           avatar->name = it.value().get<std::string>();
         }
         return avatar;
-      },
-      true);
+      });
 
   // Resources loads these itself; the resolver only needs their faults explained.
-  AddKind<Texture2D>(
+  ExplainKind<Texture2D>(
       "Texture2D", {".png", ".jpg", ".jpeg"},
       [](const ResourceFile& f) {
         std::string error;
         std::shared_ptr<Texture2D> texture = Texture2D::FromImage(f.bytes, f.name, error);
         if (!texture) throw std::invalid_argument(error);
         return texture;
-      },
-      false);
-  AddKind<AudioClip>(
+      });
+  ExplainKind<AudioClip>(
       "AudioClip", {".wav"},
       [](const ResourceFile& f) {
         std::string error;
         std::shared_ptr<AudioClip> clip = AudioClip::FromWav(f.bytes, f.name, error);
         if (!clip) throw std::invalid_argument(error);
         return clip;
-      },
-      false);
-  AddKind<TextAsset>(
+      });
+  ExplainKind<TextAsset>(
       "TextAsset", {".txt", ".json", ".csv", ".xml", ".md", ".yaml", ".bytes", ".html"},
-      [](const ResourceFile& f) { return std::make_shared<TextAsset>(f.bytes, f.name); }, false);
+      [](const ResourceFile& f) { return std::make_shared<TextAsset>(f.bytes, f.name); });
 
   // Procedural references are built, not read: the resolver knows them first.
   AssetResolver::Default().Register<Mesh>("Mesh", [](const std::string& path) { return LoadMesh(path); });

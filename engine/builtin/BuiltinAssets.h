@@ -24,9 +24,14 @@
 // Resources runs, under its rules.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/resources/Resources.h"
+#include "engine/scene/AssetResolver.h"
 #include "engine/serialization/JsonAssets.h"
 
 class Mesh;
@@ -52,7 +57,25 @@ class BuiltinAssets {
   // built anew on each call (the resolver caches per path).
   static std::shared_ptr<Mesh> LoadMesh(const std::string& path);
 
+  // Has the resolver explain the faults of one more kind whose loader is
+  // registered with Resources elsewhere: assets still come from
+  // Resources::Load<T>; `parse` (what that loader does, throwing the fault)
+  // runs again only to say why a file failed. `extensions` as registered.
+  template <class T>
+  static void ExplainKind(std::string kindName, std::vector<std::string> extensions,
+                          std::function<std::shared_ptr<T>(const ResourceFile& file)> parse) {
+    AddExplainedKind(
+        JsonAssets::KindKey<T>(), kindName, std::move(extensions),
+        [parse = std::move(parse)](const ResourceFile& file) -> std::shared_ptr<void> { return parse(file); },
+        [](const std::string& path) -> std::shared_ptr<void> { return Resources::Load<T>(path); });
+    AssetResolver::Default().Register<T>(std::move(kindName),
+                                         [](const std::string& path) { return LoadOrExplain<T>(path); });
+  }
+
  private:
   static std::shared_ptr<void> LoadOrExplain(const void* kindKey, const std::string& path);
+  static void AddExplainedKind(const void* kindKey, std::string kindName, std::vector<std::string> extensions,
+                               std::function<std::shared_ptr<void>(const ResourceFile&)> parse,
+                               std::function<std::shared_ptr<void>(const std::string&)> load);
 };
 

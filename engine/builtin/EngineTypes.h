@@ -7,7 +7,8 @@
 // CharacterJoint, ProceduralRope, and the UI widgets through RegisterUiTypes)
 // and every asset kind with a loader (BuiltinAssets: Material, Mesh,
 // AnimatorController, AnimationClip, Avatar, plus the diagnosing resolver
-// loaders of Texture2D, AudioClip and TextAsset) and the object template loader.
+// loaders of Texture2D, AudioClip and TextAsset; Sprite from engine/ui) and
+// the object template loader.
 //
 // Call once at program start, before scenes load (the scindra program and the
 // tests do); calling it again changes nothing. Main thread only.
@@ -15,6 +16,8 @@
 
 void RegisterEngineTypes();
 
-// The UI widget components (engine/ui). RegisterEngineTypes calls it; until
-// the UI module registers its widgets here it registers nothing.
+// The UI widget components of engine/ui (RectTransform, Canvas, CanvasScaler,
+// CanvasGroup, Image, Text, Button, Toggle, ToggleGroup, Dropdown,
+// EventTrigger, EventSystem) and sprites by resource path. RegisterEngineTypes
+// calls it; idempotent.
 void RegisterUiTypes();

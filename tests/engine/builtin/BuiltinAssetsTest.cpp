@@ -13,6 +13,7 @@
 #include "engine/resources/AudioClip.h"
 #include "engine/resources/TextAsset.h"
 #include "engine/resources/Texture2D.h"
+#include "engine/ui/Sprite.h"
 #include "tests/engine/builtin/BuiltinTestSupport.h"
 
 namespace {
@@ -111,6 +112,7 @@ TEST_F(AssetsTest, BadFilesFailWithTheFileAndTheFault) {
       {"M/BadTexture.mat.json", R"({"textures": {"_MainTex": "T/Bad"}})", material,
        {"M/BadTexture.mat.json", "\"T/Bad.png\" is not a valid Texture2D"}},
       {"S/Bad.wav", "RIFF....WAVE", ResolveError<AudioClip>, {"\"S/Bad.wav\"", "AudioClip"}},
+      {"U/Bad.png", "GIF89a", ResolveError<Sprite>, {"\"U/Bad.png\"", "Sprite"}},
       {"O/Index.obj", "v 0 0 0\nv 1 0 0\nf 1 2 3\n", mesh, {"\"O/Index.obj\"", "line 3", "position index 3"}},
       {"O/Short.obj", "# one\nv 0 0\n", mesh, {"O/Short.obj", "line 2", "x y z"}},
       {"O/NaN.obj", "v nan 0 0\n", mesh, {"O/NaN.obj", "line 1", "not finite"}},

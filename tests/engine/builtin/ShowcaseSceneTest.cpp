@@ -24,6 +24,12 @@
 #include "engine/scene/SceneDocument.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/resources/Texture2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "tests/engine/builtin/BuiltinTestSupport.h"
 
 namespace {
@@ -89,10 +95,22 @@ TEST_F(ShowcaseScene, EveryComponentArrivesWithItsFields) {
   EXPECT_EQ(confetti->layer(), LayerMask::NameToLayer("Confetti"));
   EXPECT_EQ(confetti->GetComponent<ParticleSystem>()->burstCount, 40);
 
-  // Every engine type of the file is in the registry under its class name.
+  const Handle<GameObject> play = Find("Play");
+  const Handle<Image> image = play->GetComponent<Image>();
+  ASSERT_TRUE(image && image->sprite);
+  ASSERT_TRUE(image->sprite->texture());
+  EXPECT_EQ(image->sprite->texture()->width(), 4);
+  EXPECT_EQ(play->GetComponent<Button>()->targetGraphic, Handle<Graphic>(image));
+  EXPECT_EQ(Find("Label")->GetComponent<Text>()->text, "PLAY");
+  EXPECT_TRUE(Find("Sound")->GetComponent<Toggle>()->isOn());
+  EXPECT_EQ(Find("Stages")->GetComponent<Dropdown>()->options.size(), 2u);
+
+  // Every engine type is in the registry under its class name.
   for (const char* type : {"MeshFilter", "MeshRenderer", "SkinnedMeshRenderer", "Camera", "LineRenderer",
                            "ParticleSystem", "Animator", "AudioSource", "Rigidbody", "BoxCollider", "SphereCollider",
-                           "CapsuleCollider", "CharacterJoint", "ProceduralRope"})
+                           "CapsuleCollider", "CharacterJoint", "ProceduralRope", "RectTransform", "Canvas",
+                           "CanvasScaler", "CanvasGroup", "Image", "Text", "Button", "Toggle", "ToggleGroup",
+                           "Dropdown", "EventTrigger", "EventSystem"})
     EXPECT_TRUE(ComponentRegistry::Find(type)) << type;
 }
 
