@@ -22,6 +22,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneDocument.h"
+#include "engine/scene/SceneDump.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/resources/Texture2D.h"
@@ -127,6 +128,14 @@ TEST_F(ShowcaseScene, TheRopeIsBuiltOnItsMeshObjectAndHangsFromTheHook) {
   for (int i = 0; i < 50; ++i) Engine::Frame(0.02f);
   EXPECT_NEAR(rope->bones()[0]->position().y, 4.7f, 0.05f);
   EXPECT_NEAR(rope->bones()[5]->position().y, 2.2f, 0.15f);
+}
+
+// The debug dump writes assets back as the paths the file gave, procedural ones included.
+TEST_F(ShowcaseScene, DumpNamesAssetsByTheirPaths) {
+  const std::string dump = SceneDump::LoadedScenes().dump();
+  for (const char* path : {"Procedural/Box?size=12,0.2,6", "Engine/Materials/Floor", "Engine/Meshes/Wedge",
+                           "Engine/Animations/Person", "Engine/Avatars/Person", "Engine/Sounds/Click"})
+    EXPECT_NE(dump.find(path), std::string::npos) << path;
 }
 
 // A controller read from a file reaches the animator without its setter: the
