@@ -1,5 +1,11 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/log/Debug.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UILayout.h"
@@ -40,6 +46,17 @@ void RectTransform::SyncWithParentRect(const Rect& parentRect) {
   // position is the new anchored position.
   if (current != lastWrittenLocal_) anchoredPosition_ = current - (synced_ ? lastReference_ : reference);
   const Vector2 wanted = reference + anchoredPosition_;
+  if (!std::isfinite(wanted.x) || !std::isfinite(wanted.y)) {
+    // NaN or infinite anchors, pivot or position (scene data): the object is
+    // left where it is, and said once rather than every frame.
+    if (!warnedNotFinite_) {
+      Debug::LogError("RectTransform of '" + name() + "': anchors, pivot, size or anchored position are not finite; layout skipped");
+      warnedNotFinite_ = true;
+    }
+    lastWrittenLocal_ = current;
+    return;
+  }
+  warnedNotFinite_ = false;
   if (wanted != current) t.SetLocalPosition(Vector3(wanted.x, wanted.y, local.z));
   // The Transform refuses non-finite values; remember what it really holds.
   const Vector3 after = t.localPosition();
@@ -54,6 +71,10 @@ Vector2 RectTransform::anchoredPosition() {
 }
 
 void RectTransform::SetAnchoredPosition(const Vector2& value) {
+  if (!std::isfinite(value.x) || !std::isfinite(value.y)) {
+    throw std::invalid_argument("RectTransform of '" + name() + "': anchored position (" + std::to_string(value.x) + ", " +
+                                std::to_string(value.y) + ") is not finite");
+  }
   const Rect parentRect = ParentRect();
   SyncWithParentRect(parentRect);
   anchoredPosition_ = value;

@@ -56,7 +56,8 @@ class RectTransform final : public Component {
 
   void Awake() override;
 
-  // The pivot's offset from the anchor reference point, canvas units.
+  // The pivot's offset from the anchor reference point, canvas units. A
+  // value that is not finite is refused (std::invalid_argument).
   Vector2 anchoredPosition();
   void SetAnchoredPosition(const Vector2& value);
   // (anchoredPosition, local z).
@@ -88,6 +89,7 @@ class RectTransform final : public Component {
   Vector2 lastWrittenLocal_{0.0f, 0.0f};
   Vector2 lastReference_{0.0f, 0.0f};
   bool synced_ = false;
+  bool warnedNotFinite_ = false;
 
   Vector2 ReferencePoint(const Rect& parentRect) const;
   Rect ParentRect() const;

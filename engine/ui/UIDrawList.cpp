@@ -1,6 +1,7 @@
 #include "engine/ui/UIDrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -65,7 +66,9 @@ std::vector<UICanvasDrawList> Build() {
         item.text = text->text;
         item.font = text->font;
         item.fontSize = text->fontSize;
-        item.fontSizePixels = static_cast<float>(text->fontSize) * list.scaleFactor;
+        // The vertical scale of the whole chain (canvas scale, scaled parents, tweens).
+        const Matrix4x4& m = node.screenFromLocal;
+        item.fontSizePixels = static_cast<float>(text->fontSize) * std::hypot(m(0, 1), m(1, 1));
         item.alignment = text->alignment;
       }
       item.screenRect = Bounds(item.corners);

@@ -40,8 +40,9 @@ struct UIDrawItem {
   std::shared_ptr<Sprite> sprite;
   std::shared_ptr<Texture2D> texture;
   Rect uvRect{0.0f, 0.0f, 1.0f, 1.0f};
-  // Text: the string, the font name, the size in pixels (font size times the
-  // canvas scale factor) and the alignment in the rectangle.
+  // Text: the string, the font name, the size in canvas units and in pixels
+  // (times the canvas scale factor and the scales of the objects above) and
+  // the alignment in the rectangle.
   std::string text;
   std::string font;
   float fontSizePixels = 0.0f;

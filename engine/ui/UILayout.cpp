@@ -78,6 +78,16 @@ Vector2 ToScreen(const Matrix4x4& m, float x, float y) {
   return {p.x, p.y};
 }
 
+bool Finite(const Matrix4x4& m) {
+  for (int i = 0; i < 16; ++i) {
+    if (!std::isfinite(m[i])) return false;
+  }
+  return true;
+}
+bool Finite(const Rect& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+}
+
 struct Walker {
   std::vector<UIGraphicNode>* out;
   std::vector<Selectable*> selectables;  // scratch, per object
@@ -128,6 +138,7 @@ struct Walker {
     for (size_t i = firstGraphic; i < graphics.size(); ++i) {
       Graphic* graphic = graphics[i];
       if (!graphic->isActiveAndEnabled()) continue;
+      if (!Finite(matrix) || !Finite(rect)) continue;  // bad scene values: neither drawn nor hit
       UIGraphicNode node;
       node.graphic = Handle<Graphic>(graphic);
       node.screenFromLocal = matrix;

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIDrawList.h"
 #include "tests/engine/ui/UiTestScene.h"
 
@@ -140,4 +141,17 @@ TEST_F(HitTestTest, DrawListCarriesWhatARendererNeeds) {
   EXPECT_NEAR(item.screenRect.height, 2 * 50, 1e-3f);
   EXPECT_NEAR(item.uvRect.x, 0.75f, 1e-6f);
   EXPECT_NEAR(item.uvRect.width, 0.25f, 1e-6f);
+
+  // Text size in pixels follows the canvas scale and the scales above it.
+  Handle<GameObject> holder = MakeBox("Holder", top->transform(), Rect(0, 0, 10, 10));
+  holder->transform()->SetLocalScale(Vector3(1.5f, 1.5f, 1));
+  Handle<Text> label = MakeBox("Label", holder->transform(), Rect(0, 0, 100, 20))->AddComponent<Text>();
+  label->fontSize = 30;
+  label->alignment = TextAnchor::MiddleCenter;
+  label->text = "LEVEL 001";
+  const UIDrawItem text = UIDrawList::Build()[1].items.back();
+  EXPECT_EQ(text.kind, UIDrawItem::Kind::Text);
+  EXPECT_EQ(text.text, "LEVEL 001");
+  EXPECT_EQ(text.alignment, TextAnchor::MiddleCenter);
+  EXPECT_NEAR(text.fontSizePixels, 30 * 2 * 1.5f, 1e-3f);
 }

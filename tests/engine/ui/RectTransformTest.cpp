@@ -149,3 +149,22 @@ TEST_F(RectTransformTest, CanvasRefusesAnUnusableScaleFactor) {
   for (float bad : {0.0f, -1.0f, NAN, INFINITY}) EXPECT_THROW(canvas->SetScaleFactor(bad), std::invalid_argument);
   EXPECT_EQ(canvas->scaleFactor(), 1.0f);
 }
+
+TEST_F(RectTransformTest, NonFiniteLayoutIsRefusedOrSkippedWithOneError) {
+  Handle<Canvas> canvas = MakeCanvas("Canvas");
+  MakeEventSystem();
+  Handle<Image> image = MakeImage("Broken", canvas->transform(), Rect(0, 0, 1080, 1920));
+  Handle<RectTransform> rt = image->rectTransform();
+  EXPECT_THROW(rt->SetAnchoredPosition(Vector2(NAN, 0)), std::invalid_argument);
+  EXPECT_THROW(rt->SetAnchoredPosition3D(Vector3(0, INFINITY, 0)), std::invalid_argument);
+
+  LogCapture capture;
+  rt->anchorMin = Vector2(NAN, 0);  // scene data cannot be refused when written
+  Frame();
+  Frame();
+  EXPECT_EQ(TopHit({500, 500}), "");
+  size_t errors = 0;
+  for (const auto& e : capture.Entries()) errors += e.level == LogLevel::Error && e.text.find("'Broken'") != std::string::npos;
+  EXPECT_EQ(errors, 1u);
+  EXPECT_TRUE(std::isfinite(image->transform()->localPosition().x));
+}
