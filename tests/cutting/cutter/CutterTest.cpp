@@ -1,6 +1,7 @@
 // The cutter component: plane conversion, requests, completion order, failures.
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -167,23 +168,31 @@ TEST_F(CutterRequests, FailureCallsTheCallbackThenOnFailedAndBuildsNothing) {
   EXPECT_EQ(box->transform()->localScale(), Vector3::one()) << "a failed cut leaves the target alone";
 }
 
-TEST_F(CutterRequests, TwoRequestsForOneTargetEachBuildTheirPieces) {
+TEST_F(CutterRequests, TwoRequestsForOneTargetAreCutFromTheirOwnSnapshots) {
   cutter->SetAutoDestroyTarget(false);
-  int done = 0;
-  std::vector<float> pieceCentres;
-  auto callback = [&](bool ok, const std::vector<Handle<GameObject>>& pieces, const CutterPlane&, const std::any&) {
+  // Per request (user data 1 or 2): the x range its two pieces cover in the world.
+  std::map<int, std::pair<float, float>> spans;
+  auto callback = [&](bool ok, const std::vector<Handle<GameObject>>& pieces, const CutterPlane&, const std::any& u) {
     ASSERT_TRUE(ok);
-    ++done;
-    for (const Handle<GameObject>& p : pieces) pieceCentres.push_back(p->GetComponent<MeshRenderer>()->bounds().center.x);
+    ASSERT_EQ(pieces.size(), 2u);
+    std::pair<float, float> span{1e9f, -1e9f};
+    for (const Handle<GameObject>& p : pieces) {
+      const Bounds b = p->GetComponent<MeshRenderer>()->bounds();
+      span.first = std::min(span.first, b.min().x);
+      span.second = std::max(span.second, b.max().x);
+    }
+    spans[std::any_cast<int>(u)] = span;
   };
-  ASSERT_TRUE(cutter->Cut(target, Vector3(-0.25f, 0, 0), Vector3(1, 0, 0), callback));
-  ASSERT_TRUE(cutter->Cut(target, Vector3(0.25f, 0, 0), Vector3(1, 0, 0), callback));
-  ASSERT_TRUE(StepUntil([&] { return done == 2; }));
-  ASSERT_EQ(pieceCentres.size(), 4u);
-  std::sort(pieceCentres.begin(), pieceCentres.end());
-  // Pieces of the cut at -0.25 (centres -0.375, 0.125) and at 0.25 (-0.125, 0.375).
-  EXPECT_NEAR(pieceCentres[0], -0.375f, 1e-4f);
-  EXPECT_NEAR(pieceCentres[3], 0.375f, 1e-4f);
+  ASSERT_TRUE(cutter->Cut(target, Vector3(-0.25f, 0, 0), Vector3(1, 0, 0), callback, 1));
+  // The target changes before the first job is back: the second request sees
+  // the new mesh, the first keeps the one of its own request.
+  box->GetComponent<MeshFilter>()->SetMesh(ProceduralMesh::Box(Vector3(2, 2, 2)));
+  ASSERT_TRUE(cutter->Cut(target, Vector3(0.25f, 0, 0), Vector3(1, 0, 0), callback, 2));
+  ASSERT_TRUE(StepUntil([&] { return spans.size() == 2; }));
+  EXPECT_NEAR(spans[1].first, -0.5f, 1e-4f);
+  EXPECT_NEAR(spans[1].second, 0.5f, 1e-4f);
+  EXPECT_NEAR(spans[2].first, -1.0f, 1e-4f);
+  EXPECT_NEAR(spans[2].second, 1.0f, 1e-4f);
   EXPECT_EQ(box->transform()->localScale(), Vector3::one()) << "AutoDestroyTarget false keeps the target whole";
   EXPECT_TRUE(box);
 }
@@ -235,12 +244,15 @@ TEST_F(CutterRequests, RequestsThatCannotBeTakenEndAtOnceWithAnErrorNamingTheObj
   noHolder->SetMesh(plain->transform());
   const CutterDemoScene rope = BuildDemoRope(CutterDemoSceneDef(), "BrokenRope");
   Object::DestroyImmediate(rope.bones[3]->gameObject());
+  const CutterDemoScene rootless = BuildDemoRope(CutterDemoSceneDef(), "RootlessRope");
+  rootless.renderer->SetRootBone(Handle<Transform>());
 
   struct Case {
     Handle<CutterTarget> target;
     Vector3 position;
     Vector3 normal;
     std::string named;
+    bool needAnimation = false;
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<Case> cases = {
@@ -250,8 +262,11 @@ TEST_F(CutterRequests, RequestsThatCannotBeTakenEndAtOnceWithAnErrorNamingTheObj
       {target, Vector3(nan, 0, 0), Vector3(1, 0, 0), "Box"},
       {target, Vector3::zero(), Vector3(0, nan, 0), "Box"},
       {Handle<CutterTarget>(), Vector3::zero(), Vector3(1, 0, 0), "Cutter"},
+      // Animated pieces copy the skeleton from the root bone.
+      {rootless.target, Vector3::zero(), Vector3(1, 0, 0), "RootlessRopeMesh", true},
   };
   for (const Case& c : cases) {
+    cutter->SetNeedAnimation(c.needAnimation);
     LogCapture log;
     EXPECT_FALSE(cutter->Cut(c.target, c.position, c.normal, Recorder("bad"), std::string()));
     const std::vector<LogCapture::Entry> lines = log.Entries();
