@@ -62,6 +62,7 @@ void RegisterComponents() {
   ComponentRegistry::Register<LineRenderer>();
   ComponentRegistry::Register<ParticleSystem>();
   RegisterSampleComponents();
+  RegisterGfxComponents();  // the viewer scene's helpers
 }
 
 bool TakeGfxArgumentOrExplain(const std::vector<std::string>& args, std::size_t& i, GfxRunOptions& gfx) {

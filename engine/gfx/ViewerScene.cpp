@@ -4,10 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/gfx/GlRenderer.h"
 #include "engine/math/Quaternion.h"
 #include "engine/mesh/ProceduralMesh.h"
 #include "engine/render/Camera.h"
@@ -17,6 +15,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -43,11 +47,10 @@ Handle<GameObject> Solid(const char* name, std::shared_ptr<Mesh> mesh, const Vec
 
 void ViewerRopeSwing::Update() {
   const float phase = std::sin(kTwoPi * Time::time() / periodSeconds);
-  // Bone 0 is the first child; each next bone is the child of the one before.
-  Handle<Transform> bone = transform()->childCount() > 0 ? transform()->GetChild(0) : Handle<Transform>();
+  Handle<Transform> bone = transform()->Find(bonePrefix + "0");
   for (int i = 0; bone; ++i) {
-    bone->SetLocalRotation(Quaternion::Euler({0, 0, amplitudeDegrees * phase * (i == 0 ? 1.0f : 1.0f + 0.1f * i)}));
-    bone = bone->childCount() > 0 ? bone->GetChild(0) : Handle<Transform>();
+    bone->SetLocalRotation(Quaternion::Euler({0, 0, amplitudeDegrees * phase * (1.0f + 0.1f * static_cast<float>(i))}));
+    bone = bone->Find(bonePrefix + std::to_string(i + 1));
   }
 }
 
@@ -58,24 +61,9 @@ void ViewerDissolve::Update() {
   renderer->sharedMaterial()->SetFloat("_Destruction", t < 0.5f ? 2 * t : 2 - 2 * t);
 }
 
-void ViewerLabel::OnEnable() {
-  Handle<ViewerLabel> self(this);
-  source_ = GlRenderer::AddUiSource([self](UiPainter& ui) {
-    const ViewerLabel* label = self.Get();
-    if (label == nullptr) return;
-    const float scale = static_cast<float>(Screen::height()) / 2208.0f;
-    const float size = label->fontSize * scale;
-    const float top = static_cast<float>(Screen::height()) - label->topMargin * scale;
-    const float w = static_cast<float>(Screen::width());
-    ui.DrawRect(Rect(0, top - size * 1.6f, w, size * 1.6f), Color(0, 0, 0, 0.35f));
-    ui.DrawText(Rect(0, top - size * 1.6f, w, size * 1.6f), label->text, size, label->color,
-                UiTextAnchor::MiddleCenter);
-  });
-}
-
-void ViewerLabel::OnDisable() {
-  GlRenderer::RemoveUiSource(source_);
-  source_ = 0;
+void RegisterGfxComponents() {
+  ComponentRegistry::Register<ViewerRopeSwing>();
+  ComponentRegistry::Register<ViewerDissolve>();
 }
 
 void ViewerScene::Build() {
@@ -172,7 +160,29 @@ void ViewerScene::Build() {
                         Color(0.5f, 1, 0.4f, 1), Color(1, 0.5f, 0.9f, 1)};
   particles->Play();
 
-  auto label = GameObject::Create("Title");
-  auto text = label->AddComponent<ViewerLabel>();
+  // The title: a canvas scaled from the reference 1242 x 2208, a dark band
+  // across the top with the text centred in it.
+  auto canvasObject = GameObject::Create("Canvas");
+  canvasObject->AddComponent<Canvas>();
+  canvasObject->AddComponent<CanvasScaler>();
+  auto band = GameObject::Create("Title band");
+  band->transform()->SetParent(canvasObject->transform(), false);
+  auto bandRect = band->AddComponent<RectTransform>();
+  bandRect->anchorMin = Vector2(0, 1);
+  bandRect->anchorMax = Vector2(1, 1);
+  bandRect->pivot = Vector2(0.5f, 1);
+  bandRect->sizeDelta = Vector2(0, 110);
+  bandRect->SetAnchoredPosition(Vector2(0, -110));
+  band->AddComponent<Image>()->SetColor(Color(0, 0, 0, 0.35f));
+  auto title = GameObject::Create("Title");
+  title->transform()->SetParent(band->transform(), false);
+  auto titleRect = title->AddComponent<RectTransform>();
+  titleRect->anchorMin = Vector2(0, 0);
+  titleRect->anchorMax = Vector2(1, 1);
+  titleRect->sizeDelta = Vector2(0, 0);
+  auto text = title->AddComponent<Text>();
   text->text = "Scindra viewer";
+  text->fontSize = 64;
+  text->alignment = TextAnchor::MiddleCenter;
+  text->SetColor(Color::white());
 }

@@ -2,7 +2,7 @@
 // a board with a figure (capsule body, sphere head) on it, a skinned rope
 // swinging from above, a piece dissolving and coming back ("_Destruction"),
 // a swipe ribbon, confetti on the "Confetti" layer drawn only by a second
-// (UI) camera, and a screen label. Built in code into the active scene.
+// (UI) camera, and a title on a UI canvas. Built in code into the active scene.
 //
 // Main thread only.
 #pragma once
@@ -11,43 +11,40 @@
 
 #include "engine/core/MonoBehaviour.h"
 #include "engine/math/Color.h"
-#include "engine/math/Rect.h"
+#include "engine/scene/SerializedFields.h"
 
 class Material;
 
-// Swings the bones of a rope (its own transform's descendants) back and
-// forth about z, each bone a little more than the one above it.
+// Swings the bones of a rope back and forth about z, each bone a little more
+// than the one above it. Bone 0 is the child of this object named
+// bonePrefix + "0", bone i + 1 the child of bone i named bonePrefix + (i + 1)
+// (as ProceduralRope and ViewerScene name them).
 class ViewerRopeSwing : public MonoBehaviour {
  public:
+  std::string bonePrefix = "Bone";
   float amplitudeDegrees = 2.5f;  // per bone
   float periodSeconds = 2.4f;
   void Update() override;
+
+  SCINDRA_FIELDS(ViewerRopeSwing, bonePrefix, amplitudeDegrees, periodSeconds)
 };
 
-// Runs a material's "_Destruction" from 0 to 1 and back, over periodSeconds.
+// Runs the "_Destruction" of its renderer's material from 0 to 1 and back,
+// over periodSeconds.
 class ViewerDissolve : public MonoBehaviour {
  public:
   float periodSeconds = 3.0f;
   void Update() override;
-};
 
-// A text label drawn over the scene while it is enabled, in screen pixels
-// relative to the screen's top (so it stays up there in any window size).
-class ViewerLabel : public MonoBehaviour {
- public:
-  std::string text = "Label";
-  float fontSize = 64.0f;      // pixels at 1242 x 2208; scaled with the screen's height
-  float topMargin = 120.0f;    // pixels from the top, at 1242 x 2208
-  Color color = Color::white();
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  int32_t source_ = 0;
+  SCINDRA_FIELDS(ViewerDissolve, periodSeconds)
 };
 
 struct ViewerScene {
   // Builds the scene's objects into the active scene (layer 8 is named
-  // "Confetti" if no layer has that name yet).
+  // "Confetti" if no layer has that name yet). The same scene as a file:
+  // assets/Scenes/Viewer.scene.json.
   static void Build();
 };
+
+// Makes the viewer's components known to scene files.
+void RegisterGfxComponents();
