@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ class Dropdown final : public Selectable, public IPointerClickHandler {
   // Removes every option; value becomes 0.
   void ClearOptions();
   void AddOptions(const std::vector<std::string>& texts);
+  // AddOptions({"a", "b"}) would otherwise read as an iterator pair.
+  void AddOptions(std::initializer_list<std::string> texts) { AddOptions(std::vector<std::string>(texts)); }
   void AddOptions(const std::vector<OptionData>& newOptions);
   // Writes the chosen option into the caption (empty text without options).
   void RefreshShownValue();

@@ -157,6 +157,27 @@ TEST_F(DropdownTest, ListOpensAboveWhenThereIsNoRoomBelow) {
   EXPECT_FALSE(dropdown->IsExpanded());
 }
 
+TEST_F(DropdownTest, AnOpenListGoesWithItsDropdown) {
+  dropdown->AddOptions({"a", "b"});
+  Click({500, 1240});
+  ASSERT_TRUE(dropdown->IsExpanded());
+  // Destroyed with the whole canvas, list included, in one go.
+  Object::DestroyImmediate(canvas->gameObject());
+  Frame();
+  EXPECT_FALSE(GameObject::Find("Dropdown List"));
+
+  // Destroyed alone: the list under the canvas goes too.
+  SetUp();
+  dropdown->AddOptions({"a", "b"});
+  Click({500, 1240});
+  ASSERT_TRUE(dropdown->IsExpanded());
+  Object::Destroy(dropdown->gameObject());
+  Frame();
+  EXPECT_FALSE(GameObject::Find("Dropdown List"));
+  EXPECT_FALSE(GameObject::Find("Blocker"));
+  Click({100, 100});  // nothing left to hit, nothing to crash on
+}
+
 TEST(UIEventTest, CopiesHaveTheirOwnListeners) {
   int calls = 0;
   UIEvent<> original;
