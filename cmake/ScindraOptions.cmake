@@ -5,10 +5,11 @@ add_library(Scindra::options ALIAS scindra_options)
 
 target_compile_options(scindra_options INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers>)
-# GCC 12 reports -Wrestrict / -Wstringop-overflow falsely inside libstdc++'s
-# string code at -O2 and above; they say nothing about our code.
-target_compile_options(scindra_options INTERFACE
-  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overflow>)
+# GCC 12 reports -Wrestrict, -Wstringop-overflow and -Warray-bounds falsely
+# inside libstdc++'s string code at -O2 and above; they say nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(scindra_options INTERFACE -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+endif()
 if(SCINDRA_WERROR)
   target_compile_options(scindra_options INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-Werror>)
 endif()
@@ -45,6 +46,8 @@ function(scindra_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LINKS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE scindra_options ${T_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # GoogleTest's headers are the largest part of every test file's compile.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
   # Every test program that starts threads also runs under ThreadSanitizer;
   # `scindra_thread_tests` builds just those.
   if("threads" IN_LIST T_LABELS)
