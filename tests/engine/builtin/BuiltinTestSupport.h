@@ -38,7 +38,7 @@ class BuiltinTest : public ::testing::Test {
 
   // The shipped resources folder (assets/Resources) as the root.
   static void UseShippedResources() {
-    Resources::SetRoot(std::string(SCINDRA_ASSETS) + "/Resources");
+    Resources::SetRoot((std::filesystem::path(SCINDRA_ASSETS) / "Resources").string());
     AssetResolver::Default().ClearCache();
   }
 

@@ -40,9 +40,10 @@ class ShowcaseScene : public BuiltinTest {
   void SetUp() override {
     BuiltinTest::SetUp();
     UseShippedResources();
-    ProjectSettings::Load(std::string(SCINDRA_ASSETS) + "/ProjectSettings.json");
+    const std::filesystem::path assets(SCINDRA_ASSETS);
+    ProjectSettings::Load((assets / "ProjectSettings.json").string());
     LogCapture log;
-    SceneManager::LoadSceneFileImmediate(std::string(SCINDRA_ASSETS) + "/Resources/Engine/Showcase.scene.json");
+    SceneManager::LoadSceneFileImmediate((assets / "Resources" / "Engine" / "Showcase.scene.json").string());
     for (const auto& e : log.Entries()) ADD_FAILURE() << "logged while loading: " << e.text;
   }
   static Handle<GameObject> Find(const char* name) {
