@@ -303,7 +303,8 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
   }
 
   target->Cutted(result);
-  if (_autoDestroyTarget) {
+  // A receiver of the target's notification may have destroyed it already.
+  if (_autoDestroyTarget && info->CutterTarget) {
     target->transform()->SetLocalScale(Vector3::zero());
     Object::Destroy(target->gameObject(), 1.0f);
   }

@@ -151,6 +151,20 @@ TEST_F(CutterRequests, SuccessNotifiesTargetThenRemovesItThenCutterThenCallback)
   EXPECT_GE(Time::time() - cutTime, 1.0f - 1e-3f);
 }
 
+TEST_F(CutterRequests, ATargetDestroyedByItsOwnReceiverStillGivesTheCutterAndCallbackTheirTurn) {
+  target->OnCutted += [&](Handle<CutterTarget> t, const std::vector<Handle<GameObject>>&) {
+    Object::DestroyImmediate(t->gameObject());
+  };
+  int cutterCalls = 0;
+  cutter->OnCutted += [&](const std::vector<Handle<GameObject>>&, const CutterPlane&) { ++cutterCalls; };
+  LogCapture log;
+  ASSERT_TRUE(cutter->Cut(target, Vector3::zero(), Vector3(1, 0, 0), Recorder("self"), std::string("s")));
+  ASSERT_TRUE(StepUntil([&] { return !journal.events.empty(); }));
+  EXPECT_EQ(cutterCalls, 1);
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"callback self ok 2 s"}));
+  for (const LogCapture::Entry& e : log.Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+}
+
 TEST_F(CutterRequests, FailureCallsTheCallbackThenOnFailedAndBuildsNothing) {
   cutter->OnCutted += [&](const std::vector<Handle<GameObject>>&, const CutterPlane&) {
     journal.events.push_back("cutter");
