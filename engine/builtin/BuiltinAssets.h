@@ -20,8 +20,10 @@
 //   "Materials/Broken.mat.json" is not a valid Material: textures._MainTex: ...
 // so that the scene load fails with a message that names the file.
 //
-// Main thread only (the resolver is); the loaders themselves are what
-// Resources runs, under its rules.
+// Register and ExplainKind: main thread, at start-up (they write the
+// resolver and a kind table). LoadOrExplain and LoadMesh only read that table
+// and go through Resources, so the loaders may run on any thread, as
+// Resources allows.
 #pragma once
 
 #include <functional>
