@@ -228,31 +228,7 @@ GlRenderer::GlRenderer() {
   colorProgram_ = std::make_unique<Program>(kColorVertex, kColorFragment, "colour");
 
   glGenVertexArrays(1, &meshVao_);
-  glBindVertexArray(meshVao_);
-  glGenBuffers(1, &meshVbo_);
-  glGenBuffers(1, &meshIbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, meshVbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo_);
-  const GLsizei meshStride = 8 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(6 * sizeof(float)));
-
   glGenVertexArrays(1, &colorVao_);
-  glBindVertexArray(colorVao_);
-  glGenBuffers(1, &colorVbo_);
-  glBindBuffer(GL_ARRAY_BUFFER, colorVbo_);
-  const GLsizei colorStride = sizeof(ColorVertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, colorStride, reinterpret_cast<void*>(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, colorStride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, colorStride, reinterpret_cast<void*>(5 * sizeof(float)));
-  glBindVertexArray(0);
 
   glGenTextures(1, &whiteTexture_);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -266,10 +242,42 @@ GlRenderer::~GlRenderer() {
   for (auto& [key, cached] : textures_) glDeleteTextures(1, &cached.name);
   glDeleteTextures(1, &whiteTexture_);
   if (fontTexture_ != 0) glDeleteTextures(1, &fontTexture_);
-  const GLuint buffers[] = {meshVbo_, meshIbo_, colorVbo_};
-  glDeleteBuffers(3, buffers);
+  if (!streamBuffers_.empty()) glDeleteBuffers(static_cast<GLsizei>(streamBuffers_.size()), streamBuffers_.data());
   const GLuint arrays[] = {meshVao_, colorVao_};
   glDeleteVertexArrays(2, arrays);
+}
+
+// Every upload of a frame goes to a buffer of its own: overwriting a buffer
+// that an earlier draw of the same frame still reads makes a tiling software
+// rasteriser (llvmpipe) draw everything queued so far first, once per draw.
+unsigned GlRenderer::StreamBuffer() {
+  if (streamNext_ >= kMaxStreamBuffers) streamNext_ = 0;  // a caller that never starts a frame
+  if (streamNext_ == streamBuffers_.size()) {
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    streamBuffers_.push_back(name);
+  }
+  return streamBuffers_[streamNext_++];
+}
+
+void GlRenderer::SetMeshAttributes() {
+  const GLsizei stride = 8 * sizeof(float);  // position, normal, uv
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+}
+
+void GlRenderer::SetColorAttributes() {
+  const GLsizei stride = sizeof(ColorVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
 }
 
 int32_t GlRenderer::AddUiSource(UiSource source) {
@@ -341,6 +349,7 @@ void GlRenderer::PurgeTextures() {
 
 void GlRenderer::RenderFrame(int32_t width, int32_t height) {
   stats_ = RenderStats{};
+  streamNext_ = 0;
   PurgeTextures();
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -516,10 +525,11 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
     }
   }
   const auto indices = mesh.trianglesView(item.subMesh);
-  glBindBuffer(GL_ARRAY_BUFFER, meshVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, StreamBuffer());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(float)), vertexScratch_.data(),
                GL_STREAM_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo_);
+  SetMeshAttributes();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, StreamBuffer());
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(int32_t)), indices.data(),
                GL_STREAM_DRAW);
 
@@ -552,9 +562,10 @@ void GlRenderer::DrawColorTriangles(const std::vector<ColorVertex>& vertices, co
   glUseProgram(p.name);
   currentProgram_ = &p;
   glBindVertexArray(colorVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, colorVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, StreamBuffer());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)), vertices.data(),
                GL_STREAM_DRAW);
+  SetColorAttributes();
   glUniformMatrix4fv(p["uMvp"], 1, GL_FALSE, mvp.data());
   glUniform1i(p["uTexture"], 0);
   glUniform1i(p["uMode"], mode);

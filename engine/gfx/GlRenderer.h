@@ -124,8 +124,14 @@ class GlRenderer {
     bool orthographic = false;
   } frame_;
   std::unique_ptr<Program> colorProgram_;
-  unsigned meshVao_ = 0, meshVbo_ = 0, meshIbo_ = 0;
-  unsigned colorVao_ = 0, colorVbo_ = 0;
+  unsigned StreamBuffer();
+  void SetMeshAttributes();
+  void SetColorAttributes();
+
+  unsigned meshVao_ = 0, colorVao_ = 0;
+  static constexpr std::size_t kMaxStreamBuffers = 4096;
+  std::vector<unsigned> streamBuffers_;
+  std::size_t streamNext_ = 0;
   unsigned whiteTexture_ = 0;
   struct CachedTexture {
     std::weak_ptr<Texture2D> asset;
