@@ -170,12 +170,10 @@ bool GameWindow::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-          Application::SetPaused(true);
-        }
-        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-          Application::SetPaused(false);
-        }
+        // Minimising is what going to the background is on a phone; a mere
+        // focus change is not (the game reports every resume).
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::SetPaused(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) Application::SetPaused(false);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {

@@ -3,8 +3,9 @@
 //
 // PumpEvents turns SDL's events into engine input: mouse buttons and touches
 // (first finger = pointer 0) become pointer events in drawable pixels with
-// the origin at the bottom left, keys become KeyDown / KeyUp, and a resize
-// updates Screen. Present swaps, holding the vertical-sync setting of
+// the origin at the bottom left, keys become KeyDown / KeyUp, a resize
+// updates Screen, and minimising / restoring pauses and resumes the
+// application (Application::SetPaused). Present swaps, holding the vertical-sync setting of
 // QualitySettings::vSyncCount (changes are applied at the next Present).
 //
 // Main thread only (SDL's video functions are).
