@@ -1,9 +1,22 @@
 #include "engine/scene/AssetResolver.h"
 
+#include "engine/core/Engine.h"
 #include "engine/resources/Resources.h"
 
 AssetResolver& AssetResolver::Default() {
   static AssetResolver resolver;
+  // A reset engine (tests, the headless runner) starts from the files again,
+  // so a resources folder changed in between is read afresh.
+  static const bool hooked = [] {
+    FrameHook hook;
+    hook.phase = FramePhase::EndOfFrame;
+    hook.name = "asset cache";
+    hook.run = [] {};
+    hook.reset = [] { resolver.ClearCache(); };
+    Engine::AddHook(std::move(hook));
+    return true;
+  }();
+  (void)hooked;
   return resolver;
 }
 
