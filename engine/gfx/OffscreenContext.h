@@ -21,6 +21,9 @@ class OffscreenContext {
 
   // Makes the context current again (after another context was used).
   bool MakeCurrent();
+  // Leaves the thread with no current context, so that a window's context
+  // (GLX or EGL, through libglvnd) can be made current next.
+  void Release();
   // "llvmpipe (LLVM 15.0.6, 256 bits)" and the like.
   std::string rendererName() const;
 

@@ -21,13 +21,14 @@ ScreenshotRecorder::ScreenshotRecorder(std::string folder, int32_t every) : fold
   std::string error;
   offscreen_ = OffscreenRenderer::Create(error);
   if (!offscreen_) throw std::runtime_error("screenshots: " + error);
+  offscreen_->context().Release();  // a window may draw with its own context between shots
   // Late in the Render phase, after whatever else draws in it.
   hook_ = ScopedHook(FramePhase::Render, "screenshots", [this] { OnRender(); }, 1000);
 }
 
 ScreenshotRecorder::~ScreenshotRecorder() {
   hook_ = ScopedHook();
-  offscreen_.reset();
+  offscreen_.reset();  // frees its GL objects and releases its context
 }
 
 std::string ScreenshotRecorder::PathFor(int32_t frame) const {
@@ -40,6 +41,7 @@ void ScreenshotRecorder::OnRender() {
   const int32_t frame = Time::frameCount();
   if (failed_ || (frame - 1) % every_ != 0) return;
   const auto image = offscreen_->Capture();
+  offscreen_->context().Release();
   std::string error;
   if (!PngWriter::Write(*image, PathFor(frame), error)) {
     failed_ = true;
