@@ -13,6 +13,13 @@
 
 class WidgetsTest : public UiTest {
  public:
+  // Objects of that name, inactive ones included (a closed list is inactive
+  // at once and destroyed at the end of the frame).
+  static size_t Existing(const std::string& name) {
+    size_t n = 0;
+    for (const auto& go : Object::FindObjectsOfType<GameObject>(true)) n += go->name() == name;
+    return n;
+  }
   void SetUp() override {
     UiTest::SetUp();
     canvas = MakeCanvas("Canvas");
@@ -141,8 +148,8 @@ TEST_F(DropdownTest, ClickOpensTheListAndASecondClickChoosesAnEntry) {
   EXPECT_FALSE(dropdown->IsExpanded());
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(dropdown->value(), 2);
-  Frame();  // the closed list is gone at the end of a frame
-  EXPECT_FALSE(GameObject::Find("Dropdown List"));
+  EXPECT_EQ(Existing("Dropdown List"), 0u);  // gone by the end of the frame that closed it
+  EXPECT_EQ(Existing("Blocker"), 0u);
 }
 
 TEST_F(DropdownTest, ListOpensAboveWhenThereIsNoRoomBelow) {
@@ -164,7 +171,7 @@ TEST_F(DropdownTest, AnOpenListGoesWithItsDropdown) {
   // Destroyed with the whole canvas, list included, in one go.
   Object::DestroyImmediate(canvas->gameObject());
   Frame();
-  EXPECT_FALSE(GameObject::Find("Dropdown List"));
+  EXPECT_EQ(Existing("Dropdown List"), 0u);
 
   // Destroyed alone: the list under the canvas goes too.
   SetUp();
@@ -173,8 +180,8 @@ TEST_F(DropdownTest, AnOpenListGoesWithItsDropdown) {
   ASSERT_TRUE(dropdown->IsExpanded());
   Object::Destroy(dropdown->gameObject());
   Frame();
-  EXPECT_FALSE(GameObject::Find("Dropdown List"));
-  EXPECT_FALSE(GameObject::Find("Blocker"));
+  EXPECT_EQ(Existing("Dropdown List"), 0u);
+  EXPECT_EQ(Existing("Blocker"), 0u);
   Click({100, 100});  // nothing left to hit, nothing to crash on
 }
 
