@@ -410,7 +410,11 @@ void GlRenderer::RenderCamera(const Camera& camera, int32_t width, int32_t heigh
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);
+  // The engine's front faces wind clockwise seen from outside; the view
+  // matrix flips z into GL's right-handed view space, and a mirroring model
+  // matrix (negative scale) flips them again (DrawMesh).
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
@@ -429,7 +433,8 @@ void GlRenderer::RenderCamera(const Camera& camera, int32_t width, int32_t heigh
     DrawMesh(item);
   }
 
-  // Ribbons and particles blend over the meshes without writing depth.
+  // Ribbons and particles blend over the meshes without writing depth, from both sides.
+  glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   colorScratch_.clear();
   AppendLines(camera, cameraPosition, colorScratch_);
@@ -540,6 +545,18 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
                                      Contains(shader, "Dissolve"));
   const bool unlit = Contains(shader, "Unlit") || Contains(shader, "Sprite") || Contains(shader, "UI");
   const std::shared_ptr<Texture2D> texture = m != nullptr ? m->mainTexture() : nullptr;
+  // Back faces are culled unless the shader draws both sides ("Double", "TwoSided",
+  // "Cull Off" in its name; cut pieces' caps are faces of their own and need no help).
+  const bool twoSided = Contains(shader, "Double") || Contains(shader, "TwoSided") || Contains(shader, "Cull Off");
+  if (twoSided) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    const float det = item.model(0, 0) * (item.model(1, 1) * item.model(2, 2) - item.model(2, 1) * item.model(1, 2)) -
+                      item.model(0, 1) * (item.model(1, 0) * item.model(2, 2) - item.model(2, 0) * item.model(1, 2)) +
+                      item.model(0, 2) * (item.model(1, 0) * item.model(2, 1) - item.model(2, 0) * item.model(1, 1));
+    glFrontFace(det < 0 ? GL_CCW : GL_CW);
+  }
   Program& p = UseMeshProgram((unlit ? 0 : 1) | (fade ? 2 : 0) | (texture ? 4 : 0));
   glUniformMatrix4fv(p["uModel"], 1, GL_FALSE, item.model.data());
   float normalMatrix[9];

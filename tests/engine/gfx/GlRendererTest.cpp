@@ -180,6 +180,39 @@ TEST_F(GlRendererTest, SubMeshesDrawWithTheirOwnMaterialsAndAMissingOneIsMagenta
   EXPECT_TRUE(Near(At(*image, 0.5f, 0.5f), {255, 0, 255, 255}, 60)) << Describe(At(*image, 0.5f, 0.5f));
 }
 
+// Front faces wind clockwise seen from outside (cross(b - a, c - a) points
+// at the viewer); back faces are culled, also under a mirroring scale,
+// unless the shader draws both sides.
+TEST_F(GlRendererTest, BackFacesAreCulledUnlessTheShaderDrawsBothSides) {
+  struct Case {
+    const char* name;
+    bool reversed;
+    float scaleX;
+    const char* shader;
+    bool visible;
+  };
+  for (const Case c : {Case{"front", false, 1, "Unlit/Color", true}, Case{"back", true, 1, "Unlit/Color", false},
+                       Case{"front mirrored", false, -1, "Unlit/Color", true},
+                       Case{"back mirrored", true, -1, "Unlit/Color", false},
+                       Case{"back, two-sided", true, 1, "Unlit/DoubleSided", true}}) {
+    SCOPED_TRACE(c.name);
+    Engine::Reset();
+    Screen::SetResolution(120, 200);
+    MakeCamera("Camera");
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices({{-2, -2, 0}, {-2, 2, 0}, {2, 2, 0}, {2, -2, 0}});
+    mesh->SetTriangles(c.reversed ? std::vector<int32_t>{0, 2, 1, 0, 3, 2} : std::vector<int32_t>{0, 1, 2, 0, 2, 3});
+    auto go = GameObject::Create("Quad");
+    go->transform()->SetLocalScale({c.scaleX, 1, 1});
+    go->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+    auto material = std::make_shared<Material>(c.shader);
+    material->SetColor(Color::red());
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    const auto image = Capture();
+    EXPECT_EQ(Near(At(*image, 0.5f, 0.5f), {255, 0, 0, 255}), c.visible) << Describe(At(*image, 0.5f, 0.5f));
+  }
+}
+
 TEST_F(GlRendererTest, SkinnedRopeFollowsItsBones) {
   MakeCamera("Camera");
   RopeTubeDef def;
