@@ -21,9 +21,6 @@ struct Affine {
     r.m[11] = a(2, 3);
     return r;
   }
-  void AddScaled(const Affine& a, float w) {
-    for (int i = 0; i < 12; ++i) m[i] += a.m[i] * w;
-  }
   Vector3 Point(const Vector3& p) const {
     return {m[0] * p.x + m[3] * p.y + m[6] * p.z + m[9], m[1] * p.x + m[4] * p.y + m[7] * p.z + m[10],
             m[2] * p.x + m[5] * p.y + m[8] * p.z + m[11]};
@@ -40,6 +37,18 @@ Affine NormalMatrix(const Matrix4x4& a) {
   linear.SetColumn(3, {0, 0, 0, 1});
   linear.SetRow(3, {0, 0, 0, 1});
   return Affine::From(linear.inverse().transpose());
+}
+
+// a after b, for the linear parts (translations ignored): normals only.
+Affine Compose(const Affine& a, const Affine& b) {
+  Affine r;
+  for (int c = 0; c < 3; ++c)
+    for (int row = 0; row < 3; ++row) {
+      float sum = 0.0f;
+      for (int k = 0; k < 3; ++k) sum += a.m[k * 3 + row] * b.m[c * 3 + k];
+      r.m[c * 3 + row] = sum;
+    }
+  return r;
 }
 
 Vector3 Unit(const Vector3& n) {
@@ -75,32 +84,45 @@ Skinning::Result Skinning::Bake(std::span<const Vector3> vertices, std::span<con
     return out;
   }
 
-  // Per bone once: the skin matrix and its normal matrix.
+  // Per bone once: the renderer's matrix times the skin matrix, and the same
+  // for normals, so that each vertex needs one matrix per weighted bone.
+  // Folding the renderer in moves its translation into every bone's matrix;
+  // a vertex whose weights do not sum to 1 gets the missing share of it back
+  // below, so the result is the blend then the renderer, as documented.
   const size_t bones = bindposes.size();
+  const Affine renderer = Affine::From(rendererWorldToLocal);
+  const Affine rendererNormal = NormalMatrix(rendererWorldToLocal);
+  const Vector3 rendererOrigin{renderer.m[9], renderer.m[10], renderer.m[11]};
   std::vector<Affine> skin(bones), skinNormal(bones);
   for (size_t b = 0; b < bones; ++b) {
     const Matrix4x4 k = boneLocalToWorld[b] * bindposes[b];
-    skin[b] = Affine::From(k);
-    if (!normals.empty()) skinNormal[b] = NormalMatrix(k);
+    skin[b] = Affine::From(rendererWorldToLocal * k);
+    if (!normals.empty()) skinNormal[b] = Compose(rendererNormal, NormalMatrix(k));
   }
-  const Affine renderer = Affine::From(rendererWorldToLocal);
-  const Affine rendererNormal = NormalMatrix(rendererWorldToLocal);
 
+  const bool withNormals = !normals.empty();
   for (size_t i = 0; i < n; ++i) {
     const BoneWeight& bw = boneWeights[i];
-    Affine blend, blendNormal;
+    const int32_t index[4] = {bw.boneIndex0, bw.boneIndex1, bw.boneIndex2, bw.boneIndex3};
+    const float weight[4] = {bw.weight0, bw.weight1, bw.weight2, bw.weight3};
+    const Vector3 v = vertices[i];
+    const Vector3 nv = withNormals ? normals[i] : Vector3::zero();
+    Vector3 p = Vector3::zero(), q = Vector3::zero();
+    float total = 0.0f;
     for (int slot = 0; slot < 4; ++slot) {
-      const float w = bw.weight(slot);
+      const float w = weight[slot];
       if (w == 0.0f) continue;
-      const int32_t bone = bw.boneIndex(slot);
+      const int32_t bone = index[slot];
       if (bone < 0 || static_cast<size_t>(bone) >= bones)
         throw std::invalid_argument("Skinning: vertex " + std::to_string(i) + " is weighted to bone " +
                                     std::to_string(bone) + " of " + std::to_string(bones));
-      blend.AddScaled(skin[static_cast<size_t>(bone)], w);
-      if (!normals.empty()) blendNormal.AddScaled(skinNormal[static_cast<size_t>(bone)], w);
+      p += skin[static_cast<size_t>(bone)].Point(v) * w;
+      if (withNormals) q += skinNormal[static_cast<size_t>(bone)].Vector(nv) * w;
+      total += w;
     }
-    out.vertices[i] = renderer.Point(blend.Point(vertices[i]));
-    if (!normals.empty()) out.normals[i] = Unit(rendererNormal.Vector(blendNormal.Vector(normals[i])));
+    if (total != 1.0f) p += rendererOrigin * (1.0f - total);
+    out.vertices[i] = p;
+    if (withNormals) out.normals[i] = Unit(q);
   }
   return out;
 }

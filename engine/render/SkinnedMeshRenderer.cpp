@@ -45,14 +45,14 @@ SkinnedMeshRenderer::Pose SkinnedMeshRenderer::Evaluate() const {
 
 void SkinnedMeshRenderer::BakeMesh(Mesh& mesh) const {
   Pose pose = Evaluate();
-  const Mesh& source = *sharedMesh_;
-  Mesh baked(mesh.name);
+  // The source's uvs and triangles were checked when they were set: copy the
+  // mesh whole instead of setting them again. A baked mesh is not skinned.
+  Mesh baked = *sharedMesh_;
+  baked.name = mesh.name;
+  baked.SetBoneWeights({});
+  baked.SetBindposes({});
   baked.SetVertices(std::move(pose.vertices));
   baked.SetNormals(std::move(pose.normals));
-  baked.SetUV(source.uv());
-  baked.SetSubMeshCount(source.subMeshCount());
-  for (int32_t s = 0; s < source.subMeshCount(); ++s) baked.SetTriangles(source.GetTriangles(s), s, false);
-  baked.RecalculateBounds();
   mesh = std::move(baked);
 }
 
