@@ -163,8 +163,10 @@ void FontAtlas::AppendLine(std::string_view utf8, float x, float baselineY, floa
   const float s = fontSize / kBakeSize;
   float pen = x;
   for (std::size_t i = 0; i < utf8.size();) {
-    const Glyph& g = GlyphFor(NextCodepoint(utf8, i));
-    if (g.x1 > g.x0 && g.y1 > g.y0) {
+    const uint32_t cp = NextCodepoint(utf8, i);
+    const Glyph& g = GlyphFor(cp);
+    const bool blank = cp == ' ' || cp == '\t' || cp == 0xA0;  // nothing to draw, only an advance
+    if (!blank && g.x1 > g.x0 && g.y1 > g.y0) {
       // Glyph offsets are y down from the baseline; the screen here is y up.
       out.push_back(GlyphQuad{pen + g.x0 * s, baselineY - g.y1 * s, pen + g.x1 * s, baselineY - g.y0 * s, g.u0, g.v1,
                               g.u1, g.v0});
