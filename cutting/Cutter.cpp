@@ -1,6 +1,11 @@
 // The cutter component: requests, completion step and piece building.
 #include "cutting/Cutter.h"
 
+#include <chrono>
+
+#include "engine/core/Application.h"
+#include "engine/core/Trace.h"
+
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -129,14 +134,33 @@ bool Cutter::Cut(Handle<CutterTarget> target, const Vector3& position, const Vec
   info->CutterTarget = target;
   info->CutterCallback = std::move(callback);
   info->UserData = std::move(userdata);
+  {
+    std::lock_guard<std::mutex> lock(_inFlightLock);
+    ++_jobsInFlight;
+  }
   _worker->EnqueueTask(std::move(info));
   return true;
 }
 
 void Cutter::Append(LockedList& list, std::shared_ptr<CutterInfo> info) {
-  std::lock_guard<std::mutex> lock(list.lock);
-  list.items.push_back(std::move(info));
-  list.count.store(list.items.size());
+  {
+    std::lock_guard<std::mutex> lock(list.lock);
+    list.items.push_back(std::move(info));
+    list.count.store(list.items.size());
+  }
+  std::lock_guard<std::mutex> lock(_inFlightLock);
+  if (_jobsInFlight > 0) --_jobsInFlight;
+  _inFlightDone.notify_all();
+}
+
+void Cutter::WaitForJobsInFlight() {
+  // Bounded, so that a stuck worker shows up as a warning instead of a hang.
+  constexpr auto kLimit = std::chrono::seconds(10);
+  std::unique_lock<std::mutex> lock(_inFlightLock);
+  if (!_inFlightDone.wait_for(lock, kLimit, [this] { return _jobsInFlight == 0; })) {
+    Debug::LogWarning("Cutter on '" + name() + "': " + std::to_string(_jobsInFlight) +
+                      " cut jobs still running after 10 s; going on without them");
+  }
 }
 
 void Cutter::MoveToQueue(LockedList& list, std::deque<std::shared_ptr<CutterInfo>>& queue) {
@@ -153,6 +177,8 @@ void Cutter::OnCuttedHandler(std::shared_ptr<CutterInfo> info) { Append(_cuttedI
 void Cutter::OnFailedHanlder(std::shared_ptr<CutterInfo> info) { Append(_failedCutInfoList, std::move(info)); }
 
 void Cutter::Update() {
+  // With no worker thread nothing would ever finish: jobs then stay queued.
+  if (Application::isHeadless() && _worker && !_worker->Threadpool().empty()) WaitForJobsInFlight();
   MoveToQueue(_cuttedInfoList, _cuttedInfoQueue);
   while (!_cuttedInfoQueue.empty()) {
     std::shared_ptr<CutterInfo> info = std::move(_cuttedInfoQueue.front());
@@ -177,6 +203,8 @@ void Cutter::Update() {
 }
 
 void Cutter::ReportFailure(const std::shared_ptr<CutterInfo>& info) {
+  const CutterTarget* failed = info->CutterTarget.Get();
+  Trace::Write("cut", {{"target", failed != nullptr ? failed->Name() : std::string()}, {"success", false}});
   if (info->CutterCallback) info->CutterCallback(false, {}, info->CutterPlane, info->UserData);
   const CutterTarget* target = info->CutterTarget.Get();
   if (!OnFailed.empty()) OnFailed.Invoke(target != nullptr ? target->gameObject() : Handle<GameObject>());
@@ -302,6 +330,13 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
     }
   }
 
+  {
+    // Main thread, in completion order: repeatable in headless runs.
+    nlohmann::ordered_json triangles = nlohmann::ordered_json::array();
+    for (const CutterMesh& piece : info->CutterMeshes) triangles.push_back(piece.Triangles.size() / 3);
+    Trace::Write("cut", {{"target", target->Name()}, {"success", true}, {"pieces", result.size()},
+                         {"triangles", triangles}});
+  }
   target->Cutted(result);
   // A receiver of the target's notification may have destroyed it already.
   if (_autoDestroyTarget && info->CutterTarget) {

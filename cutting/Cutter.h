@@ -26,6 +26,7 @@
 
 #include <any>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -123,6 +124,10 @@ class Cutter : public MonoBehaviour {
   };
 
   void Append(LockedList& list, std::shared_ptr<CutterInfo> info);
+  // Headless runs repeat exactly only if a cut's outcome does not depend on
+  // how fast the workers were: there the completion step first waits for
+  // every job requested before it.
+  void WaitForJobsInFlight();
   void MoveToQueue(LockedList& list, std::deque<std::shared_ptr<CutterInfo>>& queue);
   void ReportFailure(const std::shared_ptr<CutterInfo>& info);
   void StopWorker();
@@ -134,6 +139,11 @@ class Cutter : public MonoBehaviour {
   std::unique_ptr<CutWorker> _worker;
   LockedList _cuttedInfoList;
   LockedList _failedCutInfoList;
+  // Jobs queued and not yet handed back by a worker; guarded by its own lock,
+  // taken alone (never with a list's lock held).
+  std::mutex _inFlightLock;
+  std::condition_variable _inFlightDone;
+  int64_t _jobsInFlight = 0;
   std::deque<std::shared_ptr<CutterInfo>> _cuttedInfoQueue;
   std::deque<std::shared_ptr<CutterInfo>> _failedCutInfoQueue;
   bool _isInitialized = false;

@@ -38,6 +38,9 @@ void HeadlessRunner::SetInputScript(InputScript script) {
 
 void HeadlessRunner::OpenTrace(const std::string& path) {
   Trace::OpenFile(path);
+  // The runner's trace must repeat byte for byte: lines that worker threads
+  // log at machine-dependent moments stay on the console only.
+  Trace::SetLinesFromOtherThreads(false);
   ownsTrace_ = true;
 }
 

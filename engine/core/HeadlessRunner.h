@@ -33,6 +33,8 @@ class HeadlessRunner {
 
   void SetInputScript(InputScript script);
   // Opens the trace file (Trace::OpenFile); closed by the runner's destructor.
+  // Opens the trace file; lines logged by other threads (cut workers) are
+  // left out of it, so that the same script gives the same trace.
   void OpenTrace(const std::string& path);
 
   // One frame: queues this frame's scripted events, then Engine::Frame.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct TraceState {
   std::atomic<int32_t> frame{0};
   std::atomic<double> time{0.0};
   int listenerId = -1;  // main thread only
+  // The thread that opened the trace, and whether other threads' lines count.
+  std::atomic<std::thread::id> owner{};
+  std::atomic<bool> otherThreads{true};
   std::vector<TracedValue> values;  // main thread only
   Trace::ValueId lastValueId = 0;
 };
@@ -69,6 +73,7 @@ void PublishClock(TraceState& s) {
 
 void OnLogLine(void* user, LogLevel level, std::string_view message) {
   auto& s = *static_cast<TraceState*>(user);
+  if (!s.otherThreads.load() && std::this_thread::get_id() != s.owner.load()) return;
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.out == nullptr) return;
   nlohmann::ordered_json line = Header(s, "log");
@@ -130,6 +135,7 @@ void Trace::Open(std::ostream& out) {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.out = &out;
   }
+  s.owner.store(std::this_thread::get_id());
   StartListening(s);
 }
 
@@ -189,4 +195,7 @@ void Trace::UnregisterValue(ValueId id) {
 void Trace::Reset() {
   Close();
   State().values.clear();
+  State().otherThreads.store(true);
 }
+
+void Trace::SetLinesFromOtherThreads(bool keep) { State().otherThreads.store(keep); }

@@ -45,6 +45,12 @@ class Trace {
   static ValueId RegisterValue(std::string name, std::function<nlohmann::ordered_json()> getter);
   static void UnregisterValue(ValueId id);
 
+  // Whether log lines written by threads other than the one that opened the
+  // trace are traced (default: yes). Worker threads log at moments that
+  // depend on the machine, so runs that must repeat byte for byte (the
+  // headless runner's trace) leave them out; the console still shows them.
+  static void SetLinesFromOtherThreads(bool keep);
+
   // Removes every registration and closes the trace (Engine::Reset calls it).
   static void Reset();
 };
