@@ -270,6 +270,34 @@ TEST_F(GlRendererTest, LineRibbonAndParticlesFaceTheCamera) {
   EXPECT_TRUE(Near(At(*image, 0.5f, 0.76f), {255, 0, 0, 255}, 20)) << Describe(At(*image, 0.5f, 0.76f));
 }
 
+// Texture2D rows run from the top of the image; v = 0 is its bottom, on
+// meshes as on UI images: the picture stands the right way up on both.
+TEST_F(GlRendererTest, TexturesStandTheRightWayUpOnMeshesAndImages) {
+  auto texture = std::make_shared<Texture2D>(2, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 2; ++x) texture->SetPixel32(x, y, y < 4 ? Color32{255, 0, 0, 255} : Color32{0, 255, 0, 255});
+  }  // the upper half red, the lower half green
+  MakeCamera("Camera");
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices({{-3, -2, 0}, {-3, 2, 0}, {-1, 2, 0}, {-1, -2, 0}});
+  mesh->SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+  auto quad = GameObject::Create("Poster");
+  quad->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+  auto material = std::make_shared<Material>("Unlit/Texture");
+  material->SetMainTexture(texture);
+  quad->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  const int32_t id = GlRenderer::AddUiSource([texture](UiPainter& ui) { ui.DrawImage(Rect(80, 60, 30, 80), texture); });
+  const auto image = Capture();
+  GlRenderer::RemoveUiSource(id);
+  // The mesh quad covers x 0.1 ... 0.43 of the picture (from -3 to -1 at 10 units, 60 degrees).
+  EXPECT_TRUE(Near(At(*image, 0.25f, 0.62f), {255, 0, 0, 255}, 40)) << Describe(At(*image, 0.25f, 0.62f));
+  EXPECT_TRUE(Near(At(*image, 0.25f, 0.38f), {0, 255, 0, 255}, 40)) << Describe(At(*image, 0.25f, 0.38f));
+  const auto pixel = [&](int x, int y) { return image->GetPixel32(x, image->height() - 1 - y); };
+  EXPECT_TRUE(Near(pixel(95, 125), {255, 0, 0, 255}, 40)) << Describe(pixel(95, 125));
+  EXPECT_TRUE(Near(pixel(95, 75), {0, 255, 0, 255}, 40)) << Describe(pixel(95, 75));
+}
+
 TEST_F(GlRendererTest, UiTextAndImagesDrawOverTheScene) {
   MakeCamera("Camera");
   MakeBox("Box", {0, 0, 0}, {20, 20, 1}, Unlit(Color::black()));
