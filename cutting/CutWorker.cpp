@@ -2,6 +2,9 @@
 #include "cutting/CutWorker.h"
 
 #include <pthread.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <exception>
 #include <stdexcept>
@@ -17,7 +20,31 @@ int32_t CutWorker::ProcessorCount() {
 
 CutWorker::CutWorker() : CutWorker(ProcessorCount()) {}
 
-CutWorker::CutWorker(int32_t threadNum) { SetupThread(threadNum); }
+namespace {
+
+// Every cut allocates its two result meshes afresh, each well above glibc's
+// default mmap threshold (128 KiB), so by default each buffer is mapped and
+// unmapped again: fresh zeroed pages and page faults whose kernel locks
+// serialise the workers (measured: 1 000 rope cuts on 15 threads ran 9.8x
+// faster than on one, 12.5x with this). Raising the thresholds lets freed
+// buffers be reused. Process-wide; done once, by the first worker.
+void KeepLargeBuffersForReuse() {
+#if defined(__GLIBC__)
+  static const bool tuned = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    return true;
+  }();
+  (void)tuned;
+#endif
+}
+
+}  // namespace
+
+CutWorker::CutWorker(int32_t threadNum) {
+  KeepLargeBuffersForReuse();
+  SetupThread(threadNum);
+}
 
 CutWorker::~CutWorker() { Stop(); }
 

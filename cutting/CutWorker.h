@@ -39,6 +39,9 @@ class CutWorker {
   CutWorker();
   // threadNum threads; 0 starts none (tasks then stay queued). Negative
   // counts are std::invalid_argument.
+  // The first worker of the process also raises glibc's mmap and trim
+  // thresholds, so that the large result buffers of cuts are reused instead
+  // of mapped afresh for every cut (see CutWorker.cpp).
   explicit CutWorker(int32_t threadNum);
   ~CutWorker();
   CutWorker(const CutWorker&) = delete;
