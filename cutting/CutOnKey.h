@@ -20,6 +20,10 @@ class CutOnKey : public MonoBehaviour {
   Handle<CutterTarget> target;
   // false: normal (1, 0, 0); true: a swipe from the upper left to the lower right.
   bool swipeLike = false;
+  // After a cut, let the lower piece fall for a moment (gravity, world units
+  // per second squared), so that the cut can be seen: a rope without physics
+  // bones would otherwise stay in place in two pieces. 0 leaves the pieces be.
+  float dropGravity = 0.0f;
 
   void Update() override;
 
@@ -32,7 +36,10 @@ class CutOnKey : public MonoBehaviour {
   // cutter refused the request.
   bool CutNow();
 
-  SCINDRA_FIELDS(CutOnKey, cutter, target, swipeLike)
+  SCINDRA_FIELDS(CutOnKey, cutter, target, swipeLike, dropGravity)
+
+ private:
+  IEnumerator Drop(Handle<Transform> container);
 };
 
 }  // namespace Scindra

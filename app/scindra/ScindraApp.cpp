@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/scindra/SampleComponents.h"
+#include "cutting/CuttingComponents.h"
 #include "engine/builtin/EngineTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -63,6 +64,7 @@ void RegisterComponents() {
   ComponentRegistry::Register<ParticleSystem>();
   RegisterSampleComponents();
   RegisterGfxComponents();  // the viewer scene's helpers
+  Scindra::RegisterCuttingComponents();
 }
 
 bool TakeGfxArgumentOrExplain(const std::vector<std::string>& args, std::size_t& i, GfxRunOptions& gfx) {

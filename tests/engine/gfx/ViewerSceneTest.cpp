@@ -2,6 +2,7 @@
 // and show the same picture.
 #include "engine/gfx/ViewerScene.h"
 
+#include "cutting/CuttingComponents.h"
 #include "engine/builtin/EngineTypes.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/LayerMask.h"
@@ -24,6 +25,7 @@ class ViewerSceneTest : public GfxTest {
     Resources::SetRoot(std::string(SCINDRA_ASSETS) + "/Resources");
     RegisterEngineTypes();
     RegisterGfxComponents();
+    Scindra::RegisterCuttingComponents();  // the scene file's cut demo
   }
 
   // The picture half a second in (the rope swinging, confetti in the air).
