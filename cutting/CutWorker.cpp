@@ -153,6 +153,7 @@ void CutWorker::CutProc(const std::any& args) {
   // the job, the main thread may read it, so the error paths leave it alone.
   try {
     if (!info->CutterObject) throw std::invalid_argument("the cut job has no snapshot");
+    info->CutterObject->CompleteSnapshot();
     std::optional<MeshCut::Pieces> pieces = _meshCut.Cut(*info->CutterObject, info->CutterPlane);
     if (_stopping.load()) return;
     if (pieces) {

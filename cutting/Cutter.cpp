@@ -118,7 +118,9 @@ bool Cutter::Cut(Handle<CutterTarget> target, const Vector3& position, const Vec
   auto info = std::make_shared<CutterInfo>();
   try {
     info->CutterPlane = ToMeshSpace(*target, position, normal);
-    auto object = std::make_shared<CutterObject>(target, false);
+    // The skinning arithmetic of a skinned source runs on the worker; only
+    // the engine reads happen here.
+    auto object = std::make_shared<CutterObject>(target, false, CutterObject::SkinnedBake::Deferred);
     if (_needAnimation && !object->NeedsScaleAdjust) {
       const Handle<SkinnedMeshRenderer> renderer = target->SceneObject()->GetComponent<SkinnedMeshRenderer>();
       if (!renderer->rootBone()) {

@@ -22,7 +22,9 @@ class CutterTarget;
 struct CutterInfo {
   Handle<::Scindra::CutterTarget> CutterTarget;  // main thread only
   ::Scindra::CutterPlane CutterPlane;            // in the target's mesh space
-  std::shared_ptr<const ::Scindra::CutterObject> CutterObject;
+  // Not const: a deferred skinned snapshot is completed by the worker that
+  // runs the job, before the cut.
+  std::shared_ptr<::Scindra::CutterObject> CutterObject;
   ::Scindra::CutterCallback CutterCallback;      // may be empty
   // The cut's result, written by the worker: [left piece, right piece]; empty
   // until the job has run and after a failed cut.

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "engine/mesh/Skinning.h"
+
 #include "cutting/CutterTarget.h"
 #include "cutting/MeshCut.h"
 #include "engine/core/Transform.h"
@@ -12,7 +14,19 @@
 
 namespace Scindra {
 
-CutterObject::CutterObject(Handle<CutterTarget> target, bool needAnimation) : _target(target) {
+struct CutterObject::PendingBake {
+  std::string meshName;
+  std::vector<Vector3> vertices;
+  std::vector<Vector3> normals;
+  std::vector<Vector2> uv;
+  std::vector<BoneWeight> boneWeights;
+  std::vector<Matrix4x4> sourceBindposes;
+  std::vector<std::vector<int32_t>> subMeshes;
+  std::vector<Matrix4x4> boneLocalToWorld;
+  Matrix4x4 worldToBaked;  // the renderer's lossy scale times its world-to-local
+};
+
+CutterObject::CutterObject(Handle<CutterTarget> target, bool needAnimation, SkinnedBake bake) : _target(target) {
   (void)needAnimation;  // the snapshot is the same either way
   if (!target) throw std::invalid_argument("CutterObject: the cutter target is empty or destroyed");
   const Handle<Transform> meshTransform = target->MeshTransform();
@@ -21,7 +35,8 @@ CutterObject::CutterObject(Handle<CutterTarget> target, bool needAnimation) : _t
                                 "' has no mesh transform (set its Mesh)");
   }
   _name = meshTransform->name();
-  GetMeshInfo(meshTransform->gameObject(), _mesh, _bindposes);
+  GetMeshInfo(meshTransform->gameObject(), _mesh, _bindposes, bake);
+  if (_pending) return;  // the mesh and its snapshot come with CompleteSnapshot
   if (!_mesh) {
     throw std::invalid_argument("CutterObject: mesh object '" + _name + "' of cutter target '" + target->name() +
                                 "' carries neither a MeshFilter with a mesh nor a SkinnedMeshRenderer with a mesh");
@@ -32,8 +47,27 @@ CutterObject::CutterObject(Handle<CutterTarget> target, bool needAnimation) : _t
 CutterObject::CutterObject(::Scindra::CutterMesh mesh, std::string name)
     : CutterMesh(std::move(mesh)), NeedsScaleAdjust(true), _name(std::move(name)) {}
 
+void CutterObject::CompleteSnapshot() {
+  if (!_pending) return;
+  const std::shared_ptr<PendingBake> p = std::move(_pending);
+  // As SkinnedMeshRenderer::BakeMesh would have baked it at request time,
+  // with the source's bone weights set on the result.
+  Skinning::Result posed = Skinning::Bake(p->vertices, p->normals, p->boneWeights, p->sourceBindposes,
+                                          p->boneLocalToWorld, p->worldToBaked);
+  auto baked = std::make_shared<::Mesh>(p->meshName);
+  baked->SetVertices(std::move(posed.vertices));
+  baked->SetNormals(std::move(posed.normals));
+  baked->SetUV(std::move(p->uv));
+  baked->SetSubMeshCount(static_cast<int32_t>(p->subMeshes.size()));
+  for (size_t s = 0; s < p->subMeshes.size(); ++s)
+    baked->SetTriangles(std::move(p->subMeshes[s]), static_cast<int32_t>(s), false);
+  baked->SetBoneWeights(std::move(p->boneWeights));
+  _mesh = baked;
+  CutterMesh = ::Scindra::CutterMesh(_mesh);
+}
+
 void CutterObject::GetMeshInfo(Handle<GameObject> object, std::shared_ptr<::Mesh>& outMesh,
-                               std::vector<Matrix4x4>& outBindposes) {
+                               std::vector<Matrix4x4>& outBindposes, SkinnedBake bake) {
   if (const Handle<MeshFilter> filter = object->GetComponent<MeshFilter>()) {
     NeedsScaleAdjust = true;
     // A holder without any mesh would get an empty new one from mesh(): that is
@@ -59,9 +93,32 @@ void CutterObject::GetMeshInfo(Handle<GameObject> object, std::shared_ptr<::Mesh
     }
   }
 
-  auto baked = std::make_shared<::Mesh>(source->name);
-  renderer->BakeMesh(*baked);
-  baked->SetBoneWeights(source->boneWeights());
+  std::shared_ptr<::Mesh> baked;
+  if (bake == SkinnedBake::Deferred && !bones.empty()) {
+    // Copies of everything the bake reads; the arithmetic runs on the worker.
+    auto pending = std::make_shared<PendingBake>();
+    pending->meshName = source->name;
+    pending->vertices = source->vertices();
+    pending->normals = source->normals();
+    pending->uv = source->uv();
+    pending->boneWeights = source->boneWeights();
+    pending->sourceBindposes = source->bindposes();
+    pending->subMeshes.reserve(static_cast<size_t>(source->subMeshCount()));
+    for (int32_t s = 0; s < source->subMeshCount(); ++s) pending->subMeshes.push_back(source->GetTriangles(s));
+    pending->boneLocalToWorld.reserve(bones.size());
+    for (const Handle<Transform>& bone : bones) pending->boneLocalToWorld.push_back(bone->localToWorldMatrix());
+    const Transform& self = *renderer->transform();
+    pending->worldToBaked = Matrix4x4::Scale(self.localToWorldMatrix().lossyScale()) * self.worldToLocalMatrix();
+    if (pending->sourceBindposes.size() != pending->boneLocalToWorld.size())
+      throw std::invalid_argument("CutterObject: the skinned renderer on '" + object->name() + "' has " +
+                                  std::to_string(bones.size()) + " bones for " +
+                                  std::to_string(pending->sourceBindposes.size()) + " bind poses");
+    _pending = std::move(pending);
+  } else {
+    baked = std::make_shared<::Mesh>(source->name);
+    renderer->BakeMesh(*baked);
+    baked->SetBoneWeights(source->boneWeights());
+  }
 
   // Bind pose i maps a baked point through the inverse of the target object's
   // local scale, into the world with the mesh object's current placement, and
@@ -77,6 +134,8 @@ void CutterObject::GetMeshInfo(Handle<GameObject> object, std::shared_ptr<::Mesh
 }
 
 std::optional<MeshCut::Pieces> MeshCut::Cut(const CutterObject& victim, const CutterPlane& blade) const {
+  if (!victim.IsComplete())
+    throw std::logic_error("MeshCut::Cut: the snapshot of '" + victim.Name() + "' is not baked yet (CompleteSnapshot)");
   return Cut(victim.CutterMesh, blade);
 }
 

@@ -7,6 +7,13 @@
 // Made on the main thread; afterwards immutable, so a worker may read
 // CutterMesh and SubMeshCount while the main thread leaves it alone, and the
 // main thread reads Bindposes and NeedsScaleAdjust once the job is back.
+//
+// A skinned source may be baked later (SkinnedBake::Deferred, as the cutter
+// component asks): the constructor then reads everything the bake needs from
+// the engine (copies of the source mesh's arrays, the bones' and the
+// renderer's matrices) and CompleteSnapshot, called on the worker, does the
+// skinning arithmetic and fills Mesh() and CutterMesh. The result is the same
+// as a bake in the constructor; the main thread only pays for the copies.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +38,15 @@ class CutterObject {
   // object, when the target is gone, has no mesh transform, its mesh object
   // carries neither a mesh holder (with a mesh) nor a skinned renderer (with a
   // mesh), or a bone entry of the skinned renderer is empty.
-  CutterObject(Handle<CutterTarget> target, bool needAnimation);
+  enum class SkinnedBake { Now, Deferred };
+  CutterObject(Handle<CutterTarget> target, bool needAnimation, SkinnedBake bake = SkinnedBake::Now);
+
+  // Bakes a deferred skinned snapshot (nothing to do otherwise, or a second
+  // time). Any thread, but one call at a time and before anyone reads Mesh()
+  // or CutterMesh. Throws std::invalid_argument when the copied arrays cannot
+  // be baked (a weight on a bone that does not exist, say).
+  void CompleteSnapshot();
+  bool IsComplete() const { return _pending == nullptr; }
 
   // A source made from plain arrays (tools, tests): no engine mesh, no bind
   // poses, NeedsScaleAdjust true, no target. Any thread.
@@ -52,7 +67,11 @@ class CutterObject {
 
  private:
   void GetMeshInfo(Handle<GameObject> target, std::shared_ptr<::Mesh>& outMesh,
-                   std::vector<Matrix4x4>& outBindposes);
+                   std::vector<Matrix4x4>& outBindposes, SkinnedBake bake);
+
+  // What a deferred bake reads, copied on the main thread.
+  struct PendingBake;
+  std::shared_ptr<PendingBake> _pending;
 
   std::shared_ptr<::Mesh> _mesh;
   std::vector<Matrix4x4> _bindposes;

@@ -197,7 +197,7 @@ void BM_Throughput1000Cuts(benchmark::State& state) {
   const CutterDemoScene scene = BuildDemoRope(CutterDemoSceneDef(), "Rope");
   // Each job carries its own snapshot, as real requests do (taken outside the timing).
   constexpr int kCuts = 1000;
-  std::vector<std::shared_ptr<const CutterObject>> snapshots;
+  std::vector<std::shared_ptr<CutterObject>> snapshots;
   for (int i = 0; i < kCuts; ++i) snapshots.push_back(std::make_shared<CutterObject>(scene.target, false));
   const CutterPlane plane = Cutter::ToMeshSpace(*scene.target, RopeMiddle(scene), Vector3(1, 0.2f, 0));
 

@@ -145,6 +145,30 @@ TEST_F(CutterObjectTest, SkinnedRopeIsBakedWithBindPosesUndoingTheTargetScale) {
   EXPECT_NE(object.Mesh(), scene.renderer->sharedMesh());
 }
 
+TEST_F(CutterObjectTest, ADeferredSkinnedBakeEqualsTheBakeAtRequestTime) {
+  CutterDemoSceneDef def;
+  def.scale = Vector3(2, 1, 2);
+  const CutterDemoScene scene = BuildDemoRope(def, "Rope");
+  const CutterObject now(scene.target, true);
+  CutterObject later(scene.target, true, CutterObject::SkinnedBake::Deferred);
+  EXPECT_FALSE(later.IsComplete());
+  // The pose the bake reads is the one at request time, not at completion.
+  scene.bones[3]->SetLocalRotation(Quaternion::Euler(0, 0, 40));
+  EXPECT_THROW(MeshCut().Cut(later, CutterPlane({0, 0, 0}, {0, 1, 0})), std::logic_error);
+  later.CompleteSnapshot();
+  ASSERT_TRUE(later.IsComplete());
+  ASSERT_EQ(later.CutterMesh.Vertices.size(), now.CutterMesh.Vertices.size());
+  for (size_t v = 0; v < now.CutterMesh.Vertices.size(); ++v) {
+    CutterTesting::ExpectNear(later.CutterMesh.Vertices[v], now.CutterMesh.Vertices[v], 1e-4f);
+    CutterTesting::ExpectNear(later.CutterMesh.Normals[v], now.CutterMesh.Normals[v], 1e-4f);
+  }
+  EXPECT_EQ(later.CutterMesh.UVs, now.CutterMesh.UVs);
+  EXPECT_EQ(later.CutterMesh.BoneWeights, now.CutterMesh.BoneWeights);
+  EXPECT_EQ(later.CutterMesh.GetIndices(0), now.CutterMesh.GetIndices(0));
+  EXPECT_EQ(later.Bindposes().size(), now.Bindposes().size());
+  EXPECT_EQ(later.Mesh()->name, now.Mesh()->name);
+}
+
 TEST_F(CutterObjectTest, SourcesThatCannotBeSnapshotAreRefused) {
   // No mesh transform.
   const Handle<CutterTarget> bare = GameObject::Create("Bare")->AddComponent<CutterTarget>();
