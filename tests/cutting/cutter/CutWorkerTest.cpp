@@ -41,11 +41,11 @@ struct Outcomes {
     worker.OnFailed += [this](std::shared_ptr<CutterInfo> info) { Record(false, std::move(info)); };
   }
   void Record(bool success, std::shared_ptr<CutterInfo> info) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      (success ? cutted : failed)++;
-      order.push_back(std::move(info));
-    }
+    // Notified under the lock: the waiting test may end, and destroy this,
+    // as soon as it sees the count.
+    std::lock_guard<std::mutex> lock(mutex);
+    (success ? cutted : failed)++;
+    order.push_back(std::move(info));
     changed.notify_all();
   }
   bool WaitForTotal(int total) {
