@@ -92,7 +92,14 @@ void SendTo(Collider& self, Call&& call) {
     if (object == nullptr || !object->activeInHierarchy()) continue;
     for (const Handle<MonoBehaviour>& h : object->GetComponents<MonoBehaviour>()) {
       MonoBehaviour* mb = h.Get();
-      if (mb != nullptr && mb->engineAwoken()) call(*mb);
+      if (mb == nullptr || !mb->engineAwoken()) continue;
+      // One failing receiver must not cost the others their contact, nor the
+      // rest of the step its callbacks.
+      try {
+        call(*mb);
+      } catch (const std::exception& e) {
+        Debug::LogError("Contact callback of " + mb->ToString() + " failed: " + e.what());
+      }
     }
   }
 }

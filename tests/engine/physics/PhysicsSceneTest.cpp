@@ -154,6 +154,34 @@ TEST_F(PhysicsScene, CatchAndStrikeReachBothObjectsOnceEach) {
   EXPECT_EQ(boardLog->entries.size(), 2u);
 }
 
+// Throws from its contact callbacks.
+class ThrowingReceiver : public MonoBehaviour {
+ public:
+  void OnTriggerEnter(Collider&) override { throw std::runtime_error("trigger receiver broke"); }
+};
+
+TEST_F(PhysicsScene, AThrowingContactReceiverIsLoggedAndTheOthersStillHear) {
+  Physics::SetGravity({0, 0, 0});
+  Handle<GameObject> zone = Box("Zone", {0, 0, 0}, {1, 1, 1}, false);
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  zone->AddComponent<ThrowingReceiver>();
+  auto zoneLog = zone->AddComponent<ContactRecorder>();
+  Handle<GameObject> ball = Box("Ball", {-3, 0, 0}, {0.4f, 0.4f, 0.4f}, true);
+  ball->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  auto ballLog = ball->AddComponent<ContactRecorder>();
+  LogCapture log;
+  for (int i = 1; i <= 100; ++i) {
+    ball->GetComponent<Rigidbody>()->MovePosition({-3.0f + 0.03f * static_cast<float>(i), 0, 0});
+    Steps(1);
+  }
+  EXPECT_EQ(zoneLog->Count(true), 1);
+  EXPECT_EQ(ballLog->Count(true), 1);
+  int errors = 0;
+  for (const LogCapture::Entry& e : log.Entries())
+    errors += e.level == LogLevel::Error && e.text.find("trigger receiver broke") != std::string::npos;
+  EXPECT_EQ(errors, 1);
+}
+
 TEST_F(PhysicsScene, SphereCastAllFindsEveryColliderInDistanceOrder) {
   // Made out of order, at x = 6, 2, 4; the swept sphere has radius 0.25.
   for (float x : {6.0f, 2.0f, 4.0f}) Box("Bone" + std::to_string(static_cast<int>(x)), {x, 0, 0}, {1, 1, 1}, false);
