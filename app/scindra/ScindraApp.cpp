@@ -55,13 +55,6 @@ std::string AssetsDir(const ScindraOptions& options) {
 void RegisterComponents() {
   // Every engine component and asset loader (materials, meshes, animator controllers, ...).
   RegisterEngineTypes();
-  RegisterPhysicsComponents();
-  ComponentRegistry::Register<Camera>();
-  ComponentRegistry::Register<MeshFilter>();
-  ComponentRegistry::Register<MeshRenderer>();
-  ComponentRegistry::Register<SkinnedMeshRenderer>();
-  ComponentRegistry::Register<LineRenderer>();
-  ComponentRegistry::Register<ParticleSystem>();
   RegisterSampleComponents();
   RegisterGfxComponents();  // the viewer scene's helpers
   Scindra::RegisterCuttingComponents();
