@@ -11,40 +11,40 @@ Vector3 Matrix4x4::MultiplyPoint(const Vector3& p) const {
   return {r.x * inv, r.y * inv, r.z * inv};
 }
 
-// Cofactor expansion through the 2x2 sub-determinants of the two top and the
-// two bottom rows (the usual "Laplace by 2x2 blocks" scheme).
-float Matrix4x4::determinant() const {
-  const Matrix4x4& m = *this;
-  const float s0 = m(0, 0) * m(1, 1) - m(1, 0) * m(0, 1);
-  const float s1 = m(0, 0) * m(1, 2) - m(1, 0) * m(0, 2);
-  const float s2 = m(0, 0) * m(1, 3) - m(1, 0) * m(0, 3);
-  const float s3 = m(0, 1) * m(1, 2) - m(1, 1) * m(0, 2);
-  const float s4 = m(0, 1) * m(1, 3) - m(1, 1) * m(0, 3);
-  const float s5 = m(0, 2) * m(1, 3) - m(1, 2) * m(0, 3);
-  const float c5 = m(2, 2) * m(3, 3) - m(3, 2) * m(2, 3);
-  const float c4 = m(2, 1) * m(3, 3) - m(3, 1) * m(2, 3);
-  const float c3 = m(2, 1) * m(3, 2) - m(3, 1) * m(2, 2);
-  const float c2 = m(2, 0) * m(3, 3) - m(3, 0) * m(2, 3);
-  const float c1 = m(2, 0) * m(3, 2) - m(3, 0) * m(2, 2);
-  const float c0 = m(2, 0) * m(3, 1) - m(3, 0) * m(2, 1);
-  return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-}
+namespace {
+
+// The 2x2 sub-determinants of the two top rows (s) and the two bottom rows
+// (c) of a matrix: cofactor expansion by 2x2 blocks (the usual "Laplace by
+// 2x2 blocks" scheme) builds both the determinant and the inverse from them.
+struct BlockMinors {
+  float s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5;
+
+  explicit BlockMinors(const Matrix4x4& m)
+      : s0(m(0, 0) * m(1, 1) - m(1, 0) * m(0, 1)),
+        s1(m(0, 0) * m(1, 2) - m(1, 0) * m(0, 2)),
+        s2(m(0, 0) * m(1, 3) - m(1, 0) * m(0, 3)),
+        s3(m(0, 1) * m(1, 2) - m(1, 1) * m(0, 2)),
+        s4(m(0, 1) * m(1, 3) - m(1, 1) * m(0, 3)),
+        s5(m(0, 2) * m(1, 3) - m(1, 2) * m(0, 3)),
+        c0(m(2, 0) * m(3, 1) - m(3, 0) * m(2, 1)),
+        c1(m(2, 0) * m(3, 2) - m(3, 0) * m(2, 2)),
+        c2(m(2, 0) * m(3, 3) - m(3, 0) * m(2, 3)),
+        c3(m(2, 1) * m(3, 2) - m(3, 1) * m(2, 2)),
+        c4(m(2, 1) * m(3, 3) - m(3, 1) * m(2, 3)),
+        c5(m(2, 2) * m(3, 3) - m(3, 2) * m(2, 3)) {}
+
+  float Determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
+};
+
+}  // namespace
+
+float Matrix4x4::determinant() const { return BlockMinors(*this).Determinant(); }
 
 Matrix4x4 Matrix4x4::inverse() const {
   const Matrix4x4& m = *this;
-  const float s0 = m(0, 0) * m(1, 1) - m(1, 0) * m(0, 1);
-  const float s1 = m(0, 0) * m(1, 2) - m(1, 0) * m(0, 2);
-  const float s2 = m(0, 0) * m(1, 3) - m(1, 0) * m(0, 3);
-  const float s3 = m(0, 1) * m(1, 2) - m(1, 1) * m(0, 2);
-  const float s4 = m(0, 1) * m(1, 3) - m(1, 1) * m(0, 3);
-  const float s5 = m(0, 2) * m(1, 3) - m(1, 2) * m(0, 3);
-  const float c5 = m(2, 2) * m(3, 3) - m(3, 2) * m(2, 3);
-  const float c4 = m(2, 1) * m(3, 3) - m(3, 1) * m(2, 3);
-  const float c3 = m(2, 1) * m(3, 2) - m(3, 1) * m(2, 2);
-  const float c2 = m(2, 0) * m(3, 3) - m(3, 0) * m(2, 3);
-  const float c1 = m(2, 0) * m(3, 2) - m(3, 0) * m(2, 2);
-  const float c0 = m(2, 0) * m(3, 1) - m(3, 0) * m(2, 1);
-  const float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+  const BlockMinors b(m);
+  const auto [s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5] = b;
+  const float det = b.Determinant();
   if (det == 0.0f || !std::isfinite(det)) return zero();
   const float k = 1.0f / det;
   Matrix4x4 r;
