@@ -13,23 +13,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "engine/builtin/EngineTypes.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 // The widgets' declared fields work with the scene loader: a screen written
 // as a file is laid out and takes the pointer like one built in code.
 TEST_F(UiTest, AScreenLoadedFromAFileIsLaidOutAndTakesThePointer) {
-  ComponentRegistry::Register<RectTransform>();
-  ComponentRegistry::Register<Canvas>();
-  ComponentRegistry::Register<CanvasScaler>();
-  ComponentRegistry::Register<CanvasGroup>();
-  ComponentRegistry::Register<Image>();
-  ComponentRegistry::Register<Text>();
-  ComponentRegistry::Register<Button>();
-  ComponentRegistry::Register<Toggle>();
-  ComponentRegistry::Register<ToggleGroup>();
-  ComponentRegistry::Register<Dropdown>();
-  ComponentRegistry::Register<EventTrigger>("EventTrigger");
-  ComponentRegistry::Register<EventSystem>();
+  RegisterUiTypes();  // the widgets as the program registers them
   AssetResolver assets;
   assets.Register<Sprite>("Sprite", [](const std::string& path) {
     return path == "UI/Play" ? Sprite::Create(nullptr, Rect(0, 0, 8, 8), path) : nullptr;
