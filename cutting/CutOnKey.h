@@ -8,13 +8,13 @@
 
 #include "cutting/Cutter.h"
 #include "cutting/CutterTarget.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/SerializedFields.h"
 
 namespace Scindra {
 
-class CutOnKey : public MonoBehaviour {
+class CutOnKey : public Script {
  public:
   Handle<Cutter> cutter;
   Handle<CutterTarget> target;

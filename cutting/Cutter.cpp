@@ -55,7 +55,7 @@ std::shared_ptr<Mesh> MakePieceMesh(const CutterMesh& piece, const CutterObject*
 }  // namespace
 
 Cutter::Cutter(const Cutter& other)
-    : MonoBehaviour(other),
+    : Script(other),
       _autoDestroyTarget(other._autoDestroyTarget),
       _needAnimation(other._needAnimation),
       _cutDefaultMaterial(other._cutDefaultMaterial),

@@ -39,7 +39,7 @@
 #include "cutting/CutterCallback.h"
 #include "cutting/CutterInfo.h"
 #include "cutting/CutterPlane.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/core/Multicast.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Material.h"
@@ -49,7 +49,7 @@ namespace Scindra {
 
 class CutterTarget;
 
-class Cutter : public MonoBehaviour {
+class Cutter : public Script {
  public:
   Cutter() = default;
   // A clone takes the authored settings; it starts its own worker.

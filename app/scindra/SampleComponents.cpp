@@ -25,7 +25,7 @@ std::string Pixels(const Vector3& p) {
 void KeepAcrossLoads::Awake() { Object::DontDestroyOnLoad(Handle<Object>(gameObject())); }
 
 Spinner::Spinner(const Spinner& other)
-    : MonoBehaviour(other), axis(other.axis), degreesPerSecond(other.degreesPerSecond), traceName(other.traceName) {}
+    : Script(other), axis(other.axis), degreesPerSecond(other.degreesPerSecond), traceName(other.traceName) {}
 
 void Spinner::Start() {
   if (traceName.empty()) return;

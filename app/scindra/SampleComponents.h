@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/core/Trace.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/SerializedFields.h"
 
 // Marks its object's tree to survive scene loads (like the UI root).
-class KeepAcrossLoads : public MonoBehaviour {
+class KeepAcrossLoads : public Script {
  public:
   void Awake() override;
   SCINDRA_FIELDS(KeepAcrossLoads)
@@ -19,7 +19,7 @@ class KeepAcrossLoads : public MonoBehaviour {
 
 // Turns its object about `axis` at `degreesPerSecond` (game time); with a
 // `traceName` its local Euler angles are a traced value.
-class Spinner : public MonoBehaviour {
+class Spinner : public Script {
  public:
   Spinner() = default;
   Spinner(const Spinner& other);
@@ -40,7 +40,7 @@ class Spinner : public MonoBehaviour {
 
 // Logs pointer presses and releases (pixels), and on a release loads the scene
 // `loadOnRelease` when it is a build index (>= 0).
-class PointerLogger : public MonoBehaviour {
+class PointerLogger : public Script {
  public:
   void Update() override;
 

@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 
 namespace {
 
-class Spinner : public MonoBehaviour {
+class Spinner : public Script {
  public:
   float angle = 0.0f;
   void Update() override { angle += 90.0f * Time::deltaTime(); }
 };
 
-class Waiter : public MonoBehaviour {
+class Waiter : public Script {
  public:
   IEnumerator Loop() {
     for (;;) co_yield nullptr;

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Debug.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-class BenchMover : public MonoBehaviour {
+class BenchMover : public Script {
  public:
   enum class Mode { Idle, Swing, Lift };
   SCINDRA_NESTED_ENUM_NAMES(Mode, Idle, Swing, Lift)

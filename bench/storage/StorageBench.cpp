@@ -2,8 +2,8 @@
 // against the same calls on the in-memory store, opening a store of 1000 keys, and the
 // JSON of the save record.
 #include "engine/log/Debug.h"
-#include "engine/serialization/JsonUtility.h"
-#include "engine/storage/PlayerPrefs.h"
+#include "engine/serialization/JsonRecord.h"
+#include "engine/storage/PreferenceStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,26 +32,26 @@ class SaveData {
 
 void BM_SaveInMemory(benchmark::State& state) {
   Debug::SetConsoleEnabled(false);
-  PlayerPrefs::OpenInMemory();
+  PreferenceStore::OpenInMemory();
   int n = 0;
   for (auto _ : state) {
-    PlayerPrefs::SetString("save", std::to_string(++n));
-    benchmark::DoNotOptimize(PlayerPrefs::Save());
+    PreferenceStore::SetString("save", std::to_string(++n));
+    benchmark::DoNotOptimize(PreferenceStore::Save());
   }
-  PlayerPrefs::Close();
+  PreferenceStore::Close();
 }
 BENCHMARK(BM_SaveInMemory);
 
 void BM_SaveToFile(benchmark::State& state) {
   Debug::SetConsoleEnabled(false);
   const std::string path = TempStore("prefs.sqlite3");
-  PlayerPrefs::Open(path);
+  PreferenceStore::Open(path);
   int n = 0;
   for (auto _ : state) {
-    PlayerPrefs::SetString("save", R"({"isOffSE":false,"isOffVibration":true,"coinCount":)" + std::to_string(++n) + "}");
-    if (!PlayerPrefs::Save()) state.SkipWithError("save failed");
+    PreferenceStore::SetString("save", R"({"isOffSE":false,"isOffVibration":true,"coinCount":)" + std::to_string(++n) + "}");
+    if (!PreferenceStore::Save()) state.SkipWithError("save failed");
   }
-  PlayerPrefs::Close();
+  PreferenceStore::Close();
   fs::remove_all(fs::path(path).parent_path());
 }
 BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMicrosecond);
@@ -59,18 +59,18 @@ BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMicrosecond);
 void BM_OpenStoreOf1000Keys(benchmark::State& state) {
   Debug::SetConsoleEnabled(false);
   const std::string path = TempStore("prefs.sqlite3");
-  PlayerPrefs::Open(path);
-  for (int i = 0; i < 1000; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(64, 'v'));
-  PlayerPrefs::Save();
-  for (auto _ : state) benchmark::DoNotOptimize(PlayerPrefs::Open(path));
-  PlayerPrefs::Close();
+  PreferenceStore::Open(path);
+  for (int i = 0; i < 1000; ++i) PreferenceStore::SetString("key" + std::to_string(i), std::string(64, 'v'));
+  PreferenceStore::Save();
+  for (auto _ : state) benchmark::DoNotOptimize(PreferenceStore::Open(path));
+  PreferenceStore::Close();
   fs::remove_all(fs::path(path).parent_path());
 }
 BENCHMARK(BM_OpenStoreOf1000Keys)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveDataToJson(benchmark::State& state) {
   const SaveData data;
-  for (auto _ : state) benchmark::DoNotOptimize(JsonUtility::ToJson(data));
+  for (auto _ : state) benchmark::DoNotOptimize(JsonRecord::ToJson(data));
 }
 BENCHMARK(BM_SaveDataToJson);
 
@@ -78,7 +78,7 @@ void BM_SaveDataFromJson(benchmark::State& state) {
   SaveData data;
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        JsonUtility::FromJsonOverwrite(R"({"isOffSE":true,"isOffVibration":false,"coinCount":99})", data).ok);
+        JsonRecord::FromJsonOverwrite(R"({"isOffSE":true,"isOffVibration":false,"coinCount":99})", data).ok);
 }
 BENCHMARK(BM_SaveDataFromJson);
 

@@ -2,7 +2,7 @@
 // behaviours receive no per-frame callbacks; OnEnable / OnDisable run when
 // isActiveAndEnabled() changes (enabled flag, or the object's activity).
 // Engine components that need those two hooks (colliders, renderers,
-// cameras) derive from Behaviour; game code derives from MonoBehaviour.
+// cameras) derive from Behaviour; game code derives from Script.
 //
 // Main thread only.
 #pragma once

@@ -2,7 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/EngineState.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/log/Debug.h"
 
 using namespace engine_detail;
@@ -43,21 +43,21 @@ void Behaviour::SetEnabled(bool value) {
   }
 }
 
-MonoBehaviour::MonoBehaviour() = default;
-MonoBehaviour::MonoBehaviour(const MonoBehaviour& other) : Behaviour(other) {}
+Script::Script() = default;
+Script::Script(const Script& other) : Behaviour(other) {}
 // The engine takes the behaviour off its lists before it is deleted.
-MonoBehaviour::~MonoBehaviour() = default;
+Script::~Script() = default;
 
-void MonoBehaviour::SendToObject(GameObject& target, const std::function<void(MonoBehaviour&)>& call) {
+void Script::SendToObject(GameObject& target, const std::function<void(Script&)>& call) {
   if (!target.activeInHierarchy() || target.isTemplate()) return;
-  std::vector<Handle<MonoBehaviour>> list;
+  std::vector<Handle<Script>> list;
   for (size_t i = 0; i < target.componentCount(); ++i) {
     Component& component = target.componentAt(i);
     if (!component.engineAwoken() || component.engineDestroyed()) continue;
-    if (auto* mono = dynamic_cast<MonoBehaviour*>(&component)) list.push_back(Handle<MonoBehaviour>(mono));
+    if (auto* mono = dynamic_cast<Script*>(&component)) list.push_back(Handle<Script>(mono));
   }
-  for (const Handle<MonoBehaviour>& h : list) {
-    MonoBehaviour* mono = h.Get();
+  for (const Handle<Script>& h : list) {
+    Script* mono = h.Get();
     if (mono == nullptr || !target.activeInHierarchy()) continue;
     InvokeCallback("contact callback", *mono, [&] { call(*mono); });
   }

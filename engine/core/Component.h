@@ -3,7 +3,7 @@
 // component reaches its object, the object's transform, tag and name, and the
 // object's other components.
 //
-// Writing a component: derive from MonoBehaviour (per-frame callbacks and step
+// Writing a component: derive from Script (per-frame callbacks and step
 // routines) or Behaviour (enabled flag only) or Component (plain data); keep
 // the class copy-constructible so Instantiate can clone it (see
 // ComponentTypes.h). Add it with gameObject->AddComponent<T>(args...).

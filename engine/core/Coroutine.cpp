@@ -78,7 +78,7 @@ void EngineAccess::FinishRoutine(RoutineRun& run) {
     frame->DestroyFrame();  // an executing frame is destroyed when it yields back
   }
   if (run.root) run.root->finished = true;
-  if (MonoBehaviour* host = run.host.Get()) --host->routineCount_;
+  if (Script* host = run.host.Get()) --host->routineCount_;
 }
 
 namespace {
@@ -133,7 +133,7 @@ void EngineAccess::AdvanceRoutine(const std::shared_ptr<RoutineRun>& run, bool f
         message = e.what();
       } catch (...) {
       }
-      MonoBehaviour* host = run->host.Get();
+      Script* host = run->host.Get();
       Debug::LogError("Exception in a step routine of " + (host != nullptr ? host->ToString() : std::string("?")) +
                       ": " + message);
       FinishRoutine(*run);
@@ -174,7 +174,7 @@ void EngineAccess::StepRoutines() {
   for (size_t i = 0; i < count; ++i) {
     std::shared_ptr<RoutineRun> run = core.routines[i];
     if (run->finished) continue;
-    MonoBehaviour* host = run->host.Get();
+    Script* host = run->host.Get();
     if (host == nullptr || !host->gameObjectRef().activeInHierarchy()) {
       FinishRoutine(*run);
       continue;
@@ -184,9 +184,9 @@ void EngineAccess::StepRoutines() {
   }
 }
 
-void EngineAccess::StopRoutinesOf(MonoBehaviour& host) {
+void EngineAccess::StopRoutinesOf(Script& host) {
   if (host.routineCount_ <= 0) return;
-  const Handle<MonoBehaviour> handle(&host);
+  const Handle<Script> handle(&host);
   for (auto& run : Core().routines) {
     if (run->finished || run->host != handle) continue;
     run->stopped = true;
@@ -194,7 +194,7 @@ void EngineAccess::StopRoutinesOf(MonoBehaviour& host) {
   }
 }
 
-Coroutine MonoBehaviour::StartCoroutine(IEnumerator routine) {
+Coroutine Script::StartCoroutine(IEnumerator routine) {
   std::shared_ptr<RoutineFrame> frame = EngineAccess::frame(routine);
   if (frame == nullptr || !frame->handle) {
     Debug::LogError("StartCoroutine on " + ToString() + ": the routine is empty.");
@@ -210,7 +210,7 @@ Coroutine MonoBehaviour::StartCoroutine(IEnumerator routine) {
   }
   frame->started = true;
   auto run = std::make_shared<RoutineRun>();
-  run->host = Handle<MonoBehaviour>(this);
+  run->host = Handle<Script>(this);
   run->root = frame;
   run->stack.push_back(frame);
   ++routineCount_;
@@ -219,17 +219,17 @@ Coroutine MonoBehaviour::StartCoroutine(IEnumerator routine) {
   return EngineAccess::MakeCoroutine(run);
 }
 
-void MonoBehaviour::StopCoroutine(const Coroutine& routine) {
+void Script::StopCoroutine(const Coroutine& routine) {
   const std::shared_ptr<RoutineRun>& run = EngineAccess::run(routine);
-  if (run == nullptr || run->finished || run->host != Handle<MonoBehaviour>(this)) return;
+  if (run == nullptr || run->finished || run->host != Handle<Script>(this)) return;
   run->stopped = true;
   EngineAccess::FinishRoutine(*run);
 }
 
-void MonoBehaviour::StopCoroutine(const IEnumerator& routine) {
+void Script::StopCoroutine(const IEnumerator& routine) {
   const std::shared_ptr<RoutineFrame> frame = EngineAccess::frame(routine);
   if (frame == nullptr) return;
-  const Handle<MonoBehaviour> self(this);
+  const Handle<Script> self(this);
   for (auto& run : engine_detail::Core().routines) {
     if (run->finished || run->root != frame || run->host != self) continue;
     run->stopped = true;
@@ -237,4 +237,4 @@ void MonoBehaviour::StopCoroutine(const IEnumerator& routine) {
   }
 }
 
-void MonoBehaviour::StopAllCoroutines() { EngineAccess::StopRoutinesOf(*this); }
+void Script::StopAllCoroutines() { EngineAccess::StopRoutinesOf(*this); }

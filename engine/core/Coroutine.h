@@ -1,4 +1,4 @@
-// Step routines: resumable routines hosted on a MonoBehaviour and advanced
+// Step routines: resumable routines hosted on a Script and advanced
 // once per frame, after Update (see Engine.h for the frame order). A routine
 // is a C++20 coroutine returning IEnumerator:
 //
@@ -65,7 +65,7 @@ class Coroutine {
 
  private:
   friend struct EngineAccess;
-  friend class MonoBehaviour;
+  friend class Script;
   std::shared_ptr<engine_detail::RoutineRun> run_;
 };
 
@@ -129,7 +129,7 @@ class IEnumerator {
  private:
   friend struct engine_detail::RoutinePromise;
   friend struct EngineAccess;
-  friend class MonoBehaviour;
+  friend class Script;
   explicit IEnumerator(std::shared_ptr<engine_detail::RoutineFrame> frame) : frame_(std::move(frame)) {}
   std::shared_ptr<engine_detail::RoutineFrame> frame_;
 };

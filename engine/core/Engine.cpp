@@ -78,7 +78,7 @@ void CompactLists() {
   CoreState& core = Core();
   if (core.behaviourHoles > 0) {
     size_t out = 0;
-    for (MonoBehaviour* b : core.behaviours) {
+    for (Script* b : core.behaviours) {
       if (b == nullptr) continue;
       EngineAccess::behaviourIndex(*b) = out;
       core.behaviours[out++] = b;
@@ -98,8 +98,8 @@ void CompactLists() {
   }
   auto& pending = core.pendingStart;
   pending.erase(std::remove_if(pending.begin(), pending.end(),
-                               [](const Handle<MonoBehaviour>& h) {
-                                 const MonoBehaviour* b = h.Get();
+                               [](const Handle<Script>& h) {
+                                 const Script* b = h.Get();
                                  return b == nullptr || b->engineStarted();
                                }),
                 pending.end());
@@ -130,7 +130,7 @@ namespace {
 
 void Unlist(Component& component) {
   CoreState& core = Core();
-  if (auto* mono = dynamic_cast<MonoBehaviour*>(&component)) {
+  if (auto* mono = dynamic_cast<Script*>(&component)) {
     size_t& index = EngineAccess::behaviourIndex(*mono);
     if (index < core.behaviours.size() && core.behaviours[index] == mono) {
       core.behaviours[index] = nullptr;
@@ -141,7 +141,7 @@ void Unlist(Component& component) {
 }
 
 void DisableForDestroy(Component& component) {
-  if (auto* mono = dynamic_cast<MonoBehaviour*>(&component)) EngineAccess::StopRoutinesOf(*mono);
+  if (auto* mono = dynamic_cast<Script*>(&component)) EngineAccess::StopRoutinesOf(*mono);
   auto* behaviour = dynamic_cast<Behaviour*>(&component);
   if (behaviour != nullptr && EngineAccess::enableCalled(*behaviour)) {
     EngineAccess::enableCalled(*behaviour) = false;
@@ -308,15 +308,15 @@ void EngineAccess::RunStarts() {
   CoreState& core = Core();
   // Index loop: behaviours created by a Start join this same pass.
   for (size_t i = 0; i < core.pendingStart.size(); ++i) {
-    MonoBehaviour* b = core.pendingStart[i].Get();
+    Script* b = core.pendingStart[i].Get();
     if (b == nullptr || b->started_ || !b->isActiveAndEnabled()) continue;
     b->started_ = true;
     InvokeCallback("Start", *b, [&] { b->Start(); });
   }
   auto& pending = core.pendingStart;
   pending.erase(std::remove_if(pending.begin(), pending.end(),
-                               [](const Handle<MonoBehaviour>& h) {
-                                 const MonoBehaviour* b = h.Get();
+                               [](const Handle<Script>& h) {
+                                 const Script* b = h.Get();
                                  return b == nullptr || b->engineStarted();
                                }),
                 pending.end());
@@ -328,24 +328,24 @@ void ForEachRunning(const char* what, Fn&& call) {
   CoreState& core = Core();
   const size_t count = core.behaviours.size();  // those created meanwhile wait
   for (size_t i = 0; i < count; ++i) {
-    MonoBehaviour* b = core.behaviours[i];
+    Script* b = core.behaviours[i];
     if (b == nullptr || !b->engineStarted() || !b->isActiveAndEnabled()) continue;
     InvokeCallback(what, *b, [&] { call(*b); });
   }
 }
 }  // namespace
 
-void EngineAccess::RunFixedUpdates() { ForEachRunning("FixedUpdate", [](MonoBehaviour& b) { b.FixedUpdate(); }); }
-void EngineAccess::RunUpdates() { ForEachRunning("Update", [](MonoBehaviour& b) { b.Update(); }); }
-void EngineAccess::RunLateUpdates() { ForEachRunning("LateUpdate", [](MonoBehaviour& b) { b.LateUpdate(); }); }
+void EngineAccess::RunFixedUpdates() { ForEachRunning("FixedUpdate", [](Script& b) { b.FixedUpdate(); }); }
+void EngineAccess::RunUpdates() { ForEachRunning("Update", [](Script& b) { b.Update(); }); }
+void EngineAccess::RunLateUpdates() { ForEachRunning("LateUpdate", [](Script& b) { b.LateUpdate(); }); }
 
 void EngineAccess::ApplicationPaused(bool paused) {
   CoreState& core = Core();
-  std::vector<Handle<MonoBehaviour>> list;
-  for (MonoBehaviour* b : core.behaviours)
-    if (b != nullptr && b->engineAwoken() && b->gameObjectRef().activeInHierarchy()) list.push_back(Handle<MonoBehaviour>(b));
-  for (const Handle<MonoBehaviour>& h : list)
-    if (MonoBehaviour* b = h.Get()) InvokeCallback("OnApplicationPause", *b, [&] { b->OnApplicationPause(paused); });
+  std::vector<Handle<Script>> list;
+  for (Script* b : core.behaviours)
+    if (b != nullptr && b->engineAwoken() && b->gameObjectRef().activeInHierarchy()) list.push_back(Handle<Script>(b));
+  for (const Handle<Script>& h : list)
+    if (Script* b = h.Get()) InvokeCallback("OnApplicationPause", *b, [&] { b->OnApplicationPause(paused); });
 }
 
 // --- Hooks -------------------------------------------------------------------

@@ -13,13 +13,13 @@
 #include "engine/core/Coroutine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/core/Transform.h"
 
 namespace engine_detail {
 
 struct RoutineRun {
-  Handle<MonoBehaviour> host;
+  Handle<Script> host;
   std::shared_ptr<RoutineFrame> root;
   std::vector<std::shared_ptr<RoutineFrame>> stack;  // root first, innermost last
   int32_t yieldFrame = 0;  // frame of the last yield: resumption waits for a later frame
@@ -44,9 +44,9 @@ struct PendingDestroy {
 struct CoreState {
   std::vector<std::unique_ptr<GameObject>> objects;  // creation order, null holes
   size_t objectHoles = 0;
-  std::vector<MonoBehaviour*> behaviours;            // creation order, null holes
+  std::vector<Script*> behaviours;            // creation order, null holes
   size_t behaviourHoles = 0;
-  std::vector<Handle<MonoBehaviour>> pendingStart;
+  std::vector<Handle<Script>> pendingStart;
   std::vector<PendingDestroy> destroyQueue;
   std::vector<std::unique_ptr<GameObject>> deadObjects;
   std::vector<std::unique_ptr<Component>> deadComponents;
@@ -116,7 +116,7 @@ struct EngineAccess {
   static void SetActiveInHierarchy(GameObject& root);
   static void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
   static void SetSceneRecursive(GameObject& object, int sceneHandle);
-  static void StopRoutinesOf(MonoBehaviour& host);
+  static void StopRoutinesOf(Script& host);
   static void SilentTeardown();
 
   // Frame.
@@ -141,9 +141,9 @@ struct EngineAccess {
   static bool& destroyed(Component& c) { return c.destroyed_; }
   static GameObject*& owner(Component& c) { return c.gameObject_; }
   static bool& enableCalled(Behaviour& b) { return b.enableCalled_; }
-  static bool& started(MonoBehaviour& b) { return b.started_; }
-  static size_t& behaviourIndex(MonoBehaviour& b) { return b.behaviourIndex_; }
-  static int32_t& routineCount(MonoBehaviour& b) { return b.routineCount_; }
+  static bool& started(Script& b) { return b.started_; }
+  static size_t& behaviourIndex(Script& b) { return b.behaviourIndex_; }
+  static int32_t& routineCount(Script& b) { return b.routineCount_; }
   static bool& destroying(GameObject& g) { return g.destroying_; }
   static bool& activeInHierarchy(GameObject& g) { return g.activeInHierarchy_; }
   static int& sceneHandle(GameObject& g) { return g.sceneHandle_; }

@@ -69,7 +69,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(component));
-  if (auto* behaviour = dynamic_cast<MonoBehaviour*>(raw)) {
+  if (auto* behaviour = dynamic_cast<Script*>(raw)) {
     EngineAccess::behaviourIndex(*behaviour) = core.behaviours.size();
     core.behaviours.push_back(behaviour);
   }
@@ -86,8 +86,8 @@ void EngineAccess::AwakeAndEnable(Component& component) {
   GameObject& owner = *component.gameObject_;
   if (owner.isTemplate() || !owner.activeInHierarchy_ || owner.destroying_) return;
   component.awoken_ = true;
-  auto* mono = dynamic_cast<MonoBehaviour*>(&component);
-  if (mono != nullptr) Core().pendingStart.push_back(Handle<MonoBehaviour>(mono));
+  auto* mono = dynamic_cast<Script*>(&component);
+  if (mono != nullptr) Core().pendingStart.push_back(Handle<Script>(mono));
   const Handle<Component> handle(&component);
   InvokeCallback("Awake", component, [&] { component.Awake(); });
   if (!handle) return;
@@ -132,7 +132,7 @@ void EngineAccess::SetActiveInHierarchy(GameObject& root) {
     for (const Handle<Component>& c : list) {
       Component* component = c.Get();
       if (component == nullptr) continue;
-      if (auto* mono = dynamic_cast<MonoBehaviour*>(component)) StopRoutinesOf(*mono);
+      if (auto* mono = dynamic_cast<Script*>(component)) StopRoutinesOf(*mono);
       auto* behaviour = dynamic_cast<Behaviour*>(component);
       if (behaviour != nullptr && behaviour->enableCalled_ && !behaviour->isActiveAndEnabled()) {
         behaviour->enableCalled_ = false;

@@ -18,7 +18,7 @@
 
 #include "engine/core/Component.h"
 
-class MonoBehaviour;
+class Script;
 
 class GameObject final : public Object {
  public:

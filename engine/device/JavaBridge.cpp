@@ -102,7 +102,7 @@ JavaRef RecordingJavaBridge::CallObject(JavaRef object, const std::string& metho
 
 void RecordingJavaBridge::Release(JavaRef ref) { Record("Release", ref, "", {}); }
 
-AndroidJavaObject& AndroidJavaObject::operator=(AndroidJavaObject&& other) noexcept {
+JavaObject& JavaObject::operator=(JavaObject&& other) noexcept {
   if (this != &other) {
     Dispose();
     ref_ = other.ref_;
@@ -111,14 +111,14 @@ AndroidJavaObject& AndroidJavaObject::operator=(AndroidJavaObject&& other) noexc
   return *this;
 }
 
-void AndroidJavaObject::Dispose() {
+void JavaObject::Dispose() {
   if (ref_ == 0) return;
   const JavaRef ref = ref_;
   ref_ = 0;
   JavaBridge::Current().Release(ref);
 }
 
-JavaRef AndroidJavaObject::Checked() const {
+JavaRef JavaObject::Checked() const {
   if (ref_ == 0) throw JavaBridgeError("Java call on a null or released reference");
   return ref_;
 }

@@ -1,7 +1,7 @@
 // The bridge to the Java side of an Android build: classes by name, static
 // fields, instance and static method calls, and the release of references.
 //
-// The game reaches it only through `AndroidJavaClass` / `AndroidJavaObject`,
+// The game reaches it only through `JavaClass` / `JavaObject`,
 // which forward to the installed `JavaBridge`. On the desktop the installed
 // bridge is `RecordingJavaBridge`: it logs and records every call, in order, and
 // never pretends that a call reached Java. Reads and calls that would return a
@@ -84,23 +84,23 @@ class RecordingJavaBridge : public JavaBridge {
 
 // A Java class reference with the engine's usual shape. Releases its reference
 // when disposed or destroyed.
-class AndroidJavaObject {
+class JavaObject {
  public:
-  AndroidJavaObject() = default;
-  explicit AndroidJavaObject(JavaRef ref) : ref_(ref) {}
-  virtual ~AndroidJavaObject() { Dispose(); }
-  AndroidJavaObject(AndroidJavaObject&& other) noexcept : ref_(other.ref_) { other.ref_ = 0; }
-  AndroidJavaObject& operator=(AndroidJavaObject&& other) noexcept;
-  AndroidJavaObject(const AndroidJavaObject&) = delete;
-  AndroidJavaObject& operator=(const AndroidJavaObject&) = delete;
+  JavaObject() = default;
+  explicit JavaObject(JavaRef ref) : ref_(ref) {}
+  virtual ~JavaObject() { Dispose(); }
+  JavaObject(JavaObject&& other) noexcept : ref_(other.ref_) { other.ref_ = 0; }
+  JavaObject& operator=(JavaObject&& other) noexcept;
+  JavaObject(const JavaObject&) = delete;
+  JavaObject& operator=(const JavaObject&) = delete;
 
   JavaRef Ref() const { return ref_; }
   bool IsNull() const { return ref_ == 0; }
 
   template <typename T>
   T GetStatic(const std::string& field) const { return As<T>(JavaBridge::Current().GetStaticField(Checked(), field)); }
-  AndroidJavaObject GetStaticObject(const std::string& field) const {
-    return AndroidJavaObject(JavaBridge::Current().GetStaticObjectField(Checked(), field));
+  JavaObject GetStaticObject(const std::string& field) const {
+    return JavaObject(JavaBridge::Current().GetStaticObjectField(Checked(), field));
   }
   template <typename... A>
   void CallStatic(const std::string& method, A... args) const {
@@ -115,8 +115,8 @@ class AndroidJavaObject {
     JavaBridge::Current().Call(Checked(), method, {JavaValue(args)...});
   }
   template <typename... A>
-  AndroidJavaObject CallObject(const std::string& method, A... args) const {
-    return AndroidJavaObject(JavaBridge::Current().CallObject(Checked(), method, {JavaValue(args)...}));
+  JavaObject CallObject(const std::string& method, A... args) const {
+    return JavaObject(JavaBridge::Current().CallObject(Checked(), method, {JavaValue(args)...}));
   }
 
   void Dispose();
@@ -132,8 +132,8 @@ class AndroidJavaObject {
   JavaRef ref_ = 0;
 };
 
-class AndroidJavaClass : public AndroidJavaObject {
+class JavaClass : public JavaObject {
  public:
-  explicit AndroidJavaClass(const std::string& className)
-      : AndroidJavaObject(JavaBridge::Current().FindClass(className)) {}
+  explicit JavaClass(const std::string& className)
+      : JavaObject(JavaBridge::Current().FindClass(className)) {}
 };

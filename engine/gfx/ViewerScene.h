@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/math/Color.h"
 #include "engine/scene/SerializedFields.h"
 
@@ -19,7 +19,7 @@ class Material;
 // than the one above it. Bone 0 is the child of this object named
 // bonePrefix + "0", bone i + 1 the child of bone i named bonePrefix + (i + 1)
 // (as ProceduralRope and ViewerScene name them).
-class ViewerRopeSwing : public MonoBehaviour {
+class ViewerRopeSwing : public Script {
  public:
   std::string bonePrefix = "Bone";
   float amplitudeDegrees = 2.5f;  // per bone
@@ -31,7 +31,7 @@ class ViewerRopeSwing : public MonoBehaviour {
 
 // Runs the "_Destruction" of its renderer's material from 0 to 1 and back,
 // over periodSeconds.
-class ViewerDissolve : public MonoBehaviour {
+class ViewerDissolve : public Script {
  public:
   float periodSeconds = 3.0f;
   void Update() override;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
@@ -90,8 +90,8 @@ void SendTo(Collider& self, Call&& call) {
   for (const Handle<GameObject>& target : targets) {
     GameObject* object = target.Get();
     if (object == nullptr || !object->activeInHierarchy()) continue;
-    for (const Handle<MonoBehaviour>& h : object->GetComponents<MonoBehaviour>()) {
-      MonoBehaviour* mb = h.Get();
+    for (const Handle<Script>& h : object->GetComponents<Script>()) {
+      Script* mb = h.Get();
       if (mb == nullptr || !mb->engineAwoken()) continue;
       // One failing receiver must not cost the others their contact, nor the
       // rest of the step its callbacks.
@@ -474,7 +474,7 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContactEvent>& events) {
     if (a == nullptr || b == nullptr) continue;
     const Handle<Collider> ha(a), hb(b);
     if (e.isTrigger) {
-      auto trigger = [&](MonoBehaviour& mb, const Handle<Collider>& otherHandle) {
+      auto trigger = [&](Script& mb, const Handle<Collider>& otherHandle) {
         Collider* other = otherHandle.Get();
         if (other == nullptr) return;
         if (e.began) {
@@ -483,17 +483,17 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContactEvent>& events) {
           mb.OnTriggerExit(*other);
         }
       };
-      SendTo(*a, [&](MonoBehaviour& mb) { trigger(mb, hb); });
+      SendTo(*a, [&](Script& mb) { trigger(mb, hb); });
       if (ha.Get() == nullptr || hb.Get() == nullptr) continue;
-      SendTo(*b, [&](MonoBehaviour& mb) { trigger(mb, ha); });
+      SendTo(*b, [&](Script& mb) { trigger(mb, ha); });
       continue;
     }
     if (!e.began) {
       Collision ca(hb, Vector3::zero(), {});
       Collision cb(ha, Vector3::zero(), {});
-      SendTo(*a, [&](MonoBehaviour& mb) { mb.OnCollisionExit(ca); });
+      SendTo(*a, [&](Script& mb) { mb.OnCollisionExit(ca); });
       if (ha.Get() == nullptr || hb.Get() == nullptr) continue;
-      SendTo(*b, [&](MonoBehaviour& mb) { mb.OnCollisionExit(cb); });
+      SendTo(*b, [&](Script& mb) { mb.OnCollisionExit(cb); });
       continue;
     }
     // Normals point from B to A in the event; each side gets them pointing at itself.
@@ -504,8 +504,8 @@ void PhysicsSystem::Dispatch(const std::vector<PhysicsContactEvent>& events) {
     }
     Collision ca(hb, -e.relativeVelocity, std::move(forA));
     Collision cb(ha, e.relativeVelocity, std::move(forB));
-    SendTo(*a, [&](MonoBehaviour& mb) { mb.OnCollisionEnter(ca); });
+    SendTo(*a, [&](Script& mb) { mb.OnCollisionEnter(ca); });
     if (ha.Get() == nullptr || hb.Get() == nullptr) continue;
-    SendTo(*b, [&](MonoBehaviour& mb) { mb.OnCollisionEnter(cb); });
+    SendTo(*b, [&](Script& mb) { mb.OnCollisionEnter(cb); });
   }
 }

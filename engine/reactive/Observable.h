@@ -1,4 +1,4 @@
-// A stream of values over frames, built from a source (ObserveEveryValueChanged)
+// A stream of values over frames, built from a source (WatchEveryFrame)
 // and operators. Cold: every Subscribe starts its own, independent chain (two
 // subscriptions to one observable are two watches, each with its own last value).
 // Main thread only.

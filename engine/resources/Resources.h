@@ -15,7 +15,7 @@
 //   AudioClip        .wav
 //   Texture2D        .png .jpg .jpeg
 //   settings assets  .json: any default-constructible record with SCINDRA_FIELDS, read
-//                    with JsonUtility; OnEnable() is called after loading when the
+//                    with JsonRecord; OnEnable() is called after loading when the
 //                    record has one
 //   ObjectTemplate   none built in: the scene module registers the loader
 //   anything else    RegisterLoader<T>(...)
@@ -30,7 +30,7 @@
 #pragma once
 
 #include "engine/serialization/JsonAssets.h"
-#include "engine/serialization/JsonUtility.h"
+#include "engine/serialization/JsonRecord.h"
 
 #include <filesystem>
 #include <functional>

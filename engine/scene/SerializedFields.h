@@ -6,7 +6,7 @@
 // the scene loader, the template cloner (handle remapping) and the debug dump are
 // such visitors (engine/scene/ComponentRegistry.h).
 //
-//   class Hook : public MonoBehaviour {
+//   class Hook : public Script {
 //    public:
 //     float speed = 1.0f;
 //     Handle<Transform> hookTransform;

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-// Thrown by JsonUtility::ToJson and JsonUtility::FromJson.
+// Thrown by JsonRecord::ToJson and JsonRecord::FromJson.
 class JsonError : public std::runtime_error {
  public:
   JsonError(std::string where, std::string problem)
@@ -22,7 +22,7 @@ class JsonError : public std::runtime_error {
   std::string problem_;
 };
 
-// The outcome of JsonUtility::FromJsonOverwrite: ok, or the message of the JsonError.
+// The outcome of JsonRecord::FromJsonOverwrite: ok, or the message of the JsonError.
 struct JsonResult {
   bool ok = true;
   std::string error;

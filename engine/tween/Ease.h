@@ -3,7 +3,7 @@
 #pragma once
 
 enum class Ease {
-  Unset,  // use DOTween::defaultEaseType (quadratic ease-out unless changed)
+  Unset,  // use Tweens::defaultEaseType (quadratic ease-out unless changed)
   Linear,
   InSine, OutSine, InOutSine,
   InQuad, OutQuad, InOutQuad,

@@ -1,4 +1,4 @@
-// A handle to a sequence of tweens, intervals and callbacks (DOTween::Sequence).
+// A handle to a sequence of tweens, intervals and callbacks (Tweens::Sequence).
 // Steps are added before the sequence starts, which is at its first advance,
 // so a sequence built in one go plays as built. Adding to a sequence that has
 // started, nesting a tween that has started or is already nested, and nesting

@@ -29,7 +29,7 @@ class TweenOptions : public Tween {
   // gone); checked before every advance.
   Derived& SetLink(std::function<bool()> alive);
   // The tween dies silently with an engine object (a GameObject or Component
-  // handle), e.g. the component whose field a DOTween::To tween writes.
+  // handle), e.g. the component whose field a Tweens::To tween writes.
   template <class THandle>
     requires requires(const THandle& h) {
       { h.IsValid() } -> std::convertible_to<bool>;

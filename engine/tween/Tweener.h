@@ -1,9 +1,9 @@
-// A handle to a tween of one value (see DOTween::To and the shortcuts).
+// A handle to a tween of one value (see Tweens::To and the shortcuts).
 // Main thread only.
 #pragma once
 
 #include "engine/tween/Ease.h"
-#include "engine/tween/EaseManager.h"
+#include "engine/tween/Easing.h"
 #include "engine/tween/LoopType.h"
 #include "engine/tween/TweenOptions.h"
 
@@ -13,8 +13,8 @@ class Tweener : public TweenOptions<Tweener> {
 
   // overshoot: Back eases' overshoot, elastic eases' amplitude; period:
   // elastic eases' period. Omitted (NaN, 0): the ease's own default.
-  Tweener& SetEase(Ease ease, float overshoot = EaseManager::kDefaultOvershoot,
-                   float period = EaseManager::kDefaultPeriod);
+  Tweener& SetEase(Ease ease, float overshoot = Easing::kDefaultOvershoot,
+                   float period = Easing::kDefaultPeriod);
 
   static LoopType AcceptLoopType(LoopType type) { return type; }
 };

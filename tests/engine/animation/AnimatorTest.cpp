@@ -6,7 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 
@@ -38,7 +38,7 @@ const char* kController = R"({
   }]
 })";
 
-struct MoveRecorder : MonoBehaviour, AnimatorMoveReceiver {
+struct MoveRecorder : Script, AnimatorMoveReceiver {
   std::vector<Vector3> roots;
   void OnAnimatorMove() override { roots.push_back(GetComponent<Animator>()->rootPosition()); }
 };

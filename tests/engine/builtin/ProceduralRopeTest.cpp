@@ -8,7 +8,7 @@
 #include "engine/builtin/ProceduralRope.h"
 #include "engine/core/CreationBatch.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
@@ -23,7 +23,7 @@
 namespace {
 
 // Put on every bone through boneComponents: what its object had when it woke.
-class BoneProbe : public MonoBehaviour {
+class BoneProbe : public Script {
  public:
   bool sawBody = false;
   bool sawJoint = false;
@@ -35,7 +35,7 @@ class BoneProbe : public MonoBehaviour {
 };
 
 // Put after ProceduralRope on the rope's root: what it finds in its own Awake.
-class RopeProbe : public MonoBehaviour {
+class RopeProbe : public Script {
  public:
   int probes = -1;
   void Awake() override { probes = static_cast<int>(GetComponentsInChildren<BoneProbe>().size()); }

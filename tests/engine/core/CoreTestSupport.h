@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
@@ -32,7 +32,7 @@ class EngineTest : public ::testing::Test {
 };
 
 // Writes "<label>.<Callback>" for every callback it receives.
-class Recorder : public MonoBehaviour {
+class Recorder : public Script {
  public:
   explicit Recorder(std::string label = "R") : label_(std::move(label)) {}
   void Awake() override { Note("Awake"); }

@@ -6,7 +6,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Host : public MonoBehaviour {
+class Host : public Script {
  public:
   IEnumerator Delayed(float seconds) {
     Journal().push_back("begin@" + std::to_string(Time::frameCount()));
@@ -177,7 +177,7 @@ TEST_F(RoutineTest, RefusedStartsAndFailingRoutines) {
 }
 
 TEST_F(RoutineTest, RoutineThatDestroysItsHostMidStep) {
-  struct Killer : MonoBehaviour {
+  struct Killer : Script {
     IEnumerator Run() {
       co_yield nullptr;
       DestroyImmediate(gameObject());

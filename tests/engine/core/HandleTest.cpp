@@ -6,14 +6,14 @@
 
 namespace {
 
-class Controller : public MonoBehaviour {
+class Controller : public Script {
  public:
   static Handle<Controller> i;
   void Awake() override { i = Handle<Controller>(this); }
 };
 Handle<Controller> Controller::i;
 
-class Selfdestruct : public MonoBehaviour {
+class Selfdestruct : public Script {
  public:
   int afterDestroy = 0;
   void Update() override {
@@ -48,7 +48,7 @@ TEST_F(EngineTest, DestroyedReferencesReadEmptyEverywhere) {
 }
 
 namespace names {
-struct Probe : MonoBehaviour {};
+struct Probe : Script {};
 }  // namespace names
 
 TEST_F(EngineTest, TextFormNamesObjectAndQualifiedType) {
@@ -89,7 +89,7 @@ TEST_F(EngineTest, HandlesCompareHashAndCast) {
   auto go = GameObject::Create("a");
   auto controller = go->AddComponent<Controller>();
   Handle<Component> base = controller;
-  Handle<MonoBehaviour> mono = HandleCast<MonoBehaviour>(base);
+  Handle<Script> mono = HandleCast<Script>(base);
   EXPECT_EQ(mono, controller);
   EXPECT_FALSE(HandleCast<Transform>(base)) << "not a Transform";
   std::unordered_set<Handle<Component>> set{base, Handle<Component>(go->transform())};

@@ -13,7 +13,7 @@
 namespace {
 
 // Logs what the pointer and keys do, and traces a counter.
-class Probe : public MonoBehaviour {
+class Probe : public Script {
  public:
   int taps = 0;
   void Start() override {

@@ -9,7 +9,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Base : public MonoBehaviour {
+class Base : public Script {
  public:
   std::string id;
 };
@@ -69,7 +69,7 @@ TEST_F(EngineTest, FindObjectOfTypeAmongActiveObjects) {
 }
 
 // A component with references inside and outside its tree.
-class Linked : public MonoBehaviour {
+class Linked : public Script {
  public:
   Handle<Transform> inside;
   Handle<GameObject> outside;
@@ -83,7 +83,7 @@ class Linked : public MonoBehaviour {
   void Awake() override { Journal().push_back("Linked.Awake:" + std::string(inside ? "linked" : "unlinked")); }
 };
 
-class Uncopyable : public MonoBehaviour {
+class Uncopyable : public Script {
  public:
   Uncopyable() = default;
   Uncopyable(const Uncopyable&) = delete;
@@ -160,7 +160,7 @@ TEST_F(EngineTest, InstantiatePlacement) {
 }
 
 TEST_F(EngineTest, RegisteredRemapRunsForItsType) {
-  struct Pointer : MonoBehaviour {
+  struct Pointer : Script {
     ObjectId raw;  // a reference the engine cannot see by itself
   };
   ComponentTypes::SetRemap<Pointer>([](Pointer& p, const HandleRemap& map) { p.raw = map.Map(p.raw); });

@@ -270,7 +270,7 @@ TEST_F(EngineTest, ChangesToLaterBehavioursDuringTheUpdateWalk) {
 }
 
 TEST_F(EngineTest, DestroyRequestedInOnDestroyHappensInTheSamePass) {
-  struct Chain : MonoBehaviour {
+  struct Chain : Script {
     Handle<GameObject> next;
     void OnDestroy() override {
       Journal().push_back(gameObject()->name() + ".OnDestroy");
@@ -299,7 +299,7 @@ TEST_F(EngineTest, DelayedDestroyCountsGameSeconds) {
 }
 
 TEST_F(EngineTest, ExceptionInACallbackIsLoggedAndOthersStillRun) {
-  struct Thrower : MonoBehaviour {
+  struct Thrower : Script {
     void Update() override { throw std::runtime_error("bad update"); }
   };
   LogCapture log;
@@ -328,7 +328,7 @@ TEST_F(EngineTest, PauseReachesAwokenBehavioursOfActiveObjects) {
 }
 
 TEST_F(EngineTest, FixedStepsPerFrame) {
-  struct Counter : MonoBehaviour {
+  struct Counter : Script {
     int steps = 0;
     float seenDelta = 0;
     void FixedUpdate() override {

@@ -27,7 +27,7 @@ using Call = RecordingJavaBridge::Call_;
 
 TEST_F(DeviceBridges, JavaCallsAreRecordedInOrderAndReferencesReleased) {
   {
-    AndroidJavaClass plugin("net.example.Plugin");
+    JavaClass plugin("net.example.Plugin");
     plugin.CallStatic("vibrate", int32_t{45});
   }
   const std::vector<Call> expected = {
@@ -39,7 +39,7 @@ TEST_F(DeviceBridges, JavaCallsAreRecordedInOrderAndReferencesReleased) {
 }
 
 TEST_F(DeviceBridges, ReadsThatNeedJavaFailInsteadOfInventingValues) {
-  AndroidJavaClass version("android.os.Build$VERSION");
+  JavaClass version("android.os.Build$VERSION");
   EXPECT_THROW(version.GetStatic<int32_t>("SDK_INT"), JavaBridgeError);
   EXPECT_THROW(version.GetStaticObject("currentActivity"), JavaBridgeError);
   ASSERT_EQ(bridge_->Calls().size(), 3u);
@@ -47,7 +47,7 @@ TEST_F(DeviceBridges, ReadsThatNeedJavaFailInsteadOfInventingValues) {
 }
 
 TEST_F(DeviceBridges, DisposedReferenceRefusesCallsAndReleasesOnce) {
-  AndroidJavaClass cls("a.B");
+  JavaClass cls("a.B");
   cls.Dispose();
   cls.Dispose();
   EXPECT_THROW(cls.CallStatic("x"), JavaBridgeError);

@@ -11,7 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 #include "engine/physics/BoxCollider.h"
@@ -31,7 +31,7 @@ namespace {
 constexpr float kStep = 0.02f;  // seconds
 
 // Records the contact callbacks its object receives.
-class ContactRecorder : public MonoBehaviour {
+class ContactRecorder : public Script {
  public:
   struct Entry {
     bool trigger;
@@ -61,7 +61,7 @@ class ContactRecorder : public MonoBehaviour {
 };
 
 // Damps its body the way rope bones do: a force of minus the velocity every fixed step.
-class Damper : public MonoBehaviour {
+class Damper : public Script {
  public:
   Handle<Rigidbody> rb;
   void FixedUpdate() override { rb->AddForce(-rb->velocity()); }
@@ -155,7 +155,7 @@ TEST_F(PhysicsScene, CatchAndStrikeReachBothObjectsOnceEach) {
 }
 
 // Throws from its contact callbacks.
-class ThrowingReceiver : public MonoBehaviour {
+class ThrowingReceiver : public Script {
  public:
   void OnTriggerEnter(Collider&) override { throw std::runtime_error("trigger receiver broke"); }
 };

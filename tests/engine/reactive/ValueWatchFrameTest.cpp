@@ -6,16 +6,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/log/Debug.h"
-#include "engine/reactive/ObserveEveryValueChanged.h"
+#include "engine/reactive/WatchEveryFrame.h"
 
 namespace {
 
 int g_value = 0;
 
 // Writes the watched value in Update and, on some frames, puts it back in LateUpdate.
-class Writer : public MonoBehaviour {
+class Writer : public Script {
  public:
   int frame = 0;
   void Update() override {
@@ -41,7 +41,7 @@ TEST_F(ValueWatchFrame, SeesTheValueAsTheFrameLeftItAndEndsWithItsObject) {
   Handle<GameObject> canvas = GameObject::Create("canvas");
   canvas->AddComponent<Writer>();
   std::vector<int> seen;
-  ObserveEveryValueChanged([] { return g_value; })
+  WatchEveryFrame([] { return g_value; })
       .Subscribe([&](int v) { seen.push_back(v); })
       .AddTo(canvas);
   Engine::Frame(1.0f / 60.0f);
@@ -61,7 +61,7 @@ TEST_F(ValueWatchFrame, SeesTheValueAsTheFrameLeftItAndEndsWithItsObject) {
 
 TEST_F(ValueWatchFrame, ResetEndsEveryWatch) {
   int calls = 0;
-  ObserveEveryValueChanged([] { return g_value; }).Subscribe([&](int) { ++calls; });
+  WatchEveryFrame([] { return g_value; }).Subscribe([&](int) { ++calls; });
   Engine::Reset();
   Engine::Frame(1.0f / 60.0f);
   EXPECT_EQ(calls, 0);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/log/Debug.h"
-#include "engine/reactive/ObserveEveryValueChanged.h"
+#include "engine/reactive/WatchEveryFrame.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST_F(ValueWatch, ReportsFirstObservationAndEveryChangeSeenAtAFrame) {
       {{9}, {}},         // assigning the same value is no change
   };
   std::vector<int> reported;
-  ObserveEveryValueChanged([this] { return value; }).Subscribe([&](int v) {
+  WatchEveryFrame([this] { return value; }).Subscribe([&](int v) {
     reported.push_back(v);
   });
   for (size_t f = 0; f < frames.size(); ++f) {
@@ -57,7 +57,7 @@ TEST_F(ValueWatch, ScreenSwitchingWithFilterAndPairwise) {
   Screen state = Screen::Game;
   const Screen self = Screen::Clear;
   std::vector<std::string> calls;
-  auto watch = ObserveEveryValueChanged([&] { return state; });
+  auto watch = WatchEveryFrame([&] { return state; });
   watch.Where([&](Screen s) { return s == self; }).Subscribe([&](Screen) {
     calls.push_back("open");
   });
@@ -83,7 +83,7 @@ TEST_F(ValueWatch, ScreenSwitchingWithFilterAndPairwise) {
 
 TEST_F(ValueWatch, PairwiseWindowsOverlap) {
   std::vector<Pair<int>> windows;
-  ObserveEveryValueChanged([this] { return value; }).Pairwise().Subscribe([&](const Pair<int>& p) {
+  WatchEveryFrame([this] { return value; }).Pairwise().Subscribe([&](const Pair<int>& p) {
     windows.push_back(p);
   });
   for (int v : {1, 1, 2, 3}) {
@@ -101,12 +101,12 @@ TEST_F(ValueWatch, SubscriptionsEndByDisposeOrWithTheirObject) {
   bool objectAlive = true;
   int disposedCalls = 0, ownedCalls = 0, targetCalls = 0, completed = 0;
   Subscription disposed =
-      ObserveEveryValueChanged([this] { return value; }).Subscribe([&](int) { ++disposedCalls; });
-  ObserveEveryValueChanged([this] { return value; })
+      WatchEveryFrame([this] { return value; }).Subscribe([&](int) { ++disposedCalls; });
+  WatchEveryFrame([this] { return value; })
       .Subscribe([&](int) { ++ownedCalls; })
       .AddTo(FakeHandle{&objectAlive});
   // A watch of a value on the object itself: its getter must not run after the object is gone.
-  ObserveEveryValueChanged(FakeHandle{&objectAlive},
+  WatchEveryFrame(FakeHandle{&objectAlive},
                            [&] {
                              EXPECT_TRUE(objectAlive);
                              return value;
@@ -127,7 +127,7 @@ TEST_F(ValueWatch, SubscriptionsEndByDisposeOrWithTheirObject) {
 }
 
 TEST_F(ValueWatch, WatchesAreIndependentAndOnesStartedWhileWatchingBeginNextFrame) {
-  auto observable = ObserveEveryValueChanged([this] { return value; });
+  auto observable = WatchEveryFrame([this] { return value; });
   std::vector<std::string> calls;
   Subscription self;
   self = observable.Subscribe([&](int v) {
@@ -146,11 +146,11 @@ TEST_F(ValueWatch, WatchesAreIndependentAndOnesStartedWhileWatchingBeginNextFram
 TEST_F(ValueWatch, ThrowingSubscriberIsLoggedAndNotFedAgain) {
   LogCapture log;
   int throws = 0, others = 0;
-  ObserveEveryValueChanged([this] { return value; }).Subscribe([&](int) {
+  WatchEveryFrame([this] { return value; }).Subscribe([&](int) {
     ++throws;
     throw std::runtime_error("bad subscriber");
   });
-  ObserveEveryValueChanged([this] { return value; }).Subscribe([&](int) { ++others; });
+  WatchEveryFrame([this] { return value; }).Subscribe([&](int) { ++others; });
   Frame();
   Frame();
   EXPECT_EQ(throws, 1);
@@ -162,7 +162,7 @@ TEST_F(ValueWatch, ThrowingSubscriberIsLoggedAndNotFedAgain) {
 TEST_F(ValueWatch, NaNIsReportedOnceNotEveryFrame) {
   float f = std::nanf("");
   int calls = 0;
-  ObserveEveryValueChanged([&] { return f; }).Subscribe([&](float) { ++calls; });
+  WatchEveryFrame([&] { return f; }).Subscribe([&](float) { ++calls; });
   Frame();
   Frame();
   EXPECT_EQ(calls, 1);

@@ -272,7 +272,7 @@ TEST_F(ResourcesFolder, SettingsAssetsLoadAsRecordsWithAssetReferences) {
   EXPECT_EQ(table->enabledCount, 1);
   EXPECT_EQ(Resources::Load<SoundTableSO>("SettingAssets/SoundTableSO"), table);
   // The same record writes the reference back as its path.
-  EXPECT_NE(JsonUtility::ToJson(*table).find(R"("audioClip":"Sounds/Clear")"), std::string::npos);
+  EXPECT_NE(JsonRecord::ToJson(*table).find(R"("audioClip":"Sounds/Clear")"), std::string::npos);
 
   WriteFile(root_ / "SettingAssets" / "Broken.json", R"({"resources":[{"name":7}]})");
   LogCapture capture;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace scene_test {
@@ -50,7 +50,7 @@ class HeavyBody : public Body {
   SCINDRA_FIELDS_DERIVED(HeavyBody, Body, density)
 };
 
-class Probe : public MonoBehaviour {
+class Probe : public Script {
  public:
   enum class Mode { Idle = 0, Swing = 2 };
   SCINDRA_NESTED_ENUM_NAMES(Mode, Idle, Swing)
@@ -87,7 +87,7 @@ class Probe : public MonoBehaviour {
 
 // Fails while being built, after the file was found sound: the loader must
 // then take back everything it made.
-class Exploding : public MonoBehaviour {
+class Exploding : public Script {
  public:
   Exploding() { throw std::runtime_error("Exploding cannot be made"); }
   SCINDRA_FIELDS(Exploding)

@@ -1,4 +1,4 @@
-#include "engine/tween/EaseManager.h"
+#include "engine/tween/Easing.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ constexpr EasePoint kPoints[] = {
 
 TEST(EaseTest, KnownPoints) {
   for (const EasePoint& p : kPoints) {
-    EXPECT_NEAR(EaseManager::Evaluate(p.ease, p.t), p.expected, 2e-6f)
+    EXPECT_NEAR(Easing::Evaluate(p.ease, p.t), p.expected, 2e-6f)
         << "ease " << static_cast<int>(p.ease) << " at t = " << p.t;
   }
 }
@@ -62,22 +62,22 @@ TEST(EaseTest, KnownPoints) {
 TEST(EaseTest, EveryEaseStartsAtZeroEndsExactlyAtOneAndClampsOutside) {
   for (int e = static_cast<int>(Ease::Unset); e <= static_cast<int>(Ease::InOutBounce); ++e) {
     const Ease ease = static_cast<Ease>(e);
-    EXPECT_EQ(EaseManager::Evaluate(ease, 0.0f), 0.0f) << e;
-    EXPECT_EQ(EaseManager::Evaluate(ease, 1.0f), 1.0f) << e;
-    EXPECT_EQ(EaseManager::Evaluate(ease, -0.5f), 0.0f) << e;
-    EXPECT_EQ(EaseManager::Evaluate(ease, 1.5f), 1.0f) << e;
-    EXPECT_EQ(EaseManager::Evaluate(ease, std::numeric_limits<float>::quiet_NaN()), 0.0f) << e;
+    EXPECT_EQ(Easing::Evaluate(ease, 0.0f), 0.0f) << e;
+    EXPECT_EQ(Easing::Evaluate(ease, 1.0f), 1.0f) << e;
+    EXPECT_EQ(Easing::Evaluate(ease, -0.5f), 0.0f) << e;
+    EXPECT_EQ(Easing::Evaluate(ease, 1.5f), 1.0f) << e;
+    EXPECT_EQ(Easing::Evaluate(ease, std::numeric_limits<float>::quiet_NaN()), 0.0f) << e;
   }
 }
 
 TEST(EaseTest, OvershootAndElasticParameters) {
   // No overshoot: InBack becomes t^3.
-  EXPECT_NEAR(EaseManager::Evaluate(Ease::InBack, 0.5f, 0.0f), 0.125f, 1e-6f);
+  EXPECT_NEAR(Easing::Evaluate(Ease::InBack, 0.5f, 0.0f), 0.125f, 1e-6f);
   // A larger amplitude swings further past the end.
-  EXPECT_GT(EaseManager::Evaluate(Ease::OutElastic, 0.1f, 2.0f),
-            EaseManager::Evaluate(Ease::OutElastic, 0.1f));
+  EXPECT_GT(Easing::Evaluate(Ease::OutElastic, 0.1f, 2.0f),
+            Easing::Evaluate(Ease::OutElastic, 0.1f));
   // A period of 1: one slow swing, no crossing of 1 before t = 0.25.
-  EXPECT_LT(EaseManager::Evaluate(Ease::OutElastic, 0.2f, 1.0f, 1.0f), 1.0f);
+  EXPECT_LT(Easing::Evaluate(Ease::OutElastic, 0.2f, 1.0f, 1.0f), 1.0f);
 }
 
 }  // namespace

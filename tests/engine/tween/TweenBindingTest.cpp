@@ -6,12 +6,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
-#include "engine/tween/DOTween.h"
-#include "engine/tween/DOVirtual.h"
-#include "engine/tween/ShortcutExtensions.h"
+#include "engine/tween/Tweens.h"
+#include "engine/tween/Tweens.h"
+#include "engine/tween/ObjectTweens.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct SharedMaterial {
 };
 
 // Starts a delayed call from its first Update and records what LateUpdate sees.
-class DelayUser : public MonoBehaviour {
+class DelayUser : public Script {
  public:
   int frame = 0;
   int firedInFrame = 0;
@@ -50,8 +50,8 @@ class DelayUser : public MonoBehaviour {
   void Update() override {
     ++frame;
     if (frame == 1) {
-      DOVirtual::DelayedCall(0.5f, [this] { firedInFrame = frame; });
-      DOTween::To([this] { return value; }, [this](float v) { value = v; }, 1.0f, 1.0f)
+      Tweens::DelayedCall(0.5f, [this] { firedInFrame = frame; });
+      Tweens::To([this] { return value; }, [this](float v) { value = v; }, 1.0f, 1.0f)
           .SetEase(Ease::Linear);
     }
   }
@@ -75,8 +75,8 @@ TEST_F(TweenBinding, TransformPositionScaleAndPath) {
   Handle<Transform> t = child->transform();
 
   int completed = 0;
-  DOMove(t, {10, 5, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
-  DOScale(t, 2.0f, 0.5f).SetEase(Ease::Linear);
+  TweenMove(t, {10, 5, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
+  TweenScale(t, 2.0f, 0.5f).SetEase(Ease::Linear);
   Engine::Frame(0.25f);
   EXPECT_TRUE(Vector3::NearlyEqual(t->position(), {10, 1.25f, 0}));
   EXPECT_TRUE(Vector3::NearlyEqual(t->localScale(), {1.5f, 1.5f, 1.5f}));
@@ -86,15 +86,15 @@ TEST_F(TweenBinding, TransformPositionScaleAndPath) {
   EXPECT_EQ(t->localScale(), Vector3(2, 2, 2));
   EXPECT_EQ(completed, 1);
 
-  DOLocalMove(t, {1, 5, 0}, 0.5f);
-  DOLocalPath(t, {{1, 5, 0}, {1, 6, 0}}, 1.0f).SetDelay(0.5f).SetEase(Ease::Linear);
+  TweenLocalMove(t, {1, 5, 0}, 0.5f);
+  TweenLocalPath(t, {{1, 5, 0}, {1, 6, 0}}, 1.0f).SetDelay(0.5f).SetEase(Ease::Linear);
   Engine::Frame(0.25f);
   Engine::Frame(0.25f);
   EXPECT_EQ(t->localPosition(), Vector3(1, 5, 0));
   Engine::Frame(0.25f);
   Engine::Frame(0.25f);
   EXPECT_TRUE(Vector3::NearlyEqual(t->localPosition(), {1, 5.5f, 0}));
-  DOPath(t, {{0, 0, 0}}, 0.1f);
+  TweenPath(t, {{0, 0, 0}}, 0.1f);
   Engine::Frame(0.25f);
   EXPECT_EQ(t->position(), Vector3(0, 0, 0));
 }
@@ -103,14 +103,14 @@ TEST_F(TweenBinding, TweenOfADestroyedTargetStopsSilently) {
   LogCapture log;
   Handle<GameObject> go = GameObject::Create("mover");
   int completed = 0;
-  Sequence s = DOTween::Sequence();
-  s.Append(DOMove(go->transform(), {0, 10, 0}, 1.0f)).AppendCallback([&] { ++completed; });
-  DOScale(go->transform(), 3.0f, 1.0f).OnComplete([&] { ++completed; });
+  Sequence s = Tweens::Sequence();
+  s.Append(TweenMove(go->transform(), {0, 10, 0}, 1.0f)).AppendCallback([&] { ++completed; });
+  TweenScale(go->transform(), 3.0f, 1.0f).OnComplete([&] { ++completed; });
   Engine::Frame(0.25f);
   Object::Destroy(go);
   for (int i = 0; i < 8; ++i) Engine::Frame(0.25f);
   EXPECT_EQ(completed, 1);  // the sequence goes on past its dead step; the scale tween dies
-  EXPECT_EQ(DOTween::TotalActiveTweens(), 0);
+  EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
   EXPECT_TRUE(log.Entries().empty());
 }
 
@@ -118,7 +118,7 @@ TEST_F(TweenBinding, RigidBodyMovesOncePerPhysicsStep) {
   Handle<GameObject> go = GameObject::Create("hook");
   Handle<RecordingBody> body = go->AddComponent<RecordingBody>();
   body->at = {0, 0, 0};
-  DOMove(body, {0, 6, 0}, 0.1f).SetEase(Ease::Linear);
+  TweenMove(body, {0, 6, 0}, 0.1f).SetEase(Ease::Linear);
   Engine::Frame(0.05f);  // two whole fixed steps of 0.02 s
   ASSERT_EQ(body->moves.size(), 2u);
   EXPECT_TRUE(Vector3::NearlyEqual(body->moves[0], {0, 1.2f, 0}));
@@ -130,9 +130,9 @@ TEST_F(TweenBinding, RigidBodyMovesOncePerPhysicsStep) {
 TEST_F(TweenBinding, FadeKeepsTheOtherChannels) {
   Handle<GameObject> go = GameObject::Create("image");
   Handle<Tinted> image = go->AddComponent<Tinted>();
-  DOFade(image, 0.0f, 0.5f).SetEase(Ease::Linear);
+  TweenFade(image, 0.0f, 0.5f).SetEase(Ease::Linear);
   auto material = std::make_shared<SharedMaterial>();
-  Tweener materialFade = DOFade(material, 0.5f, 1.0f).SetEase(Ease::Linear);
+  Tweener materialFade = TweenFade(material, 0.5f, 1.0f).SetEase(Ease::Linear);
   Engine::Frame(0.25f);
   EXPECT_FLOAT_EQ(image->tint.a, 0.5f);
   EXPECT_FLOAT_EQ(image->tint.g, 0.4f);
@@ -151,7 +151,7 @@ TEST_F(TweenBinding, TweensRunAfterUpdateAndBeforeLateUpdate) {
   EXPECT_EQ(user->firedInFrame, 2);
   EXPECT_EQ(user->lateValues, (std::vector<float>{0.25f, 0.5f, 0.75f}));
   Engine::Reset();  // kills every tween
-  EXPECT_EQ(DOTween::TotalActiveTweens(), 0);
+  EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
 }
 
 }  // namespace

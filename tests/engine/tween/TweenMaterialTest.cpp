@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Debug.h"
 #include "engine/render/Material.h"
-#include "engine/tween/ShortcutExtensions.h"
+#include "engine/tween/ObjectTweens.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ TEST(TweenMaterial, FadesTheMainColourAlphaOnly) {
   auto material = std::make_shared<Material>();
   material->SetColor({0.5f, 0.25f, 1.0f, 1.0f});
   int completed = 0;
-  DOFade(material, 0.0f, 0.5f).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
+  TweenFade(material, 0.0f, 0.5f).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
   Engine::Frame(0.25f);
   EXPECT_FLOAT_EQ(material->color().a, 0.5f);
   Engine::Frame(0.25f);

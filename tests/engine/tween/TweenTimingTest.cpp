@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/log/Debug.h"
-#include "engine/tween/DOTween.h"
-#include "engine/tween/DOVirtual.h"
+#include "engine/tween/Tweens.h"
+#include "engine/tween/Tweens.h"
 #include "engine/tween/TweenManager.h"
 
 namespace {
@@ -17,9 +17,9 @@ class TweenTiming : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetConsoleEnabled(false);
-    DOTween::KillAll();
+    Tweens::KillAll();
   }
-  void TearDown() override { DOTween::KillAll(); }
+  void TearDown() override { Tweens::KillAll(); }
 
   // One frame of `dt` seconds of game time (and of real time unless given).
   static void Frame(float dt, float unscaled = -1.0f) {
@@ -30,7 +30,7 @@ class TweenTiming : public ::testing::Test {
   std::vector<std::string> events;
 
   Tweener ValueTo(float end, float duration) {
-    return DOTween::To([this] { return value; }, [this](float v) { value = v; }, end, duration);
+    return Tweens::To([this] { return value; }, [this](float v) { value = v; }, end, duration);
   }
   std::function<void()> Record(std::string name) {
     return [this, name] { events.push_back(name); };
@@ -48,7 +48,7 @@ TEST_F(TweenTiming, OvershootingFrameLandsOnTheEndValueAndCompletesInThatFrame) 
   EXPECT_EQ(completed, 1);
   Frame(0.6f);
   EXPECT_EQ(completed, 1);
-  EXPECT_EQ(DOTween::TotalActiveTweens(), 0);
+  EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
 }
 
 TEST_F(TweenTiming, DefaultEaseIsQuadraticEaseOutAndStartValueIsReadAfterTheDelay) {
@@ -64,7 +64,7 @@ TEST_F(TweenTiming, DefaultEaseIsQuadraticEaseOutAndStartValueIsReadAfterTheDela
 TEST_F(TweenTiming, IntegerTweenCountsInWholeStepsAndEndsExactly) {
   int shown = 0;
   std::vector<int> seen;
-  DOTween::To([&] { return shown; }, [&](int v) { shown = v; }, 250, 0.5f);
+  Tweens::To([&] { return shown; }, [&](int v) { shown = v; }, 250, 0.5f);
   for (int frame = 0; frame < 30; ++frame) {
     Frame(1.0f / 60.0f);
     seen.push_back(shown);
@@ -90,13 +90,13 @@ TEST_F(TweenTiming, CallbackAfterIntervalFiresInTheFrameItsTimeIsReached) {
   for (const Case& c : cases) {
     int firedAt = 0;
     int frame = 0;
-    DOTween::Sequence().AppendInterval(c.interval).AppendCallback([&] { firedAt = frame; });
+    Tweens::Sequence().AppendInterval(c.interval).AppendCallback([&] { firedAt = frame; });
     for (float dt : c.frames) {
       ++frame;
       Frame(dt);
     }
     EXPECT_EQ(firedAt, c.firingFrame) << "interval " << c.interval;
-    DOTween::KillAll();
+    Tweens::KillAll();
   }
 }
 
@@ -104,12 +104,12 @@ TEST_F(TweenTiming, SequenceStepsRunInTimeOrderWithinOneLongFrame) {
   float a = 0.0f;
   float b = 0.0f;
   auto to = [](float& target, float end, float duration) {
-    return DOTween::To([&target] { return target; }, [&target](float v) { target = v; }, end,
+    return Tweens::To([&target] { return target; }, [&target](float v) { target = v; }, end,
                        duration)
         .SetEase(Ease::Linear);
   };
   float aAtCallback = -1.0f;
-  Sequence s = DOTween::Sequence();
+  Sequence s = Tweens::Sequence();
   s.Append(to(a, 1.0f, 1.0f).OnComplete(Record("a done")))
       .AppendCallback([&] {
         aAtCallback = a;
@@ -129,11 +129,11 @@ TEST_F(TweenTiming, SequenceStepsRunInTimeOrderWithinOneLongFrame) {
 TEST_F(TweenTiming, JoinStartsWithThePreviousStepAndInsertAtItsPosition) {
   float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
   auto to = [](float& target, float duration) {
-    return DOTween::To([&target] { return target; }, [&target](float v) { target = v; }, 1.0f,
+    return Tweens::To([&target] { return target; }, [&target](float v) { target = v; }, 1.0f,
                        duration)
         .SetEase(Ease::Linear);
   };
-  Sequence s = DOTween::Sequence();
+  Sequence s = Tweens::Sequence();
   s.Append(to(a, 1.0f)).Join(to(b, 0.5f)).Append(to(c, 1.0f)).Insert(0.25f, to(d, 0.5f));
   EXPECT_FLOAT_EQ(s.Duration(), 2.0f);
   Frame(0.5f);
@@ -149,10 +149,10 @@ TEST_F(TweenTiming, JoinStartsWithThePreviousStepAndInsertAtItsPosition) {
 TEST_F(TweenTiming, SequenceLoopsRestartFromTheBeginning) {
   int callbacks = 0, steps = 0, completed = 0;
   float alpha = 1.0f;  // faded at the end of each loop, like a drag gesture's release
-  Sequence s = DOTween::Sequence();
+  Sequence s = Tweens::Sequence();
   s.Append(ValueTo(1.0f, 1.0f).SetEase(Ease::Linear))
       .AppendCallback([&] { ++callbacks; })
-      .Append(DOTween::To([&] { return alpha; }, [&](float v) { alpha = v; }, 0.0f, 0.0f))
+      .Append(Tweens::To([&] { return alpha; }, [&](float v) { alpha = v; }, 0.0f, 0.0f))
       .SetLoops(2)
       .OnStepComplete([&] { ++steps; })
       .OnComplete([&] { ++completed; });
@@ -174,7 +174,7 @@ TEST_F(TweenTiming, EndlessSequenceNeverCompletesAndCarriesOvershootIntoTheNextL
   int callbacks = 0;
   bool completed = false;
   // Like a tap gesture pulse: shrink then grow, forever.
-  Sequence s = DOTween::Sequence();
+  Sequence s = Tweens::Sequence();
   s.Append(ValueTo(0.8f, 0.5f).SetEase(Ease::Linear))
       .Append(ValueTo(1.0f, 0.5f).SetEase(Ease::Linear))
       .AppendCallback([&] { ++callbacks; })
@@ -192,9 +192,9 @@ TEST_F(TweenTiming, EndlessSequenceNeverCompletesAndCarriesOvershootIntoTheNextL
 
 TEST_F(TweenTiming, NestedSequencePlaysItsLoopsInPlace) {
   // Inner: a callback every 0.5 s, twice; nested after 1 s of waiting.
-  Sequence inner = DOTween::Sequence();
+  Sequence inner = Tweens::Sequence();
   inner.AppendInterval(0.5f).AppendCallback(Record("tick")).SetLoops(2);
-  Sequence outer = DOTween::Sequence();
+  Sequence outer = Tweens::Sequence();
   outer.AppendInterval(1.0f).Append(inner).AppendCallback(Record("after"));
   EXPECT_FLOAT_EQ(outer.Duration(), 2.0f);
   std::vector<size_t> countAfterFrame;
@@ -226,12 +226,12 @@ TEST_F(TweenTiming, TweenerLoopTypes) {
     EXPECT_FLOAT_EQ(value, c.at2) << static_cast<int>(c.type);
     Frame(1.0f);
     EXPECT_FLOAT_EQ(value, c.at3) << static_cast<int>(c.type);
-    EXPECT_EQ(DOTween::TotalActiveTweens(), 0);
+    EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
   }
 }
 
 TEST_F(TweenTiming, KillWithoutCompletingFiresNothing) {
-  Sequence s = DOTween::Sequence();
+  Sequence s = Tweens::Sequence();
   s.Append(ValueTo(1.0f, 1.0f).SetEase(Ease::Linear).OnComplete(Record("inner")))
       .AppendCallback(Record("callback"))
       .OnComplete(Record("done"));
@@ -246,7 +246,7 @@ TEST_F(TweenTiming, KillWithoutCompletingFiresNothing) {
 }
 
 TEST_F(TweenTiming, KillCompletingPlaysTheRestAtOnce) {
-  Sequence s = DOTween::Sequence();
+  Sequence s = Tweens::Sequence();
   s.Append(ValueTo(1.0f, 1.0f).OnComplete(Record("inner")))
       .AppendInterval(5.0f)
       .AppendCallback(Record("callback"))
@@ -261,7 +261,7 @@ TEST_F(TweenTiming, KillCompletingPlaysTheRestAtOnce) {
 }
 
 TEST_F(TweenTiming, KillingFromInsideItsOwnCallbackStopsAtOnce) {
-  Sequence s = DOTween::Sequence();
+  Sequence s = Tweens::Sequence();
   s.AppendCallback([&] {
      events.push_back("first");
      s.Kill();
@@ -274,16 +274,16 @@ TEST_F(TweenTiming, KillingFromInsideItsOwnCallbackStopsAtOnce) {
 
 TEST_F(TweenTiming, DelayedCallsCountRealTime) {
   int called = 0;
-  DOVirtual::DelayedCall(1.0f, [&] { ++called; });
+  Tweens::DelayedCall(1.0f, [&] { ++called; });
   ValueTo(1.0f, 1.0f);  // scaled time: stands still while the game time does
   Frame(0.0f, 0.5f);
   Frame(0.0f, 0.5f);
   EXPECT_EQ(called, 1);
   EXPECT_EQ(value, 0.0f);
   // A cancelled delayed call never runs; a scaled one waits for game time.
-  Tween cancelled = DOVirtual::DelayedCall(0.1f, [&] { called += 10; });
+  Tween cancelled = Tweens::DelayedCall(0.1f, [&] { called += 10; });
   cancelled.Kill();
-  DOVirtual::DelayedCall(0.1f, [&] { called += 100; }, /*ignoreTimeScale=*/false);
+  Tweens::DelayedCall(0.1f, [&] { called += 100; }, /*ignoreTimeScale=*/false);
   Frame(0.0f, 1.0f);
   EXPECT_EQ(called, 1);
   Frame(0.1f, 0.1f);
@@ -292,7 +292,7 @@ TEST_F(TweenTiming, DelayedCallsCountRealTime) {
 
 TEST_F(TweenTiming, TweenMadeDuringTheTweenPhaseStartsInTheNextFrame) {
   int called = 0;
-  DOVirtual::DelayedCall(0.0f, [&] { DOVirtual::DelayedCall(0.0f, [&] { ++called; }); });
+  Tweens::DelayedCall(0.0f, [&] { Tweens::DelayedCall(0.0f, [&] { ++called; }); });
   Frame(0.02f);
   EXPECT_EQ(called, 0);
   Frame(0.02f);
@@ -309,7 +309,7 @@ TEST_F(TweenTiming, LinkedTweenOfAGoneTargetStopsSilently) {
   Frame(1.0f);
   EXPECT_EQ(value, before);
   EXPECT_EQ(completed, 0);
-  EXPECT_EQ(DOTween::TotalActiveTweens(), 0);
+  EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
 }
 
 TEST_F(TweenTiming, PausedTweensWaitAndFixedTweensFollowThePhysicsSteps) {
@@ -322,7 +322,7 @@ TEST_F(TweenTiming, PausedTweensWaitAndFixedTweensFollowThePhysicsSteps) {
   EXPECT_FLOAT_EQ(value, 0.5f);
 
   float fixedValue = 0.0f;
-  DOTween::To([&] { return fixedValue; }, [&](float v) { fixedValue = v; }, 1.0f, 0.1f)
+  Tweens::To([&] { return fixedValue; }, [&](float v) { fixedValue = v; }, 1.0f, 0.1f)
       .SetEase(Ease::Linear)
       .SetUpdate(UpdateType::Fixed);
   Frame(0.1f);
@@ -333,7 +333,7 @@ TEST_F(TweenTiming, PausedTweensWaitAndFixedTweensFollowThePhysicsSteps) {
 
 TEST_F(TweenTiming, PathIsFollowedAtConstantSpeed) {
   Vector3 at{0, 0, 0};
-  DOTween::ToPath([&] { return at; }, [&](Vector3 v) { at = v; }, {{1, 0, 0}, {1, 1, 0}}, 1.0f)
+  Tweens::ToPath([&] { return at; }, [&](Vector3 v) { at = v; }, {{1, 0, 0}, {1, 1, 0}}, 1.0f)
       .SetEase(Ease::Linear);
   Frame(0.25f);
   EXPECT_TRUE(Vector3::NearlyEqual(at, {0.5f, 0, 0}));
@@ -351,19 +351,19 @@ TEST_F(TweenTiming, BadInputIsReportedAndHarmless) {
   EXPECT_EQ(completed, 1);  // NaN duration: refused, counts as 0
   EXPECT_EQ(value, 1.0f);
 
-  Sequence s = DOTween::Sequence();
+  Sequence s = Tweens::Sequence();
   s.AppendInterval(-1.0f).SetDelay(std::nanf("")).SetLoops(-5);
   EXPECT_EQ(s.Duration(), 0.0f);
   s.Append(s);  // a sequence cannot contain itself
   Tweener started = ValueTo(2.0f, 5.0f);
   Frame(0.1f);
   s.Append(started);  // started tweens cannot be nested (s itself started too)
-  Sequence fresh = DOTween::Sequence();
+  Sequence fresh = Tweens::Sequence();
   fresh.Append(started);
-  DOTween::ToPath([] { return Vector3::zero(); }, [](Vector3) {}, {}, 1.0f);
+  Tweens::ToPath([] { return Vector3::zero(); }, [](Vector3) {}, {}, 1.0f);
   // A NaN target is refused outright: the handle is inert, nothing is written or fires.
   Vector3 at{1, 2, 3};
-  Tweener refused = DOTween::To([&] { return at; }, [&](Vector3 v) { at = v; },
+  Tweener refused = Tweens::To([&] { return at; }, [&](Vector3 v) { at = v; },
                                 Vector3(0, std::nanf(""), 0), 1.0f)
                         .OnComplete([&] { ++completed; });
   Frame(1.0f);
@@ -377,7 +377,7 @@ TEST_F(TweenTiming, BadInputIsReportedAndHarmless) {
 
 TEST_F(TweenTiming, ThrowingCallbackIsLoggedAndTheSequenceGoesOn) {
   LogCapture log;
-  DOTween::Sequence()
+  Tweens::Sequence()
       .AppendCallback([] { throw std::runtime_error("boom"); })
       .AppendCallback(Record("after"));
   Frame(0.1f);

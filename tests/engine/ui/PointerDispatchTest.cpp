@@ -3,7 +3,7 @@
 
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/InputScript.h"
-#include "engine/core/MonoBehaviour.h"
+#include "engine/core/Script.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
@@ -218,7 +218,7 @@ TEST_F(PointerDispatchTest, CurrentIsTheFirstEnabledEventSystem) {
 }
 
 // A game script that ignores presses on the UI, as the swipe input does.
-class PressRecorder final : public MonoBehaviour {
+class PressRecorder final : public Script {
  public:
   std::vector<bool> pressesOverUi;
   void Update() override {

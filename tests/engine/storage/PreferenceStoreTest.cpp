@@ -1,4 +1,4 @@
-#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/PreferenceStore.h"
 
 #include "engine/log/Debug.h"
 
@@ -54,7 +54,7 @@ bool AnyLineContains(const LogCapture& capture, LogLevel level, const std::strin
   return false;
 }
 
-class PlayerPrefsFile : public ::testing::Test {
+class PreferenceStoreFile : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetConsoleEnabled(false);
@@ -64,7 +64,7 @@ class PlayerPrefsFile : public ::testing::Test {
     path_ = dir_ / "prefs.sqlite3";
   }
   void TearDown() override {
-    PlayerPrefs::Close();
+    PreferenceStore::Close();
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -72,94 +72,94 @@ class PlayerPrefsFile : public ::testing::Test {
   fs::path path_;
 };
 
-TEST_F(PlayerPrefsFile, GetReturnsFallbackForAbsentKeyOrOtherType) {
-  ASSERT_TRUE(PlayerPrefs::Open(path_.string()));
-  EXPECT_EQ(PlayerPrefs::GetString("save"), "");
-  EXPECT_EQ(PlayerPrefs::GetString("save", "{}"), "{}");
-  EXPECT_EQ(PlayerPrefs::GetInt("count", 7), 7);
-  EXPECT_FALSE(PlayerPrefs::HasKey("save"));
+TEST_F(PreferenceStoreFile, GetReturnsFallbackForAbsentKeyOrOtherType) {
+  ASSERT_TRUE(PreferenceStore::Open(path_.string()));
+  EXPECT_EQ(PreferenceStore::GetString("save"), "");
+  EXPECT_EQ(PreferenceStore::GetString("save", "{}"), "{}");
+  EXPECT_EQ(PreferenceStore::GetInt("count", 7), 7);
+  EXPECT_FALSE(PreferenceStore::HasKey("save"));
 
-  PlayerPrefs::SetString("save", "text");
-  PlayerPrefs::SetInt("count", 3);
-  PlayerPrefs::SetFloat("volume", 0.25f);
-  EXPECT_EQ(PlayerPrefs::GetString("save", "{}"), "text");
-  EXPECT_EQ(PlayerPrefs::GetInt("count", 7), 3);
-  EXPECT_EQ(PlayerPrefs::GetFloat("volume", 1.0f), 0.25f);
+  PreferenceStore::SetString("save", "text");
+  PreferenceStore::SetInt("count", 3);
+  PreferenceStore::SetFloat("volume", 0.25f);
+  EXPECT_EQ(PreferenceStore::GetString("save", "{}"), "text");
+  EXPECT_EQ(PreferenceStore::GetInt("count", 7), 3);
+  EXPECT_EQ(PreferenceStore::GetFloat("volume", 1.0f), 0.25f);
   // A key read as another type than it holds gives the fallback, never a conversion.
-  EXPECT_EQ(PlayerPrefs::GetInt("save", -1), -1);
-  EXPECT_EQ(PlayerPrefs::GetString("count", "none"), "none");
-  EXPECT_EQ(PlayerPrefs::GetFloat("count", 2.0f), 2.0f);
+  EXPECT_EQ(PreferenceStore::GetInt("save", -1), -1);
+  EXPECT_EQ(PreferenceStore::GetString("count", "none"), "none");
+  EXPECT_EQ(PreferenceStore::GetFloat("count", 2.0f), 2.0f);
 
   // Setting another type replaces the value.
-  PlayerPrefs::SetInt("save", 9);
-  EXPECT_EQ(PlayerPrefs::GetInt("save"), 9);
-  EXPECT_EQ(PlayerPrefs::GetString("save", "gone"), "gone");
+  PreferenceStore::SetInt("save", 9);
+  EXPECT_EQ(PreferenceStore::GetInt("save"), 9);
+  EXPECT_EQ(PreferenceStore::GetString("save", "gone"), "gone");
 
-  PlayerPrefs::DeleteKey("save");
-  EXPECT_FALSE(PlayerPrefs::HasKey("save"));
-  PlayerPrefs::DeleteKey("never-there");
+  PreferenceStore::DeleteKey("save");
+  EXPECT_FALSE(PreferenceStore::HasKey("save"));
+  PreferenceStore::DeleteKey("never-there");
 }
 
-TEST_F(PlayerPrefsFile, SavedValuesSurviveReopenAndUnsavedOnesDoNot) {
+TEST_F(PreferenceStoreFile, SavedValuesSurviveReopenAndUnsavedOnesDoNot) {
   // Keys and values that would break SQL built by hand, and bytes beyond plain text.
   const std::string awkwardKey = "it's \"quoted\"; DROP TABLE prefs; --";
   const std::string binaryValue = std::string("nul\0inside", 10) + "\xff\xfe";
-  ASSERT_TRUE(PlayerPrefs::Open(path_.string()));
-  PlayerPrefs::SetString("save", R"({"isOffSE":false,"isOffVibration":true,"coinCount":0})");
-  PlayerPrefs::SetString(awkwardKey, binaryValue);
-  PlayerPrefs::SetInt("min", INT32_MIN);
-  PlayerPrefs::SetFloat("inf", INFINITY);
-  PlayerPrefs::SetFloat("tiny", 1.0e-40f);
-  PlayerPrefs::SetInt("doomed", 1);
-  ASSERT_TRUE(PlayerPrefs::Save());
-  PlayerPrefs::DeleteKey("doomed");
-  PlayerPrefs::SetInt("unsaved", 5);
-  PlayerPrefs::SetInt("min", 0);
+  ASSERT_TRUE(PreferenceStore::Open(path_.string()));
+  PreferenceStore::SetString("save", R"({"isOffSE":false,"isOffVibration":true,"coinCount":0})");
+  PreferenceStore::SetString(awkwardKey, binaryValue);
+  PreferenceStore::SetInt("min", INT32_MIN);
+  PreferenceStore::SetFloat("inf", INFINITY);
+  PreferenceStore::SetFloat("tiny", 1.0e-40f);
+  PreferenceStore::SetInt("doomed", 1);
+  ASSERT_TRUE(PreferenceStore::Save());
+  PreferenceStore::DeleteKey("doomed");
+  PreferenceStore::SetInt("unsaved", 5);
+  PreferenceStore::SetInt("min", 0);
 
-  ASSERT_TRUE(PlayerPrefs::Open(path_.string()));
-  EXPECT_EQ(PlayerPrefs::GetString("save"), R"({"isOffSE":false,"isOffVibration":true,"coinCount":0})");
-  EXPECT_EQ(PlayerPrefs::GetString(awkwardKey), binaryValue);
-  EXPECT_EQ(PlayerPrefs::GetInt("min"), INT32_MIN);
-  EXPECT_EQ(PlayerPrefs::GetFloat("inf"), INFINITY);
-  EXPECT_EQ(PlayerPrefs::GetFloat("tiny"), 1.0e-40f);
-  EXPECT_TRUE(PlayerPrefs::HasKey("doomed"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("unsaved"));
+  ASSERT_TRUE(PreferenceStore::Open(path_.string()));
+  EXPECT_EQ(PreferenceStore::GetString("save"), R"({"isOffSE":false,"isOffVibration":true,"coinCount":0})");
+  EXPECT_EQ(PreferenceStore::GetString(awkwardKey), binaryValue);
+  EXPECT_EQ(PreferenceStore::GetInt("min"), INT32_MIN);
+  EXPECT_EQ(PreferenceStore::GetFloat("inf"), INFINITY);
+  EXPECT_EQ(PreferenceStore::GetFloat("tiny"), 1.0e-40f);
+  EXPECT_TRUE(PreferenceStore::HasKey("doomed"));
+  EXPECT_FALSE(PreferenceStore::HasKey("unsaved"));
 
-  PlayerPrefs::DeleteKey("doomed");
-  ASSERT_TRUE(PlayerPrefs::Save());
-  ASSERT_TRUE(PlayerPrefs::Open(path_.string()));
-  EXPECT_FALSE(PlayerPrefs::HasKey("doomed"));
-  EXPECT_TRUE(PlayerPrefs::HasKey("save"));
+  PreferenceStore::DeleteKey("doomed");
+  ASSERT_TRUE(PreferenceStore::Save());
+  ASSERT_TRUE(PreferenceStore::Open(path_.string()));
+  EXPECT_FALSE(PreferenceStore::HasKey("doomed"));
+  EXPECT_TRUE(PreferenceStore::HasKey("save"));
 }
 
-TEST_F(PlayerPrefsFile, DeleteAllErasesTheFileAtOnce) {
-  ASSERT_TRUE(PlayerPrefs::Open(path_.string()));
-  PlayerPrefs::SetString("save", "old");
-  PlayerPrefs::SetInt("other", 1);
-  ASSERT_TRUE(PlayerPrefs::Save());
-  PlayerPrefs::SetInt("pending", 2);
+TEST_F(PreferenceStoreFile, DeleteAllErasesTheFileAtOnce) {
+  ASSERT_TRUE(PreferenceStore::Open(path_.string()));
+  PreferenceStore::SetString("save", "old");
+  PreferenceStore::SetInt("other", 1);
+  ASSERT_TRUE(PreferenceStore::Save());
+  PreferenceStore::SetInt("pending", 2);
 
   // No save follows: the next launch must still find an empty store.
-  PlayerPrefs::DeleteAll();
-  EXPECT_FALSE(PlayerPrefs::HasKey("save"));
-  ASSERT_TRUE(PlayerPrefs::Open(path_.string()));
-  EXPECT_FALSE(PlayerPrefs::HasKey("save"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("other"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("pending"));
+  PreferenceStore::DeleteAll();
+  EXPECT_FALSE(PreferenceStore::HasKey("save"));
+  ASSERT_TRUE(PreferenceStore::Open(path_.string()));
+  EXPECT_FALSE(PreferenceStore::HasKey("save"));
+  EXPECT_FALSE(PreferenceStore::HasKey("other"));
+  EXPECT_FALSE(PreferenceStore::HasKey("pending"));
 
   // Keys set afterwards are ordinary pending changes.
-  PlayerPrefs::SetString("after", "kept");
-  ASSERT_TRUE(PlayerPrefs::Save());
-  ASSERT_TRUE(PlayerPrefs::Open(path_.string()));
-  EXPECT_EQ(PlayerPrefs::GetString("after"), "kept");
+  PreferenceStore::SetString("after", "kept");
+  ASSERT_TRUE(PreferenceStore::Save());
+  ASSERT_TRUE(PreferenceStore::Open(path_.string()));
+  EXPECT_EQ(PreferenceStore::GetString("after"), "kept");
 }
 
-TEST_F(PlayerPrefsFile, NanIsRefusedWithAnError) {
-  ASSERT_TRUE(PlayerPrefs::Open(path_.string()));
-  PlayerPrefs::SetFloat("volume", 0.5f);
+TEST_F(PreferenceStoreFile, NanIsRefusedWithAnError) {
+  ASSERT_TRUE(PreferenceStore::Open(path_.string()));
+  PreferenceStore::SetFloat("volume", 0.5f);
   LogCapture capture;
-  PlayerPrefs::SetFloat("volume", NAN);
-  EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.5f);
+  PreferenceStore::SetFloat("volume", NAN);
+  EXPECT_EQ(PreferenceStore::GetFloat("volume"), 0.5f);
   EXPECT_TRUE(AnyLineContains(capture, LogLevel::Error, "\"volume\" is NaN"));
 }
 
@@ -187,10 +187,10 @@ std::string DamagedPages(const fs::path& dir) {
   // A real store with enough rows for several pages, then every page after the first
   // overwritten: the header reads, the tree does not.
   const fs::path p = dir / "damaged.sqlite3";
-  PlayerPrefs::Open(p.string());
-  for (int i = 0; i < 400; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(100, 'v'));
-  PlayerPrefs::Save();
-  PlayerPrefs::Close();
+  PreferenceStore::Open(p.string());
+  for (int i = 0; i < 400; ++i) PreferenceStore::SetString("key" + std::to_string(i), std::string(100, 'v'));
+  PreferenceStore::Save();
+  PreferenceStore::Close();
   std::string bytes = ReadFile(p);
   for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
   return bytes;
@@ -198,10 +198,10 @@ std::string DamagedPages(const fs::path& dir) {
 
 std::string StoreWithoutTable(const fs::path& dir) {
   const fs::path p = dir / "dropped.sqlite3";
-  PlayerPrefs::Open(p.string());
-  PlayerPrefs::SetString("key1", "v");
-  PlayerPrefs::Save();
-  PlayerPrefs::Close();
+  PreferenceStore::Open(p.string());
+  PreferenceStore::SetString("key1", "v");
+  PreferenceStore::Save();
+  PreferenceStore::Close();
   sqlite3* db = nullptr;
   sqlite3_open(p.string().c_str(), &db);
   sqlite3_exec(db, "DROP TABLE prefs; PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
@@ -209,7 +209,7 @@ std::string StoreWithoutTable(const fs::path& dir) {
   return ReadFile(p);
 }
 
-TEST_F(PlayerPrefsFile, UnusableFileIsKeptAsideAndAnEmptyStoreStarts) {
+TEST_F(PreferenceStoreFile, UnusableFileIsKeptAsideAndAnEmptyStoreStarts) {
   const BadFile cases[] = {
       {"garbage", Garbage},
       {"truncated header", TruncatedHeader},
@@ -222,8 +222,8 @@ TEST_F(PlayerPrefsFile, UnusableFileIsKeptAsideAndAnEmptyStoreStarts) {
     const std::string bytes = c.make(dir_);
     WriteFile(path_, bytes);
     LogCapture capture;
-    EXPECT_TRUE(PlayerPrefs::Open(path_.string()));
-    EXPECT_FALSE(PlayerPrefs::HasKey("key1"));
+    EXPECT_TRUE(PreferenceStore::Open(path_.string()));
+    EXPECT_FALSE(PreferenceStore::HasKey("key1"));
     EXPECT_TRUE(AnyLineContains(capture, LogLevel::Error, path_.string()));
 
     const std::vector<fs::path> aside = KeptAside(path_);
@@ -232,37 +232,37 @@ TEST_F(PlayerPrefsFile, UnusableFileIsKeptAsideAndAnEmptyStoreStarts) {
     EXPECT_TRUE(AnyLineContains(capture, LogLevel::Error, aside[0].string()));
 
     // The fresh store works and persists.
-    PlayerPrefs::SetString("save", "fresh");
-    ASSERT_TRUE(PlayerPrefs::Save());
-    ASSERT_TRUE(PlayerPrefs::Open(path_.string()));
-    EXPECT_EQ(PlayerPrefs::GetString("save"), "fresh");
-    PlayerPrefs::Close();
+    PreferenceStore::SetString("save", "fresh");
+    ASSERT_TRUE(PreferenceStore::Save());
+    ASSERT_TRUE(PreferenceStore::Open(path_.string()));
+    EXPECT_EQ(PreferenceStore::GetString("save"), "fresh");
+    PreferenceStore::Close();
     for (const fs::path& p : aside) fs::remove(p);
     fs::remove(path_);
   }
 }
 
-TEST_F(PlayerPrefsFile, UnwritableLocationKeepsValuesInMemoryAndSaveReportsFailure) {
+TEST_F(PreferenceStoreFile, UnwritableLocationKeepsValuesInMemoryAndSaveReportsFailure) {
   // The folder of the store would have to be a regular file.
   WriteFile(dir_ / "blocker", "x");
   const fs::path blocked = dir_ / "blocker" / "prefs.sqlite3";
   LogCapture capture;
-  EXPECT_FALSE(PlayerPrefs::Open(blocked.string()));
-  EXPECT_EQ(PlayerPrefs::Path(), "");
-  PlayerPrefs::SetInt("count", 4);
-  EXPECT_EQ(PlayerPrefs::GetInt("count"), 4);
-  EXPECT_FALSE(PlayerPrefs::Save());
-  EXPECT_TRUE(AnyLineContains(capture, LogLevel::Error, "PlayerPrefs.Save"));
+  EXPECT_FALSE(PreferenceStore::Open(blocked.string()));
+  EXPECT_EQ(PreferenceStore::Path(), "");
+  PreferenceStore::SetInt("count", 4);
+  EXPECT_EQ(PreferenceStore::GetInt("count"), 4);
+  EXPECT_FALSE(PreferenceStore::Save());
+  EXPECT_TRUE(AnyLineContains(capture, LogLevel::Error, "PreferenceStore.Save"));
   EXPECT_EQ(ReadFile(dir_ / "blocker"), "x");
 }
 
-TEST_F(PlayerPrefsFile, InMemoryStoreSavesNothingToDisk) {
-  PlayerPrefs::OpenInMemory();
-  PlayerPrefs::SetInt("count", 4);
-  EXPECT_TRUE(PlayerPrefs::Save());
-  EXPECT_EQ(PlayerPrefs::GetInt("count"), 4);
-  PlayerPrefs::OpenInMemory();
-  EXPECT_FALSE(PlayerPrefs::HasKey("count"));
+TEST_F(PreferenceStoreFile, InMemoryStoreSavesNothingToDisk) {
+  PreferenceStore::OpenInMemory();
+  PreferenceStore::SetInt("count", 4);
+  EXPECT_TRUE(PreferenceStore::Save());
+  EXPECT_EQ(PreferenceStore::GetInt("count"), 4);
+  PreferenceStore::OpenInMemory();
+  EXPECT_FALSE(PreferenceStore::HasKey("count"));
 }
 
 class ScopedEnv {
@@ -281,7 +281,7 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-TEST(PlayerPrefsPath, DefaultPathFollowsOverrideThenXdgThenHome) {
+TEST(PreferenceStorePath, DefaultPathFollowsOverrideThenXdgThenHome) {
   struct Case {
     const char* prefsFile;
     const char* xdg;
@@ -300,23 +300,23 @@ TEST(PlayerPrefsPath, DefaultPathFollowsOverrideThenXdgThenHome) {
     ScopedEnv a("SCINDRA_PREFS_FILE", c.prefsFile);
     ScopedEnv b("XDG_DATA_HOME", c.xdg);
     ScopedEnv h("HOME", c.home);
-    EXPECT_EQ(PlayerPrefs::DefaultPath(), c.expected);
+    EXPECT_EQ(PreferenceStore::DefaultPath(), c.expected);
   }
 }
 
-TEST_F(PlayerPrefsFile, FirstUseOpensTheFileNamedByTheEnvironment) {
+TEST_F(PreferenceStoreFile, FirstUseOpensTheFileNamedByTheEnvironment) {
   ScopedEnv env("SCINDRA_PREFS_FILE", path_.c_str());
-  PlayerPrefs::Close();
-  PlayerPrefs::SetString("save", "env");
-  ASSERT_TRUE(PlayerPrefs::Save());
-  EXPECT_EQ(PlayerPrefs::Path(), path_.string());
-  PlayerPrefs::Close();
-  EXPECT_EQ(PlayerPrefs::GetString("save"), "env");
+  PreferenceStore::Close();
+  PreferenceStore::SetString("save", "env");
+  ASSERT_TRUE(PreferenceStore::Save());
+  EXPECT_EQ(PreferenceStore::Path(), path_.string());
+  PreferenceStore::Close();
+  EXPECT_EQ(PreferenceStore::GetString("save"), "env");
 }
 
 // A writer process saves an increasing counter into three keys per save and is killed
 // with SIGKILL at random moments; every reopen must find one complete earlier save.
-TEST_F(PlayerPrefsFile, KilledWriterAlwaysLeavesTheLastSavedState) {
+TEST_F(PreferenceStoreFile, KilledWriterAlwaysLeavesTheLastSavedState) {
   const std::string pad(3000, 'p');
   std::mt19937 rng(20261222);
   std::uniform_int_distribution<int> waitMicros(0, 30000);
@@ -325,19 +325,19 @@ TEST_F(PlayerPrefsFile, KilledWriterAlwaysLeavesTheLastSavedState) {
   int rounds = 0;
   while (rounds < 8 || (std::chrono::steady_clock::now() < until && rounds < 60)) {
     ++rounds;
-    PlayerPrefs::Close();  // no connection is carried across fork()
+    PreferenceStore::Close();  // no connection is carried across fork()
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       alarm(30);  // never outlives a parent that failed to kill it
-      PlayerPrefs::Open(path_.string());
-      int n = PlayerPrefs::GetInt("n", 0);
+      PreferenceStore::Open(path_.string());
+      int n = PreferenceStore::GetInt("n", 0);
       for (;;) {
         ++n;
-        PlayerPrefs::SetInt("n", n);
-        PlayerPrefs::SetString("s", std::to_string(n) + pad);
-        PlayerPrefs::SetFloat("f", static_cast<float>(n));
-        PlayerPrefs::Save();
+        PreferenceStore::SetInt("n", n);
+        PreferenceStore::SetString("s", std::to_string(n) + pad);
+        PreferenceStore::SetFloat("f", static_cast<float>(n));
+        PreferenceStore::Save();
       }
     }
     // Until a first save has been seen, wait longer each round, so that a loaded
@@ -350,15 +350,15 @@ TEST_F(PlayerPrefsFile, KilledWriterAlwaysLeavesTheLastSavedState) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own";
 
     LogCapture capture;
-    ASSERT_TRUE(PlayerPrefs::Open(path_.string()));
+    ASSERT_TRUE(PreferenceStore::Open(path_.string()));
     EXPECT_TRUE(capture.Entries().empty()) << capture.Entries().front().text;
-    const int n = PlayerPrefs::GetInt("n", 0);
+    const int n = PreferenceStore::GetInt("n", 0);
     if (n == 0) {
-      EXPECT_FALSE(PlayerPrefs::HasKey("s"));
-      EXPECT_FALSE(PlayerPrefs::HasKey("f"));
+      EXPECT_FALSE(PreferenceStore::HasKey("s"));
+      EXPECT_FALSE(PreferenceStore::HasKey("f"));
     } else {
-      EXPECT_EQ(PlayerPrefs::GetString("s"), std::to_string(n) + pad);
-      EXPECT_EQ(PlayerPrefs::GetFloat("f"), static_cast<float>(n));
+      EXPECT_EQ(PreferenceStore::GetString("s"), std::to_string(n) + pad);
+      EXPECT_EQ(PreferenceStore::GetFloat("f"), static_cast<float>(n));
     }
     EXPECT_GE(n, last) << "a saved state was lost";
     last = n;

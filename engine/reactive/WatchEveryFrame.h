@@ -33,7 +33,7 @@ bool SameValue(const T& a, const T& b) {
 // subscribers' onCompleted runs) once the target it reads from is gone, so a
 // getter is never called on a destroyed object.
 template <class TGetter>
-auto ObserveEveryValueChanged(TGetter getter, std::function<bool()> targetAlive = {})
+auto WatchEveryFrame(TGetter getter, std::function<bool()> targetAlive = {})
     -> Observable<std::decay_t<std::invoke_result_t<TGetter&>>> {
   using T = std::decay_t<std::invoke_result_t<TGetter&>>;
   std::function<T()> read = std::move(getter);
@@ -63,7 +63,7 @@ template <class THandle, class TGetter>
   requires requires(const THandle& h) {
     { h.IsValid() } -> std::convertible_to<bool>;
   }
-auto ObserveEveryValueChanged(const THandle& target, TGetter getter) {
-  return ObserveEveryValueChanged(std::move(getter),
+auto WatchEveryFrame(const THandle& target, TGetter getter) {
+  return WatchEveryFrame(std::move(getter),
                                   std::function<bool()>([target] { return target.IsValid(); }));
 }

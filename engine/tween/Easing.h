@@ -11,7 +11,7 @@
 
 #include "engine/tween/Ease.h"
 
-class EaseManager {
+class Easing {
  public:
   static constexpr float kBackOvershoot = 1.70158f;
   static constexpr float kDefaultOvershoot = std::numeric_limits<float>::quiet_NaN();
@@ -20,7 +20,7 @@ class EaseManager {
   // Progress of `ease` at elapsed fraction t. t is clamped to 0 ... 1 and the
   // ends are exact: Evaluate(e, 0) == 0 and Evaluate(e, 1) == 1 for every ease,
   // so a finished tween lands on its end value. Unset evaluates as OutQuad here;
-  // tweens resolve Unset to DOTween::defaultEaseType before they get here.
+  // tweens resolve Unset to Tweens::defaultEaseType before they get here.
   static float Evaluate(Ease ease, float t, float overshootOrAmplitude = kDefaultOvershoot,
                         float period = kDefaultPeriod);
 };

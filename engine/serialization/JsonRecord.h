@@ -10,7 +10,7 @@
 //     int32_t coinCount = 0;
 //     SCINDRA_FIELDS(SaveData, isOffSE, isOffVibration, coinCount)
 //   };
-//   JsonUtility::ToJson(SaveData{})  // {"isOffSE":false,"isOffVibration":false,"coinCount":0}
+//   JsonRecord::ToJson(SaveData{})  // {"isOffSE":false,"isOffVibration":false,"coinCount":0}
 //
 // Field kinds and their JSON:
 //   bool                         true / false
@@ -80,7 +80,7 @@ concept Record = Scindra::Serialization::HasSerializedFields<T>;
 template <class E>
 concept NamedEnum = Scindra::Serialization::HasEnumNames<E>;
 
-// Non-template helpers (JsonUtility.cpp).
+// Non-template helpers (JsonRecord.cpp).
 [[noreturn]] void Fail(const std::string& path, std::string problem);
 [[noreturn]] void FailExpected(const std::string& path, const char* expected, const Json& got);
 Json FloatToJson(float value, const std::string& path);
@@ -215,7 +215,7 @@ Json Write(const T& value, const std::string& path) {
   } else if constexpr (Record<T>) {
     return WriteRecord(value, path);
   } else {
-    static_assert(sizeof(T) == 0, "JsonUtility: this field type cannot be serialized (declare it with SCINDRA_FIELDS)");
+    static_assert(sizeof(T) == 0, "JsonRecord: this field type cannot be serialized (declare it with SCINDRA_FIELDS)");
   }
 }
 
@@ -290,7 +290,7 @@ void Read(const Json& j, T& out, const std::string& path) {
   } else if constexpr (Record<T>) {
     ReadRecord(j, out, path);
   } else {
-    static_assert(sizeof(T) == 0, "JsonUtility: this field type cannot be serialized (declare it with SCINDRA_FIELDS)");
+    static_assert(sizeof(T) == 0, "JsonRecord: this field type cannot be serialized (declare it with SCINDRA_FIELDS)");
   }
 }
 
@@ -302,14 +302,14 @@ std::string RootName() {
 
 }  // namespace JsonDetail
 
-class JsonUtility {
+class JsonRecord {
  public:
   // Compact JSON of the record's declared fields, in declaration order (`prettyPrint`:
   // indented by two spaces). Throws JsonError for what JSON cannot hold: a NaN or infinite
   // float, a string that is not UTF-8, an asset that has no resource path.
   template <class T>
   static std::string ToJson(const T& record, bool prettyPrint = false) {
-    static_assert(JsonDetail::Record<T>, "JsonUtility::ToJson needs a record declared with SCINDRA_FIELDS");
+    static_assert(JsonDetail::Record<T>, "JsonRecord::ToJson needs a record declared with SCINDRA_FIELDS");
     return JsonDetail::Dump(JsonDetail::WriteRecord(record, JsonDetail::RootName<T>()), prettyPrint);
   }
 
@@ -317,7 +317,7 @@ class JsonUtility {
   // unchanged and the result names the problem.
   template <class T>
   [[nodiscard]] static JsonResult FromJsonOverwrite(std::string_view text, T& record) {
-    static_assert(JsonDetail::Record<T>, "JsonUtility::FromJsonOverwrite needs a record declared with SCINDRA_FIELDS");
+    static_assert(JsonDetail::Record<T>, "JsonRecord::FromJsonOverwrite needs a record declared with SCINDRA_FIELDS");
     static_assert(std::is_copy_constructible_v<T> && std::is_move_assignable_v<T>,
                   "the record is read into a copy first, so it must be copyable");
     try {

@@ -21,7 +21,7 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tweener.h"
 
-class DOTween {
+class Tweens {
  public:
   // Ease of every tweener made from now on that is not given one.
   inline static Ease defaultEaseType = Ease::OutQuad;
@@ -58,6 +58,16 @@ class DOTween {
               },
               endAlpha, duration);
   }
+
+  // Calls `callback` once, `delay` seconds from now, in the tween phase of the
+  // frame in which the delay is reached. Game delays count real time, hence
+  // ignoreTimeScale defaults to true. Kill() cancels the call; Kill(true)
+  // makes it at once.
+  static ::Sequence DelayedCall(float delay, std::function<void()> callback,
+                                bool ignoreTimeScale = true);
+  // Calls onVirtualUpdate with a value tweened from `from` to `to`.
+  static Tweener Float(float from, float to, float duration,
+                       std::function<void(float)> onVirtualUpdate);
 
   // Kills every tween (completing each first, with complete). Returns how many.
   static int KillAll(bool complete = false);

@@ -1,7 +1,7 @@
 // The preference store on SQLite. One process-wide store behind one lock; values live in
 // a map and the changes since the last save are tracked key by key, so that Save() writes
 // only those, inside a single transaction.
-#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/PreferenceStore.h"
 
 #include "engine/log/Debug.h"
 
@@ -50,7 +50,7 @@ class Store {
   std::mutex mutex;
 
   void EnsureOpen() {
-    if (!opened_) OpenFile(PlayerPrefs::DefaultPath());
+    if (!opened_) OpenFile(PreferenceStore::DefaultPath());
   }
 
   bool OpenFile(const std::string& path) {
@@ -75,7 +75,7 @@ class Store {
         FallBackToMemory(Quote(path) + " " + reason + ", and it could not be moved aside; left it untouched");
         return false;
       }
-      Debug::LogError("PlayerPrefs: " + Quote(path) + " " + reason + "; kept it as " + Quote(aside) +
+      Debug::LogError("PreferenceStore: " + Quote(path) + " " + reason + "; kept it as " + Quote(aside) +
                       " and started an empty store");
       failure = TryOpen(path, reason);
     }
@@ -137,13 +137,13 @@ class Store {
     clearAll_ = true;
     if (db_ == nullptr) {
       if (memoryByRequest_) clearAll_ = false;
-      else Debug::LogError("PlayerPrefs.DeleteAll: the store is in memory only (" + memoryReason_ + "); the file is not erased");
+      else Debug::LogError("PreferenceStore.DeleteAll: the store is in memory only (" + memoryReason_ + "); the file is not erased");
       return;
     }
     if (!Exec("BEGIN IMMEDIATE; DELETE FROM prefs; COMMIT;")) {
       const std::string error = LastError();
       Exec("ROLLBACK");
-      Debug::LogError("PlayerPrefs.DeleteAll: erasing " + Quote(path_) + " failed, it is retried at the next save: " +
+      Debug::LogError("PreferenceStore.DeleteAll: erasing " + Quote(path_) + " failed, it is retried at the next save: " +
                       error);
       return;
     }
@@ -159,13 +159,13 @@ class Store {
         clearAll_ = false;
         return true;
       }
-      Debug::LogError("PlayerPrefs.Save: nothing was written, the store is in memory only (" + memoryReason_ + ")");
+      Debug::LogError("PreferenceStore.Save: nothing was written, the store is in memory only (" + memoryReason_ + ")");
       return false;
     }
     std::string error;
     if (!WriteChanges(error)) {
       Exec("ROLLBACK");
-      Debug::LogError("PlayerPrefs.Save: writing " + Quote(path_) + " failed, changes kept for the next save: " +
+      Debug::LogError("PreferenceStore.Save: writing " + Quote(path_) + " failed, changes kept for the next save: " +
                       error);
       return false;
     }
@@ -189,7 +189,7 @@ class Store {
   void FallBackToMemory(const std::string& reason) {
     CloseDatabase();
     memoryReason_ = reason;
-    Debug::LogError("PlayerPrefs: " + reason + "; preferences are kept in memory only and will not be saved");
+    Debug::LogError("PreferenceStore: " + reason + "; preferences are kept in memory only and will not be saved");
   }
 
   void CloseDatabase() {
@@ -328,7 +328,7 @@ class Store {
           case SQLITE_INTEGER: {
             const int64_t v = sqlite3_column_int64(select.stmt, 1);
             if (v < INT32_MIN || v > INT32_MAX) {
-              Debug::LogWarning("PlayerPrefs: key " + Quote(key) + " in " + Quote(path) +
+              Debug::LogWarning("PreferenceStore: key " + Quote(key) + " in " + Quote(path) +
                                 " holds an integer out of the 32-bit range; ignored");
               break;
             }
@@ -339,7 +339,7 @@ class Store {
             loaded[key] = static_cast<float>(sqlite3_column_double(select.stmt, 1));
             break;
           default:
-            Debug::LogWarning("PlayerPrefs: key " + Quote(key) + " in " + Quote(path) +
+            Debug::LogWarning("PreferenceStore: key " + Quote(key) + " in " + Quote(path) +
                               " holds a value of an unknown type; ignored");
             break;
         }
@@ -352,7 +352,7 @@ class Store {
     if (rc != SQLITE_OK) return Fail(rc, exists, "has no usable preference table", reason);
 
     if (sqlite3_db_readonly(db_, "main") == 1)
-      Debug::LogWarning("PlayerPrefs: " + Quote(path) + " is read-only; saving will fail");
+      Debug::LogWarning("PreferenceStore: " + Quote(path) + " is read-only; saving will fail");
     values_ = std::move(loaded);
     return OpenFailure::None;
   }
@@ -448,21 +448,21 @@ T Get(std::string_view key, T fallback) {
 
 }  // namespace
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
   Store& s = TheStore();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.Set(key, std::string(value));
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
   Store& s = TheStore();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.Set(key, value);
 }
 
-void PlayerPrefs::SetFloat(std::string_view key, float value) {
+void PreferenceStore::SetFloat(std::string_view key, float value) {
   if (std::isnan(value)) {
-    Debug::LogError("PlayerPrefs.SetFloat: the value for key \"" + std::string(key) + "\" is NaN; not stored");
+    Debug::LogError("PreferenceStore.SetFloat: the value for key \"" + std::string(key) + "\" is NaN; not stored");
     return;
   }
   Store& s = TheStore();
@@ -470,63 +470,63 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) {
   s.Set(key, value);
 }
 
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view fallback) {
+std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) {
   return Get<std::string>(key, std::string(fallback));
 }
 
-int32_t PlayerPrefs::GetInt(std::string_view key, int32_t fallback) { return Get<int32_t>(key, fallback); }
+int32_t PreferenceStore::GetInt(std::string_view key, int32_t fallback) { return Get<int32_t>(key, fallback); }
 
-float PlayerPrefs::GetFloat(std::string_view key, float fallback) { return Get<float>(key, fallback); }
+float PreferenceStore::GetFloat(std::string_view key, float fallback) { return Get<float>(key, fallback); }
 
-bool PlayerPrefs::HasKey(std::string_view key) {
+bool PreferenceStore::HasKey(std::string_view key) {
   Store& s = TheStore();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.Find(key) != nullptr;
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
+void PreferenceStore::DeleteKey(std::string_view key) {
   Store& s = TheStore();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.Delete(key);
 }
 
-void PlayerPrefs::DeleteAll() {
+void PreferenceStore::DeleteAll() {
   Store& s = TheStore();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.DeleteAll();
 }
 
-bool PlayerPrefs::Save() {
+bool PreferenceStore::Save() {
   Store& s = TheStore();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.Save();
 }
 
-bool PlayerPrefs::Open(const std::string& path) {
+bool PreferenceStore::Open(const std::string& path) {
   Store& s = TheStore();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.OpenFile(path);
 }
 
-void PlayerPrefs::OpenInMemory() {
+void PreferenceStore::OpenInMemory() {
   Store& s = TheStore();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.OpenMemory();
 }
 
-void PlayerPrefs::Close() {
+void PreferenceStore::Close() {
   Store& s = TheStore();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.Reset();
 }
 
-std::string PlayerPrefs::Path() {
+std::string PreferenceStore::Path() {
   Store& s = TheStore();
   std::lock_guard<std::mutex> lock(s.mutex);
   return s.path();
 }
 
-std::string PlayerPrefs::DefaultPath() {
+std::string PreferenceStore::DefaultPath() {
   if (const char* file = std::getenv("SCINDRA_PREFS_FILE"); file != nullptr && *file != '\0') return file;
   fs::path data;
   // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.

@@ -1,4 +1,4 @@
-#include "engine/storage/PlayerPrefs.h"
+#include "engine/storage/PreferenceStore.h"
 
 #include "engine/log/Debug.h"
 
@@ -15,12 +15,12 @@ namespace fs = std::filesystem;
 
 // Writers on several threads, each on its own keys, saving as they go: every value
 // written last is in the file afterwards.
-TEST(PlayerPrefsThreads, ConcurrentWritersAndSavesLoseNothing) {
+TEST(PreferenceStoreThreads, ConcurrentWritersAndSavesLoseNothing) {
   Debug::SetConsoleEnabled(false);
   std::string tmpl = (fs::temp_directory_path() / "scindra-prefs-XXXXXX").string();
   ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   const std::string path = (fs::path(tmpl) / "prefs.sqlite3").string();
-  ASSERT_TRUE(PlayerPrefs::Open(path));
+  ASSERT_TRUE(PreferenceStore::Open(path));
 
   constexpr int kThreads = 4;
   constexpr int kWrites = 200;
@@ -29,19 +29,19 @@ TEST(PlayerPrefsThreads, ConcurrentWritersAndSavesLoseNothing) {
     threads.emplace_back([t] {
       for (int i = 1; i <= kWrites; ++i) {
         const std::string key = "t" + std::to_string(t) + "k" + std::to_string(i % 10);
-        PlayerPrefs::SetInt(key, i);
-        EXPECT_EQ(PlayerPrefs::GetInt(key), i);
+        PreferenceStore::SetInt(key, i);
+        EXPECT_EQ(PreferenceStore::GetInt(key), i);
         if (i % 20 == 0) {
-          EXPECT_TRUE(PlayerPrefs::Save());
+          EXPECT_TRUE(PreferenceStore::Save());
         }
       }
     });
   for (std::thread& th : threads) th.join();
 
-  ASSERT_TRUE(PlayerPrefs::Open(path));
+  ASSERT_TRUE(PreferenceStore::Open(path));
   for (int t = 0; t < kThreads; ++t)
     for (int k = 0; k < 10; ++k)
-      EXPECT_EQ(PlayerPrefs::GetInt("t" + std::to_string(t) + "k" + std::to_string(k)), kWrites - 10 + (k == 0 ? 10 : k));
-  PlayerPrefs::Close();
+      EXPECT_EQ(PreferenceStore::GetInt("t" + std::to_string(t) + "k" + std::to_string(k)), kWrites - 10 + (k == 0 ? 10 : k));
+  PreferenceStore::Close();
   fs::remove_all(tmpl);
 }

@@ -1,4 +1,4 @@
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "engine/log/Debug.h"
 #include "engine/tween/SequenceCore.h"
 #include "engine/tween/TweenManager.h"
-#include "engine/tween/TweenerCore.h"
+#include "engine/tween/ValueTween.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 
 // A refused tween: its handle is inert from the start and nothing ever fires.
 Tweener Refused() {
-  auto core = std::make_shared<TweenerCore>(0.0, nullptr, nullptr);
+  auto core = std::make_shared<ValueTween>(0.0, nullptr, nullptr);
   core->Kill();
   return Tweener(std::move(core));
 }
@@ -74,13 +74,13 @@ Tweener MakeValueTween(const char* operation, std::function<T()> getter,
     if (setter) setter(Blend(values->start, values->end, p, offset));
     return true;
   };
-  return Register(std::make_shared<TweenerCore>(DOTween::CheckedDuration(operation, duration),
+  return Register(std::make_shared<ValueTween>(Tweens::CheckedDuration(operation, duration),
                                                 std::move(capture), std::move(apply)));
 }
 
 }  // namespace
 
-float DOTween::CheckedDuration(const char* operation, float duration) {
+float Tweens::CheckedDuration(const char* operation, float duration) {
   if (std::isfinite(duration) && duration >= 0.0f) return duration;
   Debug::LogError(std::string(operation) +
                   ": the duration must be a finite number of seconds >= 0, got " +
@@ -88,50 +88,50 @@ float DOTween::CheckedDuration(const char* operation, float duration) {
   return 0.0f;
 }
 
-::Sequence DOTween::Sequence() {
+::Sequence Tweens::Sequence() {
   auto core = std::make_shared<SequenceCore>();
   TweenManager::Instance().Add(core);
   return ::Sequence(std::move(core));
 }
 
-Tweener DOTween::To(std::function<float()> getter, std::function<void(float)> setter,
+Tweener Tweens::To(std::function<float()> getter, std::function<void(float)> setter,
                     float endValue, float duration) {
-  return MakeValueTween<float>("DOTween.To", std::move(getter), std::move(setter), endValue,
+  return MakeValueTween<float>("Tweens.To", std::move(getter), std::move(setter), endValue,
                                duration);
 }
 
-Tweener DOTween::To(std::function<int()> getter, std::function<void(int)> setter, int endValue,
+Tweener Tweens::To(std::function<int()> getter, std::function<void(int)> setter, int endValue,
                     float duration) {
-  return MakeValueTween<int>("DOTween.To", std::move(getter), std::move(setter), endValue,
+  return MakeValueTween<int>("Tweens.To", std::move(getter), std::move(setter), endValue,
                              duration);
 }
 
-Tweener DOTween::To(std::function<Vector2()> getter, std::function<void(Vector2)> setter,
+Tweener Tweens::To(std::function<Vector2()> getter, std::function<void(Vector2)> setter,
                     Vector2 endValue, float duration) {
-  return MakeValueTween<Vector2>("DOTween.To", std::move(getter), std::move(setter), endValue,
+  return MakeValueTween<Vector2>("Tweens.To", std::move(getter), std::move(setter), endValue,
                                  duration);
 }
 
-Tweener DOTween::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
+Tweener Tweens::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
                     Vector3 endValue, float duration) {
-  return MakeValueTween<Vector3>("DOTween.To", std::move(getter), std::move(setter), endValue,
+  return MakeValueTween<Vector3>("Tweens.To", std::move(getter), std::move(setter), endValue,
                                  duration);
 }
 
-Tweener DOTween::ToPath(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
+Tweener Tweens::ToPath(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
                         std::vector<Vector3> path, float duration) {
   struct Path {
     std::vector<Vector3> points;   // the start value, then the given points
     std::vector<double> distance;  // world units from the start to each point
   };
-  const float seconds = CheckedDuration("DOTween.ToPath", duration);
+  const float seconds = CheckedDuration("Tweens.ToPath", duration);
   if (path.empty()) {
-    Debug::LogError("DOTween.ToPath: the path has no points; nothing to move along");
-    return Register(std::make_shared<TweenerCore>(0.0, nullptr, nullptr));
+    Debug::LogError("Tweens.ToPath: the path has no points; nothing to move along");
+    return Register(std::make_shared<ValueTween>(0.0, nullptr, nullptr));
   }
   for (const Vector3& p : path) {
     if (!Finite(p)) {
-      Debug::LogError("DOTween.ToPath: a point of the path is not finite; tween refused");
+      Debug::LogError("Tweens.ToPath: a point of the path is not finite; tween refused");
       return Refused();
     }
   }
@@ -167,11 +167,11 @@ Tweener DOTween::ToPath(std::function<Vector3()> getter, std::function<void(Vect
     if (setter) setter(offset == 0 ? at : at + shift);
     return true;
   };
-  return Register(std::make_shared<TweenerCore>(seconds, std::move(capture), std::move(apply)));
+  return Register(std::make_shared<ValueTween>(seconds, std::move(capture), std::move(apply)));
 }
 
-int DOTween::KillAll(bool complete) { return TweenManager::Instance().KillAll(complete); }
+int Tweens::KillAll(bool complete) { return TweenManager::Instance().KillAll(complete); }
 
-int DOTween::TotalActiveTweens() { return TweenManager::Instance().ActiveCount(); }
+int Tweens::TotalActiveTweens() { return TweenManager::Instance().ActiveCount(); }
 
-int DOTween::TotalPlayingTweens() { return TweenManager::Instance().PlayingCount(); }
+int Tweens::TotalPlayingTweens() { return TweenManager::Instance().PlayingCount(); }

@@ -1,4 +1,4 @@
-#include "engine/tween/ShortcutExtensions.h"
+#include "engine/tween/ObjectTweens.h"
 
 #include <utility>
 
@@ -14,8 +14,8 @@ Tweener Linked(Handle<Transform> target, Tweener tween) {
 
 }  // namespace
 
-Tweener DOMove(Handle<Transform> target, Vector3 endValue, float duration) {
-  return Linked(target, DOTween::To(
+Tweener TweenMove(Handle<Transform> target, Vector3 endValue, float duration) {
+  return Linked(target, Tweens::To(
                             [target] {
                               Transform* t = target.Get();
                               return t ? t->position() : Vector3::zero();
@@ -26,8 +26,8 @@ Tweener DOMove(Handle<Transform> target, Vector3 endValue, float duration) {
                             endValue, duration));
 }
 
-Tweener DOLocalMove(Handle<Transform> target, Vector3 endValue, float duration) {
-  return Linked(target, DOTween::To(
+Tweener TweenLocalMove(Handle<Transform> target, Vector3 endValue, float duration) {
+  return Linked(target, Tweens::To(
                             [target] {
                               Transform* t = target.Get();
                               return t ? t->localPosition() : Vector3::zero();
@@ -38,8 +38,8 @@ Tweener DOLocalMove(Handle<Transform> target, Vector3 endValue, float duration) 
                             endValue, duration));
 }
 
-Tweener DOScale(Handle<Transform> target, Vector3 endValue, float duration) {
-  return Linked(target, DOTween::To(
+Tweener TweenScale(Handle<Transform> target, Vector3 endValue, float duration) {
+  return Linked(target, Tweens::To(
                             [target] {
                               Transform* t = target.Get();
                               return t ? t->localScale() : Vector3::zero();
@@ -50,12 +50,12 @@ Tweener DOScale(Handle<Transform> target, Vector3 endValue, float duration) {
                             endValue, duration));
 }
 
-Tweener DOScale(Handle<Transform> target, float endValue, float duration) {
-  return DOScale(target, Vector3(endValue, endValue, endValue), duration);
+Tweener TweenScale(Handle<Transform> target, float endValue, float duration) {
+  return TweenScale(target, Vector3(endValue, endValue, endValue), duration);
 }
 
-Tweener DOPath(Handle<Transform> target, std::vector<Vector3> path, float duration) {
-  return Linked(target, DOTween::ToPath(
+Tweener TweenPath(Handle<Transform> target, std::vector<Vector3> path, float duration) {
+  return Linked(target, Tweens::ToPath(
                             [target] {
                               Transform* t = target.Get();
                               return t ? t->position() : Vector3::zero();
@@ -66,8 +66,8 @@ Tweener DOPath(Handle<Transform> target, std::vector<Vector3> path, float durati
                             std::move(path), duration));
 }
 
-Tweener DOLocalPath(Handle<Transform> target, std::vector<Vector3> path, float duration) {
-  return Linked(target, DOTween::ToPath(
+Tweener TweenLocalPath(Handle<Transform> target, std::vector<Vector3> path, float duration) {
+  return Linked(target, Tweens::ToPath(
                             [target] {
                               Transform* t = target.Get();
                               return t ? t->localPosition() : Vector3::zero();

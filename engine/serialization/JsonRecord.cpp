@@ -1,5 +1,5 @@
 // The non-template half of the serializer: numbers, strings, assets, parsing and output.
-#include "engine/serialization/JsonUtility.h"
+#include "engine/serialization/JsonRecord.h"
 
 #include "engine/log/Debug.h"
 

@@ -1,35 +1,35 @@
-#include "engine/tween/TweenerCore.h"
+#include "engine/tween/ValueTween.h"
 
 #include <utility>
 
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweens.h"
 
-TweenerCore::TweenerCore(double duration_, Capture capture, Apply apply)
+ValueTween::ValueTween(double duration_, Capture capture, Apply apply)
     : duration(duration_),
-      ease(DOTween::defaultEaseType),
+      ease(Tweens::defaultEaseType),
       capture_(std::move(capture)),
       apply_(std::move(apply)) {}
 
-bool TweenerCore::Startup() { return !capture_ || capture_(); }
+bool ValueTween::Startup() { return !capture_ || capture_(); }
 
-void TweenerCore::ApplyAt(float t, int loop) {
+void ValueTween::ApplyAt(float t, int loop) {
   // A backward loop of a yoyo plays the same curve in reverse.
   if (loopType == LoopType::Yoyo && (loop % 2) == 1) t = 1.0f - t;
-  const float progress = EaseManager::Evaluate(ease, t, overshoot, period);
+  const float progress = Easing::Evaluate(ease, t, overshoot, period);
   const int offset = loopType == LoopType::Incremental ? loop : 0;
   if (apply_ && !apply_(progress, offset)) Kill();
 }
 
-void TweenerCore::Evaluate(double position) {
+void ValueTween::Evaluate(double position) {
   // A tween of no duration is at its end as soon as it is evaluated.
   const float t = position >= duration ? 1.0f : static_cast<float>(position / duration);
   ApplyAt(t, completedLoops);
 }
 
 // Back to the start value, also for a tween of no duration.
-void TweenerCore::OnRewind() { ApplyAt(0.0f, 0); }
+void ValueTween::OnRewind() { ApplyAt(0.0f, 0); }
 
-void TweenerCore::Release() {
+void ValueTween::Release() {
   TweenCore::Release();
   capture_ = nullptr;
   apply_ = nullptr;

@@ -1,4 +1,4 @@
-#include "engine/serialization/JsonUtility.h"
+#include "engine/serialization/JsonRecord.h"
 
 #include "engine/log/Debug.h"
 
@@ -78,22 +78,22 @@ struct DerivedRecord : Item {
   SCINDRA_FIELDS_DERIVED(DerivedRecord, Item, extra)
 };
 
-TEST(JsonUtility, SaveRecordIsCompactInDeclarationOrder) {
+TEST(JsonRecord, SaveRecordIsCompactInDeclarationOrder) {
   SaveData data;
   data.isOffVibration = true;
-  EXPECT_EQ(JsonUtility::ToJson(data), R"({"isOffSE":false,"isOffVibration":true,"coinCount":0})");
-  EXPECT_EQ(JsonUtility::ToJson(Ordered{}), R"({"zeta":1,"alpha":2,"mid":3})");
+  EXPECT_EQ(JsonRecord::ToJson(data), R"({"isOffSE":false,"isOffVibration":true,"coinCount":0})");
+  EXPECT_EQ(JsonRecord::ToJson(Ordered{}), R"({"zeta":1,"alpha":2,"mid":3})");
   DerivedRecord derived;
-  EXPECT_EQ(JsonUtility::ToJson(derived), R"({"name":"item","count":0,"extra":false})");
+  EXPECT_EQ(JsonRecord::ToJson(derived), R"({"name":"item","count":0,"extra":false})");
 }
 
-TEST(JsonUtility, EveryKindRoundTripsExactly) {
+TEST(JsonRecord, EveryKindRoundTripsExactly) {
   Rich source;
   source.ratio = 0.3f;
   source.position = {1e-7f, -0.0f, 123456.789f};
   source.maybe = 9;
   source.items.push_back({"", -1});
-  const std::string text = JsonUtility::ToJson(source);
+  const std::string text = JsonRecord::ToJson(source);
 
   // Floats are written in their shortest exact form; names of enumerations by name,
   // undeclared ones by number.
@@ -101,7 +101,7 @@ TEST(JsonUtility, EveryKindRoundTripsExactly) {
   EXPECT_NE(text.find(R"("mood":"Angry","plain":1,"state":"CLEAR")"), std::string::npos) << text;
   EXPECT_NE(text.find(R"("tint":{"r":1.0,"g":0.5,"b":0.25,"a":0.75})"), std::string::npos) << text;
 
-  const Rich back = JsonUtility::FromJson<Rich>(text);
+  const Rich back = JsonRecord::FromJson<Rich>(text);
   EXPECT_EQ(back.small, source.small);
   EXPECT_EQ(back.port, source.port);
   EXPECT_EQ(back.big, source.big);
@@ -123,20 +123,20 @@ TEST(JsonUtility, EveryKindRoundTripsExactly) {
   EXPECT_EQ(back.items[2].count, -1);
   EXPECT_EQ(back.maybe, 9);
   EXPECT_EQ(back.nested.name, "board");
-  EXPECT_EQ(JsonUtility::ToJson(back), text);
+  EXPECT_EQ(JsonRecord::ToJson(back), text);
 }
 
-TEST(JsonUtility, OverwriteKeepsWhatTheTextLacksAtEveryDepth) {
+TEST(JsonRecord, OverwriteKeepsWhatTheTextLacksAtEveryDepth) {
   SaveData data;
   data.coinCount = 42;
-  ASSERT_TRUE(JsonUtility::FromJsonOverwrite(R"({"isOffVibration":true})", data));
+  ASSERT_TRUE(JsonRecord::FromJsonOverwrite(R"({"isOffVibration":true})", data));
   EXPECT_TRUE(data.isOffVibration);
   EXPECT_FALSE(data.isOffSE);
   EXPECT_EQ(data.coinCount, 42);
 
   Rich rich;
   rich.maybe = 5;
-  const JsonResult r = JsonUtility::FromJsonOverwrite(
+  const JsonResult r = JsonRecord::FromJsonOverwrite(
       R"({"nested":{"count":7},"position":{"y":9},"tint":[0,0,0],"mood":0,
           "items":[{"count":3}],"maybe":null,"unknownMember":[1,2],"version":"2.0"})",
       rich);
@@ -156,7 +156,7 @@ TEST(JsonUtility, OverwriteKeepsWhatTheTextLacksAtEveryDepth) {
   EXPECT_EQ(rich.text, Rich{}.text);
 }
 
-TEST(JsonUtility, BadTextIsReportedAndLeavesTheRecordUnchanged) {
+TEST(JsonRecord, BadTextIsReportedAndLeavesTheRecordUnchanged) {
   struct Case {
     const char* text;
     const char* error;  // a part of the message
@@ -188,16 +188,16 @@ TEST(JsonUtility, BadTextIsReportedAndLeavesTheRecordUnchanged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Rich rich;
-    const std::string before = JsonUtility::ToJson(rich);
-    const JsonResult result = JsonUtility::FromJsonOverwrite(c.text, rich);
+    const std::string before = JsonRecord::ToJson(rich);
+    const JsonResult result = JsonRecord::FromJsonOverwrite(c.text, rich);
     EXPECT_FALSE(result);
     EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
-    EXPECT_EQ(JsonUtility::ToJson(rich), before);
-    EXPECT_THROW((void)JsonUtility::FromJson<Rich>(c.text), JsonError);
+    EXPECT_EQ(JsonRecord::ToJson(rich), before);
+    EXPECT_THROW((void)JsonRecord::FromJson<Rich>(c.text), JsonError);
   }
 }
 
-TEST(JsonUtility, ValuesJsonCannotHoldAreErrorsNamingTheField) {
+TEST(JsonRecord, ValuesJsonCannotHoldAreErrorsNamingTheField) {
   struct Case {
     void (*spoil)(Rich&);
     const char* where;
@@ -213,7 +213,7 @@ TEST(JsonUtility, ValuesJsonCannotHoldAreErrorsNamingTheField) {
     Rich rich;
     c.spoil(rich);
     try {
-      (void)JsonUtility::ToJson(rich);
+      (void)JsonRecord::ToJson(rich);
       ADD_FAILURE() << "no error";
     } catch (const JsonError& e) {
       EXPECT_EQ(e.where(), c.where);
@@ -239,7 +239,7 @@ struct OtherAsset {
   SCINDRA_FIELDS(OtherAsset, thing)
 };
 
-TEST(JsonUtility, AssetReferencesAreResourcePaths) {
+TEST(JsonRecord, AssetReferencesAreResourcePaths) {
   Debug::SetConsoleEnabled(false);
   static std::map<std::string, std::shared_ptr<FakeClip>> library = {
       {"Sounds/Clear", std::make_shared<FakeClip>(FakeClip{"Sounds/Clear"})},
@@ -255,9 +255,9 @@ TEST(JsonUtility, AssetReferencesAreResourcePaths) {
   ClipTable table;
   table.clip = library["Sounds/Clear"];
   table.more = {library["Sounds/Fail"], nullptr};
-  const std::string text = JsonUtility::ToJson(table);
+  const std::string text = JsonRecord::ToJson(table);
   EXPECT_EQ(text, R"({"clip":"Sounds/Clear","none":null,"more":["Sounds/Fail",null]})");
-  const ClipTable back = JsonUtility::FromJson<ClipTable>(text);
+  const ClipTable back = JsonRecord::FromJson<ClipTable>(text);
   EXPECT_EQ(back.clip, library["Sounds/Clear"]);
   EXPECT_EQ(back.more[0], library["Sounds/Fail"]);
   EXPECT_EQ(back.more[1], nullptr);
@@ -265,17 +265,17 @@ TEST(JsonUtility, AssetReferencesAreResourcePaths) {
   // A path that names nothing leaves the reference empty, with a warning.
   LogCapture capture;
   ClipTable missing;
-  ASSERT_TRUE(JsonUtility::FromJsonOverwrite(R"({"clip":"Sounds/Nope"})", missing));
+  ASSERT_TRUE(JsonRecord::FromJsonOverwrite(R"({"clip":"Sounds/Nope"})", missing));
   EXPECT_EQ(missing.clip, nullptr);
   ASSERT_EQ(capture.Entries().size(), 1u);
   EXPECT_EQ(capture.Entries()[0].text, "ClipTable.clip: the FakeClip \"Sounds/Nope\" was not found; the reference is empty");
 
-  EXPECT_FALSE(JsonUtility::FromJsonOverwrite(R"({"clip":3})", missing));
+  EXPECT_FALSE(JsonRecord::FromJsonOverwrite(R"({"clip":3})", missing));
   table.clip = std::make_shared<FakeClip>();  // made in code, no path
-  EXPECT_THROW((void)JsonUtility::ToJson(table), JsonError);
+  EXPECT_THROW((void)JsonRecord::ToJson(table), JsonError);
 
   OtherAsset other;
-  const JsonResult r = JsonUtility::FromJsonOverwrite(R"({"thing":"Any/Path"})", other);
+  const JsonResult r = JsonRecord::FromJsonOverwrite(R"({"thing":"Any/Path"})", other);
   EXPECT_FALSE(r);
   EXPECT_NE(r.error.find("OtherAsset.thing: no asset loader"), std::string::npos) << r.error;
 }

@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-class PlayerPrefs {
+class PreferenceStore {
  public:
   // Sets `value` under `key`, replacing any value (of any type) stored there.
   static void SetString(std::string_view key, std::string_view value);

@@ -1,15 +1,15 @@
 // A tween of one value from its value at the start to an end value, along an
 // ease. What the value is (a float, an integer, a position, a point on a path)
-// is given by two functions made by the DOTween factories. Main thread only.
+// is given by two functions made by the Tweens factories. Main thread only.
 #pragma once
 
 #include <functional>
 
 #include "engine/tween/Ease.h"
-#include "engine/tween/EaseManager.h"
+#include "engine/tween/Easing.h"
 #include "engine/tween/TweenCore.h"
 
-class TweenerCore final : public TweenCore {
+class ValueTween final : public TweenCore {
  public:
   // Reads the start value; false when the target is gone.
   using Capture = std::function<bool()>;
@@ -18,12 +18,12 @@ class TweenerCore final : public TweenCore {
   // loop adds one more whole change); false when the target is gone.
   using Apply = std::function<bool(float progress, int loopOffset)>;
 
-  TweenerCore(double duration, Capture capture, Apply apply);
+  ValueTween(double duration, Capture capture, Apply apply);
 
   double duration;  // seconds of one loop
-  Ease ease;        // resolved from DOTween::defaultEaseType when made
-  float overshoot = EaseManager::kDefaultOvershoot;
-  float period = EaseManager::kDefaultPeriod;
+  Ease ease;        // resolved from Tweens::defaultEaseType when made
+  float overshoot = Easing::kDefaultOvershoot;
+  float period = Easing::kDefaultPeriod;
 
   double Duration() const override { return duration; }
   void Release() override;

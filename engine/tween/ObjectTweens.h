@@ -12,23 +12,23 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
-#include "engine/tween/DOTween.h"
+#include "engine/tween/Tweens.h"
 #include "engine/tween/Tweener.h"
 #include "engine/tween/UpdateType.h"
 
 class Transform;
 
 // World position of `target` to `endValue` (world units) over `duration` seconds.
-Tweener DOMove(Handle<Transform> target, Vector3 endValue, float duration);
+Tweener TweenMove(Handle<Transform> target, Vector3 endValue, float duration);
 // Local position (relative to the parent).
-Tweener DOLocalMove(Handle<Transform> target, Vector3 endValue, float duration);
+Tweener TweenLocalMove(Handle<Transform> target, Vector3 endValue, float duration);
 // Local scale.
-Tweener DOScale(Handle<Transform> target, Vector3 endValue, float duration);
-Tweener DOScale(Handle<Transform> target, float endValue, float duration);
+Tweener TweenScale(Handle<Transform> target, Vector3 endValue, float duration);
+Tweener TweenScale(Handle<Transform> target, float endValue, float duration);
 // World / local position along `path`: straight segments from the position at
 // the start through every point in order, at constant speed.
-Tweener DOPath(Handle<Transform> target, std::vector<Vector3> path, float duration);
-Tweener DOLocalPath(Handle<Transform> target, std::vector<Vector3> path, float duration);
+Tweener TweenPath(Handle<Transform> target, std::vector<Vector3> path, float duration);
+Tweener TweenLocalPath(Handle<Transform> target, std::vector<Vector3> path, float duration);
 
 // A rigid body's position, carried out by physics: the tween advances once per
 // physics step (UpdateType::Fixed, by the fixed step) and hands each position
@@ -39,8 +39,8 @@ template <class TBody>
     { b.position() } -> std::convertible_to<Vector3>;
     b.MovePosition(v);
   }
-Tweener DOMove(Handle<TBody> body, Vector3 endValue, float duration) {
-  return DOTween::To(
+Tweener TweenMove(Handle<TBody> body, Vector3 endValue, float duration) {
+  return Tweens::To(
              [body]() -> Vector3 {
                TBody* b = body.Get();
                return b ? Vector3(b->position()) : Vector3::zero();
@@ -60,8 +60,8 @@ template <class TGraphic>
     { g.color() } -> std::convertible_to<Color>;
     g.SetColor(c);
   }
-Tweener DOFade(Handle<TGraphic> graphic, float endAlpha, float duration) {
-  return DOTween::ToAlpha<Color>(
+Tweener TweenFade(Handle<TGraphic> graphic, float endAlpha, float duration) {
+  return Tweens::ToAlpha<Color>(
              [graphic]() -> Color {
                TGraphic* g = graphic.Get();
                return g ? Color(g->color()) : Color();
@@ -80,9 +80,9 @@ template <class TMaterial>
     { m.color() } -> std::convertible_to<Color>;
     m.SetColor(c);
   }
-Tweener DOFade(const std::shared_ptr<TMaterial>& material, float endAlpha, float duration) {
+Tweener TweenFade(const std::shared_ptr<TMaterial>& material, float endAlpha, float duration) {
   std::weak_ptr<TMaterial> weak = material;
-  return DOTween::ToAlpha<Color>(
+  return Tweens::ToAlpha<Color>(
              [weak]() -> Color {
                auto m = weak.lock();
                return m ? Color(m->color()) : Color();

@@ -30,12 +30,12 @@
 class Collider;   // engine/physics
 class Collision;  // engine/physics
 
-class MonoBehaviour : public Behaviour {
+class Script : public Behaviour {
  public:
-  MonoBehaviour();
-  MonoBehaviour(const MonoBehaviour& other);
-  MonoBehaviour& operator=(const MonoBehaviour&) { return *this; }
-  ~MonoBehaviour() override;
+  Script();
+  Script(const Script& other);
+  Script& operator=(const Script&) { return *this; }
+  ~Script() override;
 
   virtual void Start() {}
   virtual void FixedUpdate() {}
@@ -57,11 +57,11 @@ class MonoBehaviour : public Behaviour {
   void StopAllCoroutines();
 
   // For systems that send callbacks to one object (physics contacts): calls
-  // `call` on every MonoBehaviour of `target` that has had Awake, enabled or
+  // `call` on every Script of `target` that has had Awake, enabled or
   // not, while the object is active in the hierarchy. The list is taken
   // first, so `call` may add or destroy components. Exceptions from `call`
   // are logged, not propagated.
-  static void SendToObject(GameObject& target, const std::function<void(MonoBehaviour&)>& call);
+  static void SendToObject(GameObject& target, const std::function<void(Script&)>& call);
 
   // Internal: set once Start has run.
   bool engineStarted() const { return started_; }

@@ -1,4 +1,4 @@
-#include "engine/tween/EaseManager.h"
+#include "engine/tween/Easing.h"
 
 #include <cmath>
 
@@ -66,7 +66,7 @@ float InOutPow(float t, int power) {
 
 }  // namespace
 
-float EaseManager::Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
+float Easing::Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
   // NaN fails both tests below and is mapped to the start, never propagated.
   if (!(t > 0.0f)) return 0.0f;
   if (t >= 1.0f) return 1.0f;
