@@ -28,6 +28,10 @@
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneManager.h"
+#include "services/ServiceTypes.h"
+#include "slicing/SlicingTypes.h"
+#include "stage/StageTypes.h"
+#include "ui/ScreenTypes.h"
 
 #ifndef SCINDRA_DEFAULT_ASSETS
 #define SCINDRA_DEFAULT_ASSETS "assets"
@@ -58,6 +62,11 @@ void RegisterComponents() {
   RegisterSampleComponents();
   RegisterGfxComponents();  // the viewer scene's helpers
   Scindra::RegisterCuttingComponents();
+  // The game's own modules.
+  RegisterServiceTypes();
+  RegisterScreenTypes();
+  RegisterStageTypes();
+  RegisterSlicingTypes();
 }
 
 bool TakeGfxArgumentOrExplain(const std::vector<std::string>& args, std::size_t& i, GfxRunOptions& gfx) {

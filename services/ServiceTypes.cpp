@@ -1,0 +1,3 @@
+#include "services/ServiceTypes.h"
+
+void RegisterServiceTypes() {}

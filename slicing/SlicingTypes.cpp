@@ -1,0 +1,3 @@
+#include "slicing/SlicingTypes.h"
+
+void RegisterSlicingTypes() {}

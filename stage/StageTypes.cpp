@@ -1,0 +1,3 @@
+#include "stage/StageTypes.h"
+
+void RegisterStageTypes() {}

@@ -1,0 +1,11 @@
+// The screen the game shows; one process-wide value in Variables::screenState.
+#pragma once
+
+#include <cstdint>
+
+enum class ScreenState : int32_t {
+  Game = 0,    // a stage is being played
+  Clear = 1,   // the stage was cleared
+  Failed = 2,  // the stage was failed
+  Splash = 4,  // the start-up splash (there is no 3)
+};

@@ -1,0 +1,3 @@
+#include "ui/ScreenTypes.h"
+
+void RegisterScreenTypes() {}
