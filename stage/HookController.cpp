@@ -14,6 +14,8 @@ void HookController::Init() {
     Debug::LogError(gameObjectRef().name() + ": HookController.hookTransform is not set; the hook stays where it is");
     return;
   }
+  // Tapped before the start: the hook is already rising from where it was.
+  if (hookState != HookState::Stay) return;
   initMove_ = TweenMove(hookTransform, initPosition, kInitDuration);
   const Handle<HookController> self(this);
   Tweens::DelayedCall(kInitDuration, [self] {

@@ -44,8 +44,9 @@ class HookController : public Script {
   float lapSpeed = 1.5f;  // radians of swing phase per second
   float lapTime = 0.0f;   // swing phase, radians
 
-  // Moves to initPosition in one second, then starts the swing. The swing
-  // starts only if the hook is still waiting then: an early tap is not undone.
+  // Moves to initPosition in one second, then starts the swing. A tap before
+  // or during that second is not undone: a hook already rising is not moved
+  // to its working position, and the swing starts only if it is still waiting.
   void Init();
   // The rise from the current position (a tap). Ends the move to the working
   // position if it is still running, so the two do not pull against each other.
