@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
+#include <unordered_map>
 #include <stdexcept>
 #include <utility>
 
@@ -18,6 +20,9 @@
 #include "engine/log/Debug.h"
 #include "engine/math/Vector4.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -50,6 +55,151 @@ std::shared_ptr<Mesh> MakePieceMesh(const CutterMesh& piece, const CutterObject*
     mesh->SetBoneWeights(piece.BoneWeights);
   }
   return mesh;
+}
+
+
+// The bone clones of one skinned piece: by the source renderer's bone index
+// (entries may be empty), the clone of the root bone, and the container.
+struct PieceBones {
+  Handle<GameObject> container;
+  Handle<Transform> cloneRoot;
+  std::vector<Handle<Transform>> bones;
+};
+
+// For each bone of the source, the index of its nearest ancestor among the
+// bones, or -1.
+std::vector<int32_t> ParentBones(const std::vector<Handle<Transform>>& bones) {
+  std::unordered_map<const Transform*, int32_t> index;
+  for (size_t b = 0; b < bones.size(); ++b)
+    if (bones[b]) index.emplace(bones[b].Get(), static_cast<int32_t>(b));
+  std::vector<int32_t> parents(bones.size(), -1);
+  for (size_t b = 0; b < bones.size(); ++b) {
+    if (!bones[b]) continue;
+    for (Transform* up = bones[b]->parentRef(); up != nullptr; up = up->parentRef()) {
+      if (const auto it = index.find(up); it != index.end()) {
+        parents[b] = it->second;
+        break;
+      }
+    }
+  }
+  return parents;
+}
+
+// The piece that simulates each bone: the one that holds most of the bone's
+// skin weight. A bone that weighs nothing in any piece goes with its parent
+// bone (a root bone with piece 0). Every bone thus simulates in exactly one
+// piece, and a chain cut once splits into a prefix and a suffix.
+std::vector<int32_t> BoneOwners(const std::vector<CutterMesh>& pieces, const std::vector<int32_t>& parents) {
+  const size_t n = parents.size();
+  std::vector<std::vector<double>> weight(pieces.size(), std::vector<double>(n, 0.0));
+  for (size_t p = 0; p < pieces.size(); ++p) {
+    auto add = [&](int32_t bone, float w) {
+      if (bone >= 0 && static_cast<size_t>(bone) < n && w > 0.0f) weight[p][static_cast<size_t>(bone)] += w;
+    };
+    for (const BoneWeight& bw : pieces[p].BoneWeights) {
+      add(bw.boneIndex0, bw.weight0);
+      add(bw.boneIndex1, bw.weight1);
+      add(bw.boneIndex2, bw.weight2);
+      add(bw.boneIndex3, bw.weight3);
+    }
+  }
+  std::vector<int32_t> owners(n, -1);
+  for (size_t b = 0; b < n; ++b) {
+    double best = 0.0;
+    for (size_t p = 0; p < pieces.size(); ++p) {
+      if (weight[p][b] > best) {
+        best = weight[p][b];
+        owners[b] = static_cast<int32_t>(p);
+      }
+    }
+  }
+  std::function<int32_t(size_t, size_t)> resolve = [&](size_t b, size_t depth) -> int32_t {
+    if (owners[b] >= 0) return owners[b];
+    if (parents[b] < 0 || depth > n) return 0;
+    return owners[b] = resolve(static_cast<size_t>(parents[b]), depth + 1);
+  };
+  for (size_t b = 0; b < n; ++b) owners[b] = resolve(b, 0);
+  return owners;
+}
+
+void DestroyPhysics(GameObject& object) {
+  // Joints before the bodies they tie.
+  for (const Handle<Joint>& joint : object.GetComponents<Joint>()) Object::DestroyImmediate(joint);
+  for (const Handle<Collider>& collider : object.GetComponents<Collider>()) Object::DestroyImmediate(collider);
+  for (const Handle<Rigidbody>& body : object.GetComponents<Rigidbody>()) Object::DestroyImmediate(body);
+}
+
+// Splits the physical bone chain between the pieces: in each piece only the
+// bones it owns simulate; the others lose their body, colliders and joints
+// and ride along with a simulated bone of the piece; a joint that tied a
+// simulated bone to a bone the piece does not simulate is removed, so no
+// joint joins two pieces.
+void SplitBoneChain(std::vector<PieceBones>& pieces, const std::vector<int32_t>& owners,
+                    const std::vector<int32_t>& parents) {
+  for (size_t p = 0; p < pieces.size(); ++p) {
+    PieceBones& piece = pieces[p];
+    const auto simulated = [&](size_t b) { return owners[b] == static_cast<int32_t>(p); };
+    std::unordered_map<const Rigidbody*, size_t> bodyBone;
+    for (size_t b = 0; b < piece.bones.size(); ++b) {
+      if (!piece.bones[b]) continue;
+      if (const Handle<Rigidbody> body = piece.bones[b]->GetComponent<Rigidbody>()) bodyBone.emplace(body.Get(), b);
+    }
+    for (size_t b = 0; b < piece.bones.size(); ++b) {
+      if (!piece.bones[b] || !simulated(b)) continue;
+      for (const Handle<Joint>& joint : piece.bones[b]->GetComponents<Joint>()) {
+        const auto it = bodyBone.find(joint->connectedBody().Get());
+        if (it != bodyBone.end() && !simulated(it->second)) Object::DestroyImmediate(joint);
+      }
+    }
+    for (size_t b = 0; b < piece.bones.size(); ++b)
+      if (piece.bones[b] && !simulated(b)) DestroyPhysics(*piece.bones[b]->gameObject());
+
+    // A simulated bone under a bone the piece does not simulate becomes a root
+    // of the piece, and the bones that no longer simulate hang from the first
+    // such root, so that they follow the piece instead of staying in the air.
+    std::vector<Handle<Transform>> released;
+    for (size_t b = 0; b < piece.bones.size(); ++b) {
+      if (!piece.bones[b] || !simulated(b) || parents[b] < 0 || simulated(static_cast<size_t>(parents[b]))) continue;
+      released.push_back(piece.bones[b]);
+    }
+    for (const Handle<Transform>& root : released) root->SetParent(piece.container->transform(), true);
+    if (!released.empty() && piece.cloneRoot && !piece.cloneRoot->GetComponent<Rigidbody>()) {
+      piece.cloneRoot->SetParent(released.front(), true);
+    }
+  }
+}
+
+// The target's physical bones hand over to the pieces: joints elsewhere that
+// hung from one of them hang from the bone's clone in the piece that
+// simulates it (or are removed when no piece simulates it), and the target's
+// bones stop simulating, so that during its last second the shrunk target
+// neither moves nor pushes anything.
+void HandOverBones(const std::vector<Handle<Transform>>& bones, const std::vector<int32_t>* owners,
+                   const std::vector<PieceBones>& pieces) {
+  std::unordered_map<const Rigidbody*, size_t> bodyBone;
+  for (size_t b = 0; b < bones.size(); ++b) {
+    if (!bones[b]) continue;
+    if (const Handle<Rigidbody> body = bones[b]->GetComponent<Rigidbody>()) bodyBone.emplace(body.Get(), b);
+  }
+  if (bodyBone.empty()) return;
+  for (const Handle<Joint>& joint : Object::FindObjectsOfType<Joint>()) {
+    if (!joint) continue;
+    if (const Handle<Rigidbody> own = joint->GetComponent<Rigidbody>(); own && bodyBone.count(own.Get()) > 0) continue;
+    const auto it = bodyBone.find(joint->connectedBody().Get());
+    if (it == bodyBone.end()) continue;
+    Handle<Rigidbody> replacement;
+    if (owners != nullptr) {
+      const PieceBones& piece = pieces[static_cast<size_t>((*owners)[it->second])];
+      if (const Handle<Transform> clone = piece.bones[it->second]) replacement = clone->GetComponent<Rigidbody>();
+    }
+    if (replacement) {
+      joint->SetConnectedBody(replacement);
+    } else {
+      Object::DestroyImmediate(joint);
+    }
+  }
+  for (size_t b = 0; b < bones.size(); ++b)
+    if (bones[b] && bones[b]->GetComponent<Rigidbody>()) bones[b]->gameObject()->SetActive(false);
 }
 
 }  // namespace
@@ -276,11 +426,14 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
 
   const Handle<Transform> targetTransform = target->transform();
   std::vector<Handle<GameObject>> result(meshes.size());
+  std::vector<PieceBones> pieceBones(skinned ? meshes.size() : 0);
   for (size_t i = 0; i < meshes.size(); ++i) {
     const std::string index = std::to_string(i);
     const Handle<GameObject> container = GameObject::Create("[Cutterd]" + source.Name() + index);
     container->transform()->SetPositionAndRotation(targetTransform->position(), targetTransform->rotation());
-    container->transform()->SetLocalScale(targetTransform->localScale());
+    // The container has no parent: the target's world scale keeps the pieces
+    // as large as the target also under a scaled parent.
+    container->transform()->SetLocalScale(targetTransform->lossyScale());
 
     Handle<GameObject> piece;
     if (skinned) {
@@ -291,9 +444,9 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
       clone->SetName(RemoveAll(clone->name(), "(Clone)"));
 
       const std::vector<Handle<Transform>> bones = renderer->bones();
-      std::vector<Handle<Transform>> pieceBones(bones.size());
+      std::vector<Handle<Transform>> boneClones(bones.size());
       for (size_t k = 0; k < bones.size(); ++k) {
-        if (bones[k]) pieceBones[k] = SearchBone(bones[k]->name(), clone->transform());
+        if (bones[k]) boneClones[k] = SearchBone(bones[k]->name(), clone->transform());
       }
 
       const Handle<Animator> animator = target->GetComponent<Animator>();
@@ -313,8 +466,9 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
       const Handle<SkinnedMeshRenderer> pieceRenderer = piece->AddComponent<SkinnedMeshRenderer>();
       pieceRenderer->SetSharedMesh(meshes[i]);
       pieceRenderer->SetMaterials(materials);
-      pieceRenderer->SetBones(std::move(pieceBones));
+      pieceRenderer->SetBones(boneClones);
       pieceRenderer->SetRootBone(clone->transform());
+      pieceBones[i] = PieceBones{container, clone->transform(), std::move(boneClones)};
     } else {
       piece = GameObject::Create("Split Object " + index);
       piece->transform()->SetPositionAndRotation(meshTransform->position(), meshTransform->rotation());
@@ -330,6 +484,19 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
       const bool meshOnTargetObject = meshObject == target->gameObject();
       piece->transform()->SetLocalScale(meshOnTargetObject ? Vector3::one() : meshTransform->localScale());
     }
+  }
+
+  // A physical bone chain (a rope) lets go where it was cut.
+  const Handle<SkinnedMeshRenderer> sourceRenderer = meshObject->GetComponent<SkinnedMeshRenderer>();
+  if (sourceRenderer && !source.NeedsScaleAdjust) {
+    const std::vector<Handle<Transform>> bones = sourceRenderer->bones();
+    const std::vector<int32_t> parents = ParentBones(bones);
+    std::vector<int32_t> owners;
+    if (skinned) {
+      owners = BoneOwners(info->CutterMeshes, parents);
+      SplitBoneChain(pieceBones, owners, parents);
+    }
+    if (_autoDestroyTarget) HandOverBones(bones, skinned ? &owners : nullptr, pieceBones);
   }
 
   {
