@@ -8,7 +8,7 @@
 
 #include <cmath>
 #include <exception>
-#include <functional>
+#include <algorithm>
 #include <unordered_map>
 #include <stdexcept>
 #include <utility>
@@ -58,68 +58,39 @@ std::shared_ptr<Mesh> MakePieceMesh(const CutterMesh& piece, const CutterObject*
 }
 
 
-// The bone clones of one skinned piece: by the source renderer's bone index
-// (entries may be empty), the clone of the root bone, and the container.
+// The bone clones of one skinned piece, by the source renderer's bone index
+// (entries may be empty).
 struct PieceBones {
-  Handle<GameObject> container;
-  Handle<Transform> cloneRoot;
   std::vector<Handle<Transform>> bones;
 };
 
-// For each bone of the source, the index of its nearest ancestor among the
-// bones, or -1.
-std::vector<int32_t> ParentBones(const std::vector<Handle<Transform>>& bones) {
-  std::unordered_map<const Transform*, int32_t> index;
-  for (size_t b = 0; b < bones.size(); ++b)
-    if (bones[b]) index.emplace(bones[b].Get(), static_cast<int32_t>(b));
-  std::vector<int32_t> parents(bones.size(), -1);
-  for (size_t b = 0; b < bones.size(); ++b) {
-    if (!bones[b]) continue;
-    for (Transform* up = bones[b]->parentRef(); up != nullptr; up = up->parentRef()) {
-      if (const auto it = index.find(up); it != index.end()) {
-        parents[b] = it->second;
-        break;
-      }
-    }
-  }
-  return parents;
+// The piece each bone belongs to: the side of the cut plane its origin lay
+// on when the cut was requested (piece 0 on the side the normal points to).
+// A chain cut once thus splits into the bones before the cut and those after.
+std::vector<int32_t> BoneSides(const CutterObject& source, const CutterPlane& plane) {
+  std::vector<int32_t> sides;
+  sides.reserve(source.Bindposes().size());
+  // A bind pose takes the baked mesh's space (the plane's) to the bone's.
+  for (const Matrix4x4& bindpose : source.Bindposes())
+    sides.push_back(plane.GetSide(bindpose.inverse().MultiplyPoint3x4(Vector3::zero())) ? 0 : 1);
+  return sides;
 }
 
-// The piece that simulates each bone: the one that holds most of the bone's
-// skin weight. A bone that weighs nothing in any piece goes with its parent
-// bone (a root bone with piece 0). Every bone thus simulates in exactly one
-// piece, and a chain cut once splits into a prefix and a suffix.
-std::vector<int32_t> BoneOwners(const std::vector<CutterMesh>& pieces, const std::vector<int32_t>& parents) {
-  const size_t n = parents.size();
-  std::vector<std::vector<double>> weight(pieces.size(), std::vector<double>(n, 0.0));
+// Which bones carry skin weight in each piece.
+std::vector<std::vector<bool>> CarriedBones(const std::vector<CutterMesh>& pieces, size_t boneCount) {
+  std::vector<std::vector<bool>> carried(pieces.size(), std::vector<bool>(boneCount, false));
   for (size_t p = 0; p < pieces.size(); ++p) {
-    auto add = [&](int32_t bone, float w) {
-      if (bone >= 0 && static_cast<size_t>(bone) < n && w > 0.0f) weight[p][static_cast<size_t>(bone)] += w;
+    auto mark = [&](int32_t bone, float w) {
+      if (bone >= 0 && static_cast<size_t>(bone) < boneCount && w > 0.0f) carried[p][static_cast<size_t>(bone)] = true;
     };
     for (const BoneWeight& bw : pieces[p].BoneWeights) {
-      add(bw.boneIndex0, bw.weight0);
-      add(bw.boneIndex1, bw.weight1);
-      add(bw.boneIndex2, bw.weight2);
-      add(bw.boneIndex3, bw.weight3);
+      mark(bw.boneIndex0, bw.weight0);
+      mark(bw.boneIndex1, bw.weight1);
+      mark(bw.boneIndex2, bw.weight2);
+      mark(bw.boneIndex3, bw.weight3);
     }
   }
-  std::vector<int32_t> owners(n, -1);
-  for (size_t b = 0; b < n; ++b) {
-    double best = 0.0;
-    for (size_t p = 0; p < pieces.size(); ++p) {
-      if (weight[p][b] > best) {
-        best = weight[p][b];
-        owners[b] = static_cast<int32_t>(p);
-      }
-    }
-  }
-  std::function<int32_t(size_t, size_t)> resolve = [&](size_t b, size_t depth) -> int32_t {
-    if (owners[b] >= 0) return owners[b];
-    if (parents[b] < 0 || depth > n) return 0;
-    return owners[b] = resolve(static_cast<size_t>(parents[b]), depth + 1);
-  };
-  for (size_t b = 0; b < n; ++b) owners[b] = resolve(b, 0);
-  return owners;
+  return carried;
 }
 
 void DestroyPhysics(GameObject& object) {
@@ -129,43 +100,37 @@ void DestroyPhysics(GameObject& object) {
   for (const Handle<Rigidbody>& body : object.GetComponents<Rigidbody>()) Object::DestroyImmediate(body);
 }
 
-// Splits the physical bone chain between the pieces: in each piece only the
-// bones it owns simulate; the others lose their body, colliders and joints
-// and ride along with a simulated bone of the piece; a joint that tied a
-// simulated bone to a bone the piece does not simulate is removed, so no
-// joint joins two pieces.
-void SplitBoneChain(std::vector<PieceBones>& pieces, const std::vector<int32_t>& owners,
-                    const std::vector<int32_t>& parents) {
+// Splits the physical bone chain between the pieces. In a piece, the bones
+// that belong to it simulate, and so do the others that carry some of its
+// skin (the bone just across the cut, which the cut end hangs from); every
+// other bone loses its body, colliders and joints and rides along as a child.
+// A joint of a simulated bone stays when it ties the bone to another bone
+// simulated in the piece, or to something outside the chain (the anchor)
+// when the bone belongs to the piece; every other joint goes. So no joint
+// joins the two pieces, the piece before the cut keeps hanging from the
+// anchor and the piece after it is free.
+void SplitBoneChain(std::vector<PieceBones>& pieces, const std::vector<int32_t>& sides,
+                    const std::vector<std::vector<bool>>& carried) {
   for (size_t p = 0; p < pieces.size(); ++p) {
     PieceBones& piece = pieces[p];
-    const auto simulated = [&](size_t b) { return owners[b] == static_cast<int32_t>(p); };
+    const size_t n = std::min(piece.bones.size(), sides.size());
+    const auto belongs = [&](size_t b) { return sides[b] == static_cast<int32_t>(p); };
+    const auto simulated = [&](size_t b) { return belongs(b) || carried[p][b]; };
     std::unordered_map<const Rigidbody*, size_t> bodyBone;
-    for (size_t b = 0; b < piece.bones.size(); ++b) {
+    for (size_t b = 0; b < n; ++b) {
       if (!piece.bones[b]) continue;
       if (const Handle<Rigidbody> body = piece.bones[b]->GetComponent<Rigidbody>()) bodyBone.emplace(body.Get(), b);
     }
-    for (size_t b = 0; b < piece.bones.size(); ++b) {
+    for (size_t b = 0; b < n; ++b) {
       if (!piece.bones[b] || !simulated(b)) continue;
       for (const Handle<Joint>& joint : piece.bones[b]->GetComponents<Joint>()) {
         const auto it = bodyBone.find(joint->connectedBody().Get());
-        if (it != bodyBone.end() && !simulated(it->second)) Object::DestroyImmediate(joint);
+        const bool keep = it != bodyBone.end() ? simulated(it->second) : belongs(b);
+        if (!keep) Object::DestroyImmediate(joint);
       }
     }
-    for (size_t b = 0; b < piece.bones.size(); ++b)
+    for (size_t b = 0; b < n; ++b)
       if (piece.bones[b] && !simulated(b)) DestroyPhysics(*piece.bones[b]->gameObject());
-
-    // A simulated bone under a bone the piece does not simulate becomes a root
-    // of the piece, and the bones that no longer simulate hang from the first
-    // such root, so that they follow the piece instead of staying in the air.
-    std::vector<Handle<Transform>> released;
-    for (size_t b = 0; b < piece.bones.size(); ++b) {
-      if (!piece.bones[b] || !simulated(b) || parents[b] < 0 || simulated(static_cast<size_t>(parents[b]))) continue;
-      released.push_back(piece.bones[b]);
-    }
-    for (const Handle<Transform>& root : released) root->SetParent(piece.container->transform(), true);
-    if (!released.empty() && piece.cloneRoot && !piece.cloneRoot->GetComponent<Rigidbody>()) {
-      piece.cloneRoot->SetParent(released.front(), true);
-    }
   }
 }
 
@@ -174,7 +139,7 @@ void SplitBoneChain(std::vector<PieceBones>& pieces, const std::vector<int32_t>&
 // simulates it (or are removed when no piece simulates it), and the target's
 // bones stop simulating, so that during its last second the shrunk target
 // neither moves nor pushes anything.
-void HandOverBones(const std::vector<Handle<Transform>>& bones, const std::vector<int32_t>* owners,
+void HandOverBones(const std::vector<Handle<Transform>>& bones, const std::vector<int32_t>* sides,
                    const std::vector<PieceBones>& pieces) {
   std::unordered_map<const Rigidbody*, size_t> bodyBone;
   for (size_t b = 0; b < bones.size(); ++b) {
@@ -188,8 +153,8 @@ void HandOverBones(const std::vector<Handle<Transform>>& bones, const std::vecto
     const auto it = bodyBone.find(joint->connectedBody().Get());
     if (it == bodyBone.end()) continue;
     Handle<Rigidbody> replacement;
-    if (owners != nullptr) {
-      const PieceBones& piece = pieces[static_cast<size_t>((*owners)[it->second])];
+    if (sides != nullptr && it->second < sides->size()) {
+      const PieceBones& piece = pieces[static_cast<size_t>((*sides)[it->second])];
       if (const Handle<Transform> clone = piece.bones[it->second]) replacement = clone->GetComponent<Rigidbody>();
     }
     if (replacement) {
@@ -468,7 +433,7 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
       pieceRenderer->SetMaterials(materials);
       pieceRenderer->SetBones(boneClones);
       pieceRenderer->SetRootBone(clone->transform());
-      pieceBones[i] = PieceBones{container, clone->transform(), std::move(boneClones)};
+      pieceBones[i] = PieceBones{std::move(boneClones)};
     } else {
       piece = GameObject::Create("Split Object " + index);
       piece->transform()->SetPositionAndRotation(meshTransform->position(), meshTransform->rotation());
@@ -490,13 +455,12 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
   const Handle<SkinnedMeshRenderer> sourceRenderer = meshObject->GetComponent<SkinnedMeshRenderer>();
   if (sourceRenderer && !source.NeedsScaleAdjust) {
     const std::vector<Handle<Transform>> bones = sourceRenderer->bones();
-    const std::vector<int32_t> parents = ParentBones(bones);
-    std::vector<int32_t> owners;
-    if (skinned) {
-      owners = BoneOwners(info->CutterMeshes, parents);
-      SplitBoneChain(pieceBones, owners, parents);
+    std::vector<int32_t> sides;
+    if (skinned && pieceBones.size() == 2 && source.Bindposes().size() == bones.size()) {
+      sides = BoneSides(source, info->CutterPlane);
+      SplitBoneChain(pieceBones, sides, CarriedBones(info->CutterMeshes, bones.size()));
     }
-    if (_autoDestroyTarget) HandOverBones(bones, skinned ? &owners : nullptr, pieceBones);
+    if (_autoDestroyTarget) HandOverBones(bones, sides.empty() ? nullptr : &sides, pieceBones);
   }
 
   {

@@ -36,7 +36,7 @@ void RopeController::OnPiecesBuilt(const std::vector<Handle<GameObject>>& pieces
   isCut_ = true;
   CutRequestEnded();
   // The piece that still hangs from the anchor is the one whose clone of the
-  // chain's first bone still simulates.
+  // chain's first bone kept its joint.
   const RopeBoneController* first = ropeBoneControllers_.empty() ? nullptr : ropeBoneControllers_.front().Get();
   const std::string firstName = first != nullptr ? first->gameObject()->name() : std::string();
   for (const Handle<GameObject>& piece : pieces) {
@@ -46,7 +46,7 @@ void RopeController::OnPiecesBuilt(const std::vector<Handle<GameObject>>& pieces
     const std::vector<Handle<RopeBoneController>> bones = container->GetComponentsInChildren<RopeBoneController>(true);
     bool anchored = false;
     for (const Handle<RopeBoneController>& bone : bones)
-      if (bone->rb() && bone->gameObject()->name() == firstName) anchored = true;
+      if (bone->rb() && bone->joint() && bone->gameObject()->name() == firstName) anchored = true;
     for (const Handle<RopeBoneController>& bone : bones) {
       bone->SetRopeController({});
       if (!anchored || !bone->rb()) bone->SetEnabled(false);

@@ -41,11 +41,11 @@ class RopeRelease : public SceneTest {
     };
     prop = GameObject::Find("Prop")->GetComponent<Rigidbody>();
   }
-  // The piece of a cut whose clone of the rope's first bone still simulates.
+  // The piece of a cut whose clone of the rope's first bone still hangs from something.
   static Handle<GameObject> AnchoredPiece(const std::vector<Handle<GameObject>>& pieces) {
     for (const Handle<GameObject>& piece : pieces)
       for (const Handle<Rigidbody>& body : BodiesOf(piece))
-        if (body->gameObject()->name() == "Bone0") return piece;
+        if (body->gameObject()->name() == "Bone0" && body->GetComponent<Joint>()) return piece;
     return {};
   }
 
@@ -86,15 +86,15 @@ TEST_F(RopeRelease, CuttingTheOnlyRopeDropsThePropInFreeFallAndTheUpperPieceStil
   ASSERT_TRUE(above);
   const Handle<GameObject> below = cuts[0][0] == above ? cuts[0][1] : cuts[0][0];
 
-  // The chain splits at the cut: a prefix simulates above, the rest below.
+  // The chain splits at the cut (y = 1.6 on a rope from y = 3 to 0 with a bone
+  // every 3/7: between Bone3 and Bone4). The piece above simulates Bone0 ...
+  // Bone3 and the bone across the cut its end hangs from; the piece below
+  // Bone4 ... Bone7 and the bone across the cut.
   std::vector<std::string> aboveBodies, belowBodies;
   for (const Handle<Rigidbody>& b : BodiesOf(above)) aboveBodies.push_back(b->gameObject()->name());
   for (const Handle<Rigidbody>& b : BodiesOf(below)) belowBodies.push_back(b->gameObject()->name());
-  EXPECT_EQ(aboveBodies.size() + belowBodies.size(), 8u);
-  EXPECT_GE(aboveBodies.size(), 3u);
-  EXPECT_GE(belowBodies.size(), 3u);
-  EXPECT_EQ(std::find(belowBodies.begin(), belowBodies.end(), "Bone0"), belowBodies.end());
-  EXPECT_NE(std::find(belowBodies.begin(), belowBodies.end(), "Bone7"), belowBodies.end());
+  EXPECT_EQ(aboveBodies, (std::vector<std::string>{"Bone0", "Bone1", "Bone2", "Bone3", "Bone4"}));
+  EXPECT_EQ(belowBodies, (std::vector<std::string>{"Bone3", "Bone4", "Bone5", "Bone6", "Bone7"}));
   // No joint ties one piece to the other.
   for (const Handle<Joint>& joint : Object::FindObjectsOfType<Joint>()) {
     const Handle<Rigidbody> to = joint->connectedBody();
