@@ -20,39 +20,17 @@
 
 namespace {
 
-// Counts the trigger contacts with hook objects that its board receives.
-class HookTouchCounter : public Script {
- public:
-  int triggers = 0;
-  void OnTriggerEnter(Collider& other) override { triggers += other.CompareTag("Hook") ? 1 : 0; }
-};
-
-class BoardStage : public StageTest {
+class BoardStage : public HookStageTest {
  protected:
   void SetUp() override {
-    StageTest::SetUp();
-    Load("StageBoard.scene.json");
-    hook = Get<HookController>("Hook");
+    HookStageTest::SetUp();
+    LoadHookStage("StageBoard.scene.json");
     board = Object("Board");
     people = {Object("Person"), Object("Person2")};
   }
 
-  // Runs until the swing has started (two seconds after the first frame).
-  void UntilSwing() {
-    ASSERT_TRUE(FramesUntil([&] { return hook->hookState == HookController::HookState::Lap; }, 200));
-  }
-  // Keeps the hook still at x during its swing.
-  void HoldSwingAt(float x) {
-    hook->initPosition.x = x;
-    hook->lapWidth = 0.0f;
-  }
-  void Tap() { Get<TapController>("Tap")->Tap(); }
-  bool Caught() const { return board->transform()->parent() == hook->transform(); }
-  static bool AnimatorIn(Handle<GameObject> person, const char* state) {
-    return person->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).IsName(state);
-  }
+  bool Caught() const { return IsOnHook(board); }
 
-  Handle<HookController> hook;
   Handle<GameObject> board;
   std::vector<Handle<GameObject>> people;
 };
