@@ -133,6 +133,36 @@ TEST_F(BoardStage, ThePosesAreSetOnTheFirstFrameExceptIdle) {
   ExpectNear(people[1]->transform()->position(), at, 1e-4f, "a kinematic person does not fall");
 }
 
+// Every resting pose through the people's own animator controller: the pose's
+// parameter leads to its state on the first frame, the fall to "Fall".
+using Pose = PlayerAnimation::CharacterDefaultAnimation;
+class PeoplesController : public StageTest, public ::testing::WithParamInterface<std::pair<Pose, const char*>> {};
+
+TEST_P(PeoplesController, ThePoseIsReachedAndLeftForTheFall) {
+  const auto [pose, state] = GetParam();
+  LoadWith("StageBoard.scene.json", "\"controller\": \"Test/Stage/StagePerson\"", "\"controller\": \"Characters/Person\"");
+  Handle<GameObject> person = GameObject::Find("Person");
+  person->GetComponent<PlayerAnimation>()->characterDefaultAnimation = pose;
+  Frames(2);
+  auto animator = person->GetComponent<Animator>();
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(state));
+  const std::optional<int32_t> parameter = PlayerAnimation::PoseParameter(pose);
+  EXPECT_EQ(parameter.has_value(), pose != Pose::Idle);
+  if (parameter) EXPECT_TRUE(animator->GetBool(*parameter));
+  person->GetComponent<PlayerAnimation>()->FallAnimation();
+  Frames(1);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Fall"));
+  if (parameter) EXPECT_FALSE(animator->GetBool(*parameter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, PeoplesController,
+                         ::testing::Values(std::pair{Pose::Idle, "Idle"}, std::pair{Pose::LayingDown, "LayingDown"},
+                                           std::pair{Pose::SittingFloorIdle, "SittingFloorIdle"},
+                                           std::pair{Pose::IdleCrouching, "IdleCrouching"},
+                                           std::pair{Pose::SittingBenchIdle, "SittingBenchIdle"},
+                                           std::pair{Pose::Dance, "Dance"}),
+                         [](const auto& info) { return std::string(info.param.second); });
+
 TEST_F(BoardStage, CatchAndStrikeInOneStepEndTheStageOneWayOnly) {
   // The tip raised level with the top of the shaft, the hook under the
   // board's edge: tip and shaft enter the board in the same physics step.
