@@ -391,11 +391,50 @@ def trail_textures():
                 "textures": {"_MainTex": "Props/Textures/Trail0"}})
 
 
+LAP_SPEED = 1.5        # radians of swing phase a second (the hook's own)
+SWING_START = 2.0      # seconds from the stage's first frame: 1 s to Init, 1 s to the working position
+
+
+def catch_window(left):
+    """Hook x at the tap for which the catching part, not the block, meets a prop whose left end is `left`."""
+    h = props.HOOK
+    block_right = h["block"]["center"][0] + h["block"]["size"][0] / 2
+    catch_right = h["catch"]["center"][0] + h["catch"]["size"][0] / 2
+    return left - catch_right, left - block_right
+
+
+def tap_time(centre, width, x):
+    """The first moment of the swing at which the hook passes x (None when it never does)."""
+    s_ = (x - centre) / width
+    if abs(s_) > 1:
+        return None
+    phase = math.asin(s_) if s_ >= 0 else math.pi - math.asin(s_)
+    return SWING_START + phase / LAP_SPEED
+
+
+def input_scripts(d, left):
+    """Stage<N>.win.json taps in the middle of the catch window; Stage<N>.lose.json taps with the
+    hook under the prop, so that the block strikes it. Times count from the stage's load
+    (scindra --build-index N); the tap is a press and release in the lower half of the screen."""
+    centre, width = d["hook"]
+    lo, hi = catch_window(left)
+    out = {}
+    for name, x in (("win", (lo + hi) / 2), ("lose", left + 0.5)):
+        t = tap_time(centre, width, x)
+        if t is None:
+            t = tap_time(centre, width, centre + width * 0.99)
+        out[name] = {"events": [{"time": round(t, 3), "type": "pointerDown", "x": 621, "y": 1700},
+                                {"time": round(t + 0.05, 3), "type": "pointerUp", "x": 621, "y": 1700}]}
+        write_json(os.path.join(ASSETS, "Input", "Stage%d.%s.json" % (d["n"], name)), out[name])
+    return out
+
+
 def main():
     trail_textures()
     release = ["Scenes/Start.scene.json"]
     for d in STAGES:
-        s, _ = build(d)
+        s, left = build(d)
+        input_scripts(d, left)
         write_json(os.path.join(SCENES, "Stage%d.scene.json" % d["n"]), s.to_json(),
                    header="Stage %d: %s. Made by scripts/content/stages.py; edit the description there." %
                           (d["n"], d["title"]),
