@@ -8,6 +8,9 @@
 
 #include <cmath>
 #include <exception>
+#include <algorithm>
+#include <unordered_map>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -18,6 +21,9 @@
 #include "engine/log/Debug.h"
 #include "engine/math/Vector4.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -52,6 +58,116 @@ std::shared_ptr<Mesh> MakePieceMesh(const CutterMesh& piece, const CutterObject*
   return mesh;
 }
 
+
+// The bone clones of one skinned piece, by the source renderer's bone index
+// (entries may be empty).
+struct PieceBones {
+  std::vector<Handle<Transform>> bones;
+};
+
+// The piece each bone belongs to: the side of the cut plane its origin lay
+// on when the cut was requested (piece 0 on the side the normal points to).
+// A chain cut once thus splits into the bones before the cut and those after.
+std::vector<int32_t> BoneSides(const CutterObject& source, const CutterPlane& plane) {
+  std::vector<int32_t> sides;
+  sides.reserve(source.Bindposes().size());
+  // A bind pose takes the baked mesh's space (the plane's) to the bone's.
+  for (const Matrix4x4& bindpose : source.Bindposes())
+    sides.push_back(plane.GetSide(bindpose.inverse().MultiplyPoint3x4(Vector3::zero())) ? 0 : 1);
+  return sides;
+}
+
+// Which bones carry skin weight in each piece.
+std::vector<std::vector<bool>> CarriedBones(const std::vector<CutterMesh>& pieces, size_t boneCount) {
+  std::vector<std::vector<bool>> carried(pieces.size(), std::vector<bool>(boneCount, false));
+  for (size_t p = 0; p < pieces.size(); ++p) {
+    auto mark = [&](int32_t bone, float w) {
+      if (bone >= 0 && static_cast<size_t>(bone) < boneCount && w > 0.0f) carried[p][static_cast<size_t>(bone)] = true;
+    };
+    for (const BoneWeight& bw : pieces[p].BoneWeights) {
+      mark(bw.boneIndex0, bw.weight0);
+      mark(bw.boneIndex1, bw.weight1);
+      mark(bw.boneIndex2, bw.weight2);
+      mark(bw.boneIndex3, bw.weight3);
+    }
+  }
+  return carried;
+}
+
+void DestroyPhysics(GameObject& object) {
+  // Joints before the bodies they tie.
+  for (const Handle<Joint>& joint : object.GetComponents<Joint>()) Object::DestroyImmediate(joint);
+  for (const Handle<Collider>& collider : object.GetComponents<Collider>()) Object::DestroyImmediate(collider);
+  for (const Handle<Rigidbody>& body : object.GetComponents<Rigidbody>()) Object::DestroyImmediate(body);
+}
+
+// Splits the physical bone chain between the pieces. In a piece, the bones
+// that belong to it simulate, and so do the others that carry some of its
+// skin (the bone just across the cut, which the cut end hangs from); every
+// other bone loses its body, colliders and joints and rides along as a child.
+// A joint of a simulated bone stays when it ties the bone to another bone
+// simulated in the piece, or to something outside the chain (the anchor)
+// when the bone belongs to the piece; every other joint goes. So no joint
+// joins the two pieces, the piece before the cut keeps hanging from the
+// anchor and the piece after it is free.
+void SplitBoneChain(std::vector<PieceBones>& pieces, const std::vector<int32_t>& sides,
+                    const std::vector<std::vector<bool>>& carried) {
+  for (size_t p = 0; p < pieces.size(); ++p) {
+    PieceBones& piece = pieces[p];
+    const size_t n = std::min(piece.bones.size(), sides.size());
+    const auto belongs = [&](size_t b) { return sides[b] == static_cast<int32_t>(p); };
+    const auto simulated = [&](size_t b) { return belongs(b) || carried[p][b]; };
+    std::unordered_map<const Rigidbody*, size_t> bodyBone;
+    for (size_t b = 0; b < n; ++b) {
+      if (!piece.bones[b]) continue;
+      if (const Handle<Rigidbody> body = piece.bones[b]->GetComponent<Rigidbody>()) bodyBone.emplace(body.Get(), b);
+    }
+    for (size_t b = 0; b < n; ++b) {
+      if (!piece.bones[b] || !simulated(b)) continue;
+      for (const Handle<Joint>& joint : piece.bones[b]->GetComponents<Joint>()) {
+        const auto it = bodyBone.find(joint->connectedBody().Get());
+        const bool keep = it != bodyBone.end() ? simulated(it->second) : belongs(b);
+        if (!keep) Object::DestroyImmediate(joint);
+      }
+    }
+    for (size_t b = 0; b < n; ++b)
+      if (piece.bones[b] && !simulated(b)) DestroyPhysics(*piece.bones[b]->gameObject());
+  }
+}
+
+// The target's physical bones hand over to the pieces: joints elsewhere that
+// hung from one of them hang from the bone's clone in the piece that
+// simulates it (or are removed when no piece simulates it), and the target's
+// bones stop simulating, so that during its last second the shrunk target
+// neither moves nor pushes anything.
+void HandOverBones(const std::vector<Handle<Transform>>& bones, const std::vector<int32_t>* sides,
+                   const std::vector<PieceBones>& pieces) {
+  std::unordered_map<const Rigidbody*, size_t> bodyBone;
+  for (size_t b = 0; b < bones.size(); ++b) {
+    if (!bones[b]) continue;
+    if (const Handle<Rigidbody> body = bones[b]->GetComponent<Rigidbody>()) bodyBone.emplace(body.Get(), b);
+  }
+  if (bodyBone.empty()) return;
+  for (const Handle<Joint>& joint : Object::FindObjectsOfType<Joint>()) {
+    if (!joint) continue;
+    if (const Handle<Rigidbody> own = joint->GetComponent<Rigidbody>(); own && bodyBone.count(own.Get()) > 0) continue;
+    const auto it = bodyBone.find(joint->connectedBody().Get());
+    if (it == bodyBone.end()) continue;
+    Handle<Rigidbody> replacement;
+    if (sides != nullptr && it->second < sides->size()) {
+      const PieceBones& piece = pieces[static_cast<size_t>((*sides)[it->second])];
+      if (const Handle<Transform> clone = piece.bones[it->second]) replacement = clone->GetComponent<Rigidbody>();
+    }
+    if (replacement) {
+      joint->SetConnectedBody(replacement);
+    } else {
+      Object::DestroyImmediate(joint);
+    }
+  }
+  for (size_t b = 0; b < bones.size(); ++b)
+    if (bones[b] && bones[b]->GetComponent<Rigidbody>()) bones[b]->gameObject()->SetActive(false);
+}
+
 }  // namespace
 
 Cutter::Cutter(const Cutter& other)
@@ -72,8 +188,16 @@ void Cutter::StopWorker() {
 
 void Cutter::Initialize() {
   if (_isInitialized) return;
+  try {
+    _worker = _workerThreadCount < 0 ? std::make_unique<CutWorker>() : std::make_unique<CutWorker>(_workerThreadCount);
+  } catch (const std::exception& e) {
+    // Not initialised without a worker: every request is refused (and this
+    // tried again) until one starts.
+    Debug::LogError("Cutter on '" + name() + "': no cut worker could be started (_workerThreadCount " +
+                    std::to_string(_workerThreadCount) + "): " + e.what());
+    return;
+  }
   _isInitialized = true;
-  _worker = _workerThreadCount < 0 ? std::make_unique<CutWorker>() : std::make_unique<CutWorker>(_workerThreadCount);
   // Attached before any job is queued, and never changed afterwards: the
   // workers read these receiver lists without a lock.
   _worker->OnCutted += [this](std::shared_ptr<CutterInfo> info) { OnCuttedHandler(std::move(info)); };
@@ -114,6 +238,7 @@ bool Cutter::Cut(Handle<CutterTarget> target, const Vector3& position, const Vec
     return false;
   }
   Initialize();
+  if (!_worker) return false;  // the reason is in the log
 
   auto info = std::make_shared<CutterInfo>();
   try {
@@ -207,9 +332,23 @@ void Cutter::Update() {
 void Cutter::ReportFailure(const std::shared_ptr<CutterInfo>& info) {
   const CutterTarget* failed = info->CutterTarget.Get();
   Trace::Write("cut", {{"target", failed != nullptr ? failed->Name() : std::string()}, {"success", false}});
-  if (info->CutterCallback) info->CutterCallback(false, {}, info->CutterPlane, info->UserData);
-  const CutterTarget* target = info->CutterTarget.Get();
-  if (!OnFailed.empty()) OnFailed.Invoke(target != nullptr ? target->gameObject() : Handle<GameObject>());
+  // Each step on its own: a receiver that throws must not keep the job's
+  // outcome from the others.
+  NotifyStep("the callback of a failed cut", [&] {
+    if (info->CutterCallback) info->CutterCallback(false, {}, info->CutterPlane, info->UserData);
+  });
+  NotifyStep("OnFailed", [&] {
+    const CutterTarget* target = info->CutterTarget.Get();
+    if (!OnFailed.empty()) OnFailed.Invoke(target != nullptr ? target->gameObject() : Handle<GameObject>());
+  });
+}
+
+void Cutter::NotifyStep(const char* what, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    Debug::LogError("Cutter on '" + name() + "': " + what + " failed: " + e.what());
+  }
 }
 
 std::optional<std::vector<std::shared_ptr<Material>>> Cutter::GetMaterials(Handle<GameObject> target) {
@@ -276,11 +415,14 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
 
   const Handle<Transform> targetTransform = target->transform();
   std::vector<Handle<GameObject>> result(meshes.size());
+  std::vector<PieceBones> pieceBones(skinned ? meshes.size() : 0);
   for (size_t i = 0; i < meshes.size(); ++i) {
     const std::string index = std::to_string(i);
     const Handle<GameObject> container = GameObject::Create("[Cutterd]" + source.Name() + index);
     container->transform()->SetPositionAndRotation(targetTransform->position(), targetTransform->rotation());
-    container->transform()->SetLocalScale(targetTransform->localScale());
+    // The container has no parent: the target's world scale keeps the pieces
+    // as large as the target also under a scaled parent.
+    container->transform()->SetLocalScale(targetTransform->lossyScale());
 
     Handle<GameObject> piece;
     if (skinned) {
@@ -291,9 +433,9 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
       clone->SetName(RemoveAll(clone->name(), "(Clone)"));
 
       const std::vector<Handle<Transform>> bones = renderer->bones();
-      std::vector<Handle<Transform>> pieceBones(bones.size());
+      std::vector<Handle<Transform>> boneClones(bones.size());
       for (size_t k = 0; k < bones.size(); ++k) {
-        if (bones[k]) pieceBones[k] = SearchBone(bones[k]->name(), clone->transform());
+        if (bones[k]) boneClones[k] = SearchBone(bones[k]->name(), clone->transform());
       }
 
       const Handle<Animator> animator = target->GetComponent<Animator>();
@@ -313,8 +455,9 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
       const Handle<SkinnedMeshRenderer> pieceRenderer = piece->AddComponent<SkinnedMeshRenderer>();
       pieceRenderer->SetSharedMesh(meshes[i]);
       pieceRenderer->SetMaterials(materials);
-      pieceRenderer->SetBones(std::move(pieceBones));
+      pieceRenderer->SetBones(boneClones);
       pieceRenderer->SetRootBone(clone->transform());
+      pieceBones[i] = PieceBones{std::move(boneClones)};
     } else {
       piece = GameObject::Create("Split Object " + index);
       piece->transform()->SetPositionAndRotation(meshTransform->position(), meshTransform->rotation());
@@ -332,6 +475,18 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
     }
   }
 
+  // A physical bone chain (a rope) lets go where it was cut.
+  const Handle<SkinnedMeshRenderer> sourceRenderer = meshObject->GetComponent<SkinnedMeshRenderer>();
+  if (sourceRenderer && !source.NeedsScaleAdjust) {
+    const std::vector<Handle<Transform>> bones = sourceRenderer->bones();
+    std::vector<int32_t> sides;
+    if (skinned && pieceBones.size() == 2 && source.Bindposes().size() == bones.size()) {
+      sides = BoneSides(source, info->CutterPlane);
+      SplitBoneChain(pieceBones, sides, CarriedBones(info->CutterMeshes, bones.size()));
+    }
+    if (_autoDestroyTarget) HandOverBones(bones, sides.empty() ? nullptr : &sides, pieceBones);
+  }
+
   {
     // Main thread, in completion order: repeatable in headless runs.
     nlohmann::ordered_json triangles = nlohmann::ordered_json::array();
@@ -339,14 +494,20 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
     Trace::Write("cut", {{"target", target->Name()}, {"success", true}, {"pieces", result.size()},
                          {"triangles", triangles}});
   }
-  target->Cutted(result);
+  // Each step on its own: a receiver that throws must not keep the job's
+  // outcome from the others (nor turn it into a failure).
+  NotifyStep("the target's OnCutted", [&] { target->Cutted(result); });
   // A receiver of the target's notification may have destroyed it already.
   if (_autoDestroyTarget && info->CutterTarget) {
     target->transform()->SetLocalScale(Vector3::zero());
     Object::Destroy(target->gameObject(), 1.0f);
   }
-  if (!OnCutted.empty()) OnCutted.Invoke(result, info->CutterPlane);
-  if (info->CutterCallback) info->CutterCallback(true, result, info->CutterPlane, info->UserData);
+  NotifyStep("OnCutted", [&] {
+    if (!OnCutted.empty()) OnCutted.Invoke(result, info->CutterPlane);
+  });
+  NotifyStep("the callback of a cut", [&] {
+    if (info->CutterCallback) info->CutterCallback(true, result, info->CutterPlane, info->UserData);
+  });
 }
 
 }  // namespace Scindra

@@ -14,6 +14,7 @@
 // the scene loader adds the file, the object and the field name.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -198,18 +199,37 @@ Quaternion ReadQuaternion(const Json& j);
 Color ReadColor(const Json& j);
 
 template <class E>
-void ReadEnum(const Json& j, E& out) {
+E ReadEnumMember(const Json& j) {
   if (!j.is_string()) ThrowExpected("the name of an enumeration member", j);
   const std::string name = j.get<std::string>();
   std::string known;
   for (const auto& [memberName, value] : ScindraEnumNames(E{})) {
-    if (memberName == name) {
-      out = value;
-      return;
-    }
+    if (memberName == name) return value;
     known += (known.empty() ? "" : ", ") + std::string(memberName);
   }
   throw FieldError{"", "\"" + name + "\" is not a member (members: " + known + ")"};
+}
+
+template <class E>
+void ReadEnum(const Json& j, E& out) {
+  if constexpr (HasEnumFlags<E>) {
+    if (j.is_array()) {
+      using U = std::underlying_type_t<E>;
+      U bits = 0;
+      for (std::size_t i = 0; i < j.size(); ++i) {
+        try {
+          bits |= static_cast<U>(ReadEnumMember<E>(j[i]));
+        } catch (FieldError& e) {
+          e.path = "[" + std::to_string(i) + "]" + e.path;
+          throw;
+        }
+      }
+      out = static_cast<E>(bits);
+      return;
+    }
+    if (!j.is_string()) ThrowExpected("a member name or a list of member names", j);
+  }
+  out = ReadEnumMember<E>(j);
 }
 
 template <class E>
@@ -217,7 +237,39 @@ Json WriteEnum(E value) {
   for (const auto& [memberName, member] : ScindraEnumNames(E{})) {
     if (member == value) return std::string(memberName);
   }
-  return static_cast<long long>(value);  // not a named member: its number
+  if constexpr (HasEnumFlags<E>) {
+    // A combination: the widest members first (FreezeRotation before its
+    // three axes), listed in declaration order.
+    using U = std::underlying_type_t<E>;
+    const auto names = ScindraEnumNames(E{});
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto bitCount = [](U v) {
+      int n = 0;
+      for (auto u = static_cast<std::make_unsigned_t<U>>(v); u != 0; u &= u - 1) ++n;
+      return n;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return bitCount(static_cast<U>(names[a].second)) > bitCount(static_cast<U>(names[b].second));
+    });
+    U left = static_cast<U>(value);
+    std::vector<bool> chosen(names.size(), false);
+    for (const std::size_t i : order) {
+      const U bits = static_cast<U>(names[i].second);
+      if (bits != 0 && (bits & left) == bits) {
+        chosen[i] = true;
+        left &= ~bits;
+      }
+    }
+    if (left == 0) {
+      Json list = Json::array();
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (chosen[i]) list.push_back(std::string(names[i].first));
+      }
+      return list;
+    }
+  }
+  return static_cast<long long>(value);  // not made of named members: its number
 }
 
 std::string ReadableTypeName(const std::type_info& type);

@@ -117,6 +117,13 @@
     return std::array{SCINDRA_PP_FOR_EACH(SCINDRA_PP_ENUM_ENTRY, Enum, __VA_ARGS__)}; \
   }
 
+// Marks an enumeration at namespace scope (with SCINDRA_ENUM_NAMES) as a set of
+// flags: files may give one member name or a list of names that are combined
+// (["FreezePositionZ", "FreezeRotation"]); a value that is no single member is
+// written as such a list.
+#define SCINDRA_ENUM_FLAGS(Enum) \
+  constexpr bool ScindraEnumIsFlags(Enum) { return true; }
+
 // Member names of an enumeration nested in a class; use it inside that class.
 #define SCINDRA_NESTED_ENUM_NAMES(Enum, ...)                             \
   friend constexpr auto ScindraEnumNames(Enum) {                         \
@@ -140,5 +147,8 @@ concept HasBindableMethods = requires { T::kHasBindableMethods; };
 
 template <class E>
 concept HasEnumNames = std::is_enum_v<E> && requires(E e) { ScindraEnumNames(e); };
+
+template <class E>
+concept HasEnumFlags = HasEnumNames<E> && requires(E e) { ScindraEnumIsFlags(e); };
 
 }  // namespace Scindra::Serialization
