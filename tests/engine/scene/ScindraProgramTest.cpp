@@ -28,19 +28,20 @@ int RunProgram(const std::string& arguments, const std::string& errFile) {
 
 TEST(ScindraProgram, TheSameScriptGivesTheSameTraceByteForByte) {
   scene_test::TempDir dir;
-  const std::string common = std::string("--headless --frames 240 --assets ") + SCINDRA_ASSETS + " --input " +
+  const std::string common = std::string("--headless --frames 120 --assets ") + SCINDRA_ASSETS + " --input " +
                              SCINDRA_ASSETS + "/Input/tap.json --trace ";
   ASSERT_EQ(RunProgram(common + dir.path() + "/a.jsonl", dir.path() + "/a.err"), 0) << ReadFile(dir.path() + "/a.err");
   ASSERT_EQ(RunProgram(common + dir.path() + "/b.jsonl", dir.path() + "/b.err"), 0) << ReadFile(dir.path() + "/b.err");
   const std::string a = ReadFile(dir.path() + "/a.jsonl");
   EXPECT_EQ(a, ReadFile(dir.path() + "/b.jsonl"));
 
-  // The trace shows the start scene, the splash's screen state, and the first
-  // stage that the splash loads when it has faded (3 s in).
+  // The trace shows the start scene, the scripted tap, the load it asks for
+  // and the traced values of both scenes.
   EXPECT_NE(a.find(R"("kind":"scene","name":"Start","buildIndex":0)"), std::string::npos) << a;
-  EXPECT_NE(a.find(R"("name":"screenState","value":4)"), std::string::npos);
+  EXPECT_NE(a.find("tap down at (540, 960)"), std::string::npos);
   EXPECT_NE(a.find(R"("kind":"scene","name":"Stage1","buildIndex":1)"), std::string::npos);
-  EXPECT_NE(a.find(R"("name":"screenState","value":0)"), std::string::npos);
+  EXPECT_NE(a.find(R"("name":"confetti.rotation")"), std::string::npos);
+  EXPECT_NE(a.find(R"("name":"board.rotation")"), std::string::npos);
 }
 
 TEST(ScindraProgram, BadArgumentsAndBadScenesFailWithAMessage) {
