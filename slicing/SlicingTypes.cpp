@@ -15,6 +15,7 @@
 #include "slicing/EnumeratorExecuteUpdater.h"
 #include "slicing/Slicer.h"
 #include "slicing/CutterController.h"
+#include "slicing/PlaceTemplate.h"
 #include "slicing/RopeAttachment.h"
 #include "slicing/RopeBoneController.h"
 #include "slicing/RopeController.h"
@@ -25,6 +26,7 @@ void RegisterSlicingTypes() {
   ComponentRegistry::Register<CutterController>();
   ComponentRegistry::Register<Animation_seq>();
   ComponentRegistry::Register<RopeAttachment>();
+  ComponentRegistry::Register<PlaceTemplate>();
   ComponentRegistry::Register<Scindra::Demo::EnumeratorExecuteUpdater>();
   ComponentRegistry::Register<Scindra::Demo::Slicer>();
   ComponentRegistry::Register<Scindra::Demo::Blade>();
