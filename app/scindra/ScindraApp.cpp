@@ -156,6 +156,7 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     if (!options.tracePath.empty()) runner.OpenTrace(options.tracePath);
     if (options.gfx.viewer) {
       ViewerScene::Build();
+      Application::RunAfterFirstSceneLoadHooks();  // a scene built in code is the first scene too
     } else if (!options.sceneFile.empty()) {
       SceneManager::LoadSceneFileImmediate(options.sceneFile);
     } else {
