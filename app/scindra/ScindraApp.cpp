@@ -158,6 +158,7 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
       runner.OpenTrace(options.tracePath, {options.sceneFile, options.inputScript, assets.string()});
     if (options.gfx.viewer) {
       ViewerScene::Build();
+      Application::RunAfterFirstSceneLoadHooks();  // a scene built in code is the first scene too
     } else if (!options.sceneFile.empty()) {
       SceneManager::LoadSceneFileImmediate(options.sceneFile);
     } else {
