@@ -9,8 +9,11 @@
 
 namespace Scindra {
 
-BoneWeight CapCentreBoneWeight(std::span<const BoneWeight> corners) {
-  std::vector<std::pair<int32_t, float>> sums;  // bone, sum; in first-met order
+namespace {
+
+template <typename Real>
+BoneWeight CentreWeight(std::span<const BoneWeight> corners) {
+  std::vector<std::pair<int32_t, Real>> sums;  // bone, sum; in first-met order
   std::unordered_map<int32_t, size_t> slotOf;
   for (const BoneWeight& bw : corners) {
     for (int slot = 0; slot < 4; ++slot) {
@@ -26,13 +29,27 @@ BoneWeight CapCentreBoneWeight(std::span<const BoneWeight> corners) {
     return !std::isnan(a.second) && (std::isnan(b.second) || a.second > b.second);
   });
   const size_t kept = std::min<size_t>(sums.size(), 4);
-  float total = 0.0f;
+  Real total = 0;
   for (size_t k = 0; k < kept; ++k) total += sums[k].second;
   BoneWeight centre{};
   for (size_t k = 0; k < kept; ++k) {
-    const float weight = total == 0.0f ? 1.0f / static_cast<float>(kept) : sums[k].second / total;
-    centre.set(static_cast<int>(k), sums[k].first, weight);
+    const Real weight = total == 0 ? Real(1) / static_cast<Real>(kept) : sums[k].second / total;
+    centre.set(static_cast<int>(k), sums[k].first, static_cast<float>(weight));
   }
+  return centre;
+}
+
+bool Finite(const BoneWeight& w) {
+  return std::isfinite(w.weight0) && std::isfinite(w.weight1) && std::isfinite(w.weight2) && std::isfinite(w.weight3);
+}
+
+}  // namespace
+
+BoneWeight CapCentreBoneWeight(std::span<const BoneWeight> corners) {
+  const BoneWeight centre = CentreWeight<float>(corners);
+  // Finite weights whose float sums overflow (only near the float limit) are
+  // summed again in double: finite weights give a finite centre.
+  if (!Finite(centre) && std::all_of(corners.begin(), corners.end(), Finite)) return CentreWeight<double>(corners);
   return centre;
 }
 

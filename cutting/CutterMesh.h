@@ -68,9 +68,13 @@ class CutterMesh {
   void SetIndices(std::vector<std::vector<int32_t>> indices);
 
   int32_t SubMeshCount() const { return _subMeshCount; }
-  // True for a snapshot whose source had at least one bone weight; cut results
-  // leave it false (read BoneWeights.empty() on a result instead).
+  // True when the mesh carries bone weights: a snapshot whose source had at
+  // least one, or a cut piece of such a snapshot. A piece can therefore be cut
+  // again as it is, weights and all.
   bool HasBoneWeight() const { return _hasBoneWeight; }
+
+ private:
+  friend class MeshCut;  // fills the pieces of a cut
 };
 
 }  // namespace Scindra

@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <numeric>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -100,6 +103,78 @@ void Validate(const CutterMesh& m) {
   }
 }
 
+// A finite mesh gives finite pieces. The crossing arithmetic of a split edge
+// has two ways to lose its number on finite corners: a ray parallel to the
+// plane (the left corner counts as off the plane, the right one as on it
+// because it lies within 0.00001 of the plane's point) meets it nowhere, and
+// 0 * infinity in its hit point makes the distance NaN; and corners near the
+// float limit overflow their difference. Only then is the crossing taken
+// from the corners' signed distances to the plane in double precision. An
+// edge at one distance all along crosses at its right corner: what the same
+// arithmetic gives for a parallel ray without a zero component (an infinite
+// distance, clamped to 1), and the corner that counts as lying on the plane.
+float FiniteCrossing(const CutterPlane& blade, const Vector3& a, const Vector3& b) {
+  const auto distanceOf = [&](const Vector3& p) {
+    const Vector3& n = blade.Normal();
+    const Vector3& q = blade.Position();
+    return static_cast<double>(n.x) * (static_cast<double>(p.x) - q.x) +
+           static_cast<double>(n.y) * (static_cast<double>(p.y) - q.y) +
+           static_cast<double>(n.z) * (static_cast<double>(p.z) - q.z);
+  };
+  const double da = distanceOf(a), db = distanceOf(b);
+  if (!std::isfinite(da) || !std::isfinite(db)) return std::numeric_limits<float>::quiet_NaN();  // non-finite input
+  if (da == db) return 1.0f;
+  const double t = da / (da - db);
+  return static_cast<float>(std::clamp(t, 0.0, 1.0));
+}
+
+// a + (b - a) * c; where that overflows for finite a and b (only near the
+// float limit) it is computed in double, which lands between a and b.
+inline float BlendFinite(float a, float b, float c) {
+  const float r = a + (b - a) * c;
+  if (std::isfinite(r) || !std::isfinite(a) || !std::isfinite(b)) return r;
+  return static_cast<float>(static_cast<double>(a) + (static_cast<double>(b) - a) * c);
+}
+inline Vector3 BlendFinite(const Vector3& a, const Vector3& b, float c) {
+  return {BlendFinite(a.x, b.x, c), BlendFinite(a.y, b.y, c), BlendFinite(a.z, b.z, c)};
+}
+inline Vector2 BlendFinite(const Vector2& a, const Vector2& b, float c) {
+  return {BlendFinite(a.x, b.x, c), BlendFinite(a.y, b.y, c)};
+}
+
+bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The fan's centre where the float sum overflows (points near the float
+// limit): the mean in double, which lies among the points. Non-finite points
+// keep the float result.
+Vector3 FiniteCentre(std::span<const Vector3> poly, const Vector3& floatCentre) {
+  double sum[3] = {0, 0, 0};
+  for (const Vector3& v : poly) {
+    if (!IsFinite(v)) return floatCentre;
+    for (int a = 0; a < 3; ++a) sum[a] += v[a];
+  }
+  const auto m = static_cast<double>(poly.size());
+  return Vector3(static_cast<float>(sum[0] / m), static_cast<float>(sum[1] / m), static_cast<float>(sum[2] / m));
+}
+
+// The cap uv where the float projection overflows: in double, clamped to the
+// float range (a uv that far out has no better value). Non-finite input keeps
+// the float result.
+Vector2 FiniteProjection(const Vector3& v, const Vector3& centre, const Vector3& r, const Vector3& u) {
+  const Vector3 d = v - centre;
+  if (!IsFinite(v) || !IsFinite(centre) || !IsFinite(r) || !IsFinite(u)) {
+    return Vector2(0.5f + Vector3::Dot(d, r), 0.5f + Vector3::Dot(d, u));
+  }
+  double dr = 0.5, du = 0.5;
+  for (int a = 0; a < 3; ++a) {
+    const double da = static_cast<double>(v[a]) - centre[a];
+    dr += da * r[a];
+    du += da * u[a];
+  }
+  constexpr double kMax = std::numeric_limits<float>::max();
+  return Vector2(static_cast<float>(std::clamp(dr, -kMax, kMax)), static_cast<float>(std::clamp(du, -kMax, kMax)));
+}
+
 Corner ReadCorner(const CutterMesh& m, int32_t index, bool withWeights) {
   const auto i = static_cast<size_t>(index);
   Corner c{m.Vertices[i], m.Normals[i], m.UVs[i], BoneWeight{}};
@@ -183,22 +258,25 @@ void MeshCut::CutFace(int32_t /*submesh*/, const std::array<bool, 3>& sides, int
       // An edge of 0.00001 world units or less has no direction: the distance
       // would be NaN and so would every attribute of the new corner. Any point
       // of so short an edge is as good as the exact crossing: take the middle.
-      c = 0.5f;
+      // (An edge whose length overflows loses its direction too, but it is no
+      // short edge.)
+      c = std::isinf(toB.magnitude()) ? FiniteCrossing(data.Blade, a.position, b.position) : 0.5f;
     } else {
       const float t = distance / toB.magnitude();
       c = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+      if (std::isnan(c)) c = FiniteCrossing(data.Blade, a.position, b.position);
     }
-    data.NewVertices.push_back(Vector3::LerpUnclamped(a.position, b.position, c));
-    data.newUVs.push_back(a.uv + (b.uv - a.uv) * c);
+    data.NewVertices.push_back(BlendFinite(a.position, b.position, c));
+    data.newUVs.push_back(BlendFinite(a.uv, b.uv, c));
     // The blended normal is deliberately not normalised again.
-    data.newNormals.push_back(Vector3::LerpUnclamped(a.normal, b.normal, c));
+    data.newNormals.push_back(BlendFinite(a.normal, b.normal, c));
     if (data.withWeights) {
       // Slot by slot; the bone indices are A's, B's are not looked at.
       BoneWeight w = a.boneWeight;
-      w.weight0 = a.boneWeight.weight0 + (b.boneWeight.weight0 - a.boneWeight.weight0) * c;
-      w.weight1 = a.boneWeight.weight1 + (b.boneWeight.weight1 - a.boneWeight.weight1) * c;
-      w.weight2 = a.boneWeight.weight2 + (b.boneWeight.weight2 - a.boneWeight.weight2) * c;
-      w.weight3 = a.boneWeight.weight3 + (b.boneWeight.weight3 - a.boneWeight.weight3) * c;
+      w.weight0 = BlendFinite(a.boneWeight.weight0, b.boneWeight.weight0, c);
+      w.weight1 = BlendFinite(a.boneWeight.weight1, b.boneWeight.weight1, c);
+      w.weight2 = BlendFinite(a.boneWeight.weight2, b.boneWeight.weight2, c);
+      w.weight3 = BlendFinite(a.boneWeight.weight3, b.boneWeight.weight3, c);
       data.NewBoneWeights.push_back(w);
     }
   }
@@ -317,6 +395,7 @@ std::optional<MeshCut::Pieces> MeshCut::Cut(const CutterMesh& victim, const Cutt
     piece.UVs = std::move(side.UVs);
     piece.BoneWeights = std::move(side.BoneWeights);
     piece.SetIndices(std::move(side.SubIndices));
+    piece._hasBoneWeight = data.withWeights;
   }
   Debug::Log("cutter finish");
   return pieces;
@@ -346,6 +425,7 @@ void MeshCut::FillCap(MeshCutData& data) const {
   Vector3 centre = Vector3::zero();
   for (const Vector3& v : poly) centre += v;
   centre /= static_cast<float>(m);
+  if (!IsFinite(centre)) centre = FiniteCentre(poly, centre);
 
   const BoneWeight centreWeight = data.withWeights ? CapCentreBoneWeight(weights) : BoneWeight{};
 
@@ -356,7 +436,8 @@ void MeshCut::FillCap(MeshCutData& data) const {
   const Vector3 r = Vector3::Cross(n, u);
   const auto uvOf = [&](const Vector3& v) {
     const Vector3 d = v - centre;
-    return Vector2(0.5f + Vector3::Dot(d, r), 0.5f + Vector3::Dot(d, u));
+    const Vector2 uv(0.5f + Vector3::Dot(d, r), 0.5f + Vector3::Dot(d, u));
+    return std::isfinite(uv.x) && std::isfinite(uv.y) ? uv : FiniteProjection(v, centre, r, u);
   };
   const Vector2 centreUV(0.5f, 0.5f);
   const Vector3 down = -n;

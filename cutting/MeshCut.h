@@ -40,8 +40,8 @@ class MeshCut {
   // NaN or infinite positions and normals never crash or hang the cut; they
   // only make the affected corners NaN or infinite. A crossed edge shorter than
   // 0.00001 (too short to have a direction) is crossed at its middle.
-  // Bone weights are read only when victim.HasBoneWeight(): a cut result has it
-  // false, so to cut a piece again make a snapshot of it (CutterMesh::FromArrays).
+  // Bone weights are read only when victim.HasBoneWeight(); a piece has it
+  // true when the victim had weights, so a piece can be cut again as it is.
   std::optional<Pieces> Cut(const CutterMesh& victim, const CutterPlane& blade) const;
   // The same on the snapshot a cut source holds (victim.CutterMesh). Defined in
   // the engine-side cutting target (scindra_cutting), not in the core.

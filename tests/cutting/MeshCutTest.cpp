@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -154,6 +155,97 @@ TEST_F(MeshCutTest, TooShortCrossedEdgeGivesAFiniteCorner) {
     for (const Vector2& uv : piece.UVs) EXPECT_TRUE(std::isfinite(uv.x + uv.y));
   }
   EXPECT_EQ((*pieces)[0].Vertices[1], Vector3(0, 0, 0));  // the middle of the short edge
+}
+
+bool AllFinite(const CutterMesh& m) {
+  const auto finite = [](float f) { return std::isfinite(f); };
+  for (const Vector3& p : m.Vertices) {
+    if (!finite(p.x) || !finite(p.y) || !finite(p.z)) return false;
+  }
+  for (const Vector3& n : m.Normals) {
+    if (!finite(n.x) || !finite(n.y) || !finite(n.z)) return false;
+  }
+  for (const Vector2& uv : m.UVs) {
+    if (!finite(uv.x) || !finite(uv.y)) return false;
+  }
+  for (const BoneWeight& w : m.BoneWeights) {
+    if (!finite(w.weight0) || !finite(w.weight1) || !finite(w.weight2) || !finite(w.weight3)) return false;
+  }
+  return true;
+}
+
+TEST_F(MeshCutTest, FiniteMeshesGiveFinitePieces) {
+  // An edge parallel to the plane whose right corner lies within 0.00001 of the
+  // plane's point (so it counts as on the plane while the left corner does
+  // not): the ray along it never meets the plane. And corners near the float
+  // limit, whose differences and sums overflow.
+  constexpr float big = 3e38f;
+  BoneWeight heavy;
+  heavy.boneIndex0 = 1, heavy.boneIndex1 = 2, heavy.weight0 = big, heavy.weight1 = big;
+  struct Case {
+    const char* what;
+    std::vector<Vector3> corners;
+    CutterPlane plane;
+    bool weights;
+    std::optional<Vector3> firstCutPoint;  // where the parallel edge crosses
+  } cases[] = {
+      {"edge along x, just above the plane y = 0", {{1, 1e-6f, 0}, {0, 1e-6f, 0}, {0.5f, -1, 0}},
+       CutterPlane({0, 0, 0}, {0, 1, 0}), false, Vector3(0, 1e-6f, 0)},
+      {"edge along z on the plane point of an x plane", {{2e-6f, 0, 3}, {2e-6f, 0, 0}, {-1, 1, 0}},
+       CutterPlane({0, 0, 0}, {1, 0, 0}), true, Vector3(2e-6f, 0, 0)},
+      {"oblique plane, edge parallel to it", {{1.000003f, 0, 1.000001f}, {3e-6f, 0, 1e-6f}, {0, -1, 0}},
+       CutterPlane({0, 0, 0}, {1, 0, -1}), true, std::nullopt},
+      {"corners near the float limit", {{0, 1, 0}, {big, -1, 0}, {-big, -1, big}},
+       CutterPlane({0, 0, 0}, {0, 1, 0}), true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    // The triangle and a second copy of it facing the other way, so that both
+    // sides of the plane get whole cut outlines.
+    std::vector<Vector3> v = c.corners;
+    v.insert(v.end(), {c.corners[0], c.corners[2], c.corners[1]});
+    std::vector<BoneWeight> w;
+    if (c.weights) w.assign(6, heavy);
+    const CutterMesh m = CutterMesh::FromArrays(v, std::vector<Vector3>(6, Vector3(big, -big, 0)),
+                                                std::vector<Vector2>(6, Vector2(big, -big)), w, {{0, 1, 2, 3, 4, 5}});
+    const auto pieces = cut.Cut(m, c.plane);
+    ASSERT_TRUE(pieces) << c.what;
+    for (const CutterMesh& piece : *pieces) EXPECT_TRUE(AllFinite(piece)) << c.what;
+    if (c.firstCutPoint) {
+      EXPECT_EQ((*pieces)[0].Vertices[1], *c.firstCutPoint) << c.what;
+    }
+  }
+}
+
+TEST_F(MeshCutTest, PiecesCarryTheirBoneWeightsIntoTheNextCut) {
+  CutterMesh skinned = UvSphere(1, 10, 12);
+  std::vector<BoneWeight> weights(skinned.Vertices.size());
+  for (size_t i = 0; i < weights.size(); ++i) {
+    weights[i].boneIndex0 = static_cast<int32_t>(i % 3);
+    weights[i].boneIndex1 = 3;
+    weights[i].weight0 = skinned.Vertices[i].y * 0.5f + 0.5f;
+    weights[i].weight1 = 1 - weights[i].weight0;
+  }
+  skinned = CutterMesh::FromArrays(skinned.Vertices, skinned.Normals, skinned.UVs, weights, {skinned.GetIndices(0)});
+  const auto first = cut.Cut(skinned, CutterPlane({0, 0.1f, 0}, {0, 1, 0}));
+  ASSERT_TRUE(first);
+  const CutterMesh& piece = (*first)[1];
+  ASSERT_TRUE(piece.HasBoneWeight());
+  const auto again = cut.Cut(piece, CutterPlane({0.2f, 0, 0}, {1, 0, 0.3f}));
+  ASSERT_TRUE(again);
+  // The same as cutting a fresh snapshot made from the piece's arrays.
+  std::vector<std::vector<int32_t>> lists;
+  for (int32_t s = 0; s < piece.SubMeshCount(); ++s) lists.push_back(piece.GetIndices(s));
+  const CutterMesh snapshot = CutterMesh::FromArrays(piece.Vertices, piece.Normals, piece.UVs, piece.BoneWeights, lists);
+  EXPECT_EQ(CutTesting::FirstDifference(again, cut.Cut(snapshot, CutterPlane({0.2f, 0, 0}, {1, 0, 0.3f}))),
+            std::nullopt);
+  for (const CutterMesh& p : *again) {
+    EXPECT_TRUE(p.HasBoneWeight());
+    EXPECT_EQ(p.BoneWeights.size(), p.Vertices.size());
+  }
+  // Without weights in, none out.
+  const auto plain = cut.Cut(Cube(1), CutterPlane({0, 0.1f, 0}, {0, 1, 0}));
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE((*plain)[0].HasBoneWeight());
 }
 
 TEST_F(MeshCutTest, BadInputIsRejectedNamingTheProblem) {
