@@ -69,3 +69,22 @@ function(scindra_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
+
+# Adds every folder below the calling one that has a CMakeLists.txt, in sorted
+# order. With the game switched off (SCINDRA_BUILD_GAME=OFF) only the folders
+# named in CUTTING_ONLY are added: those build on the cutting core, math and
+# log alone.
+#   scindra_add_subfolders([CUTTING_ONLY folder ...])
+function(scindra_add_subfolders)
+  cmake_parse_arguments(S "" "" "CUTTING_ONLY" ${ARGN})
+  file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list_file ${lists})
+    get_filename_component(dir ${list_file} DIRECTORY)
+    if(NOT SCINDRA_BUILD_GAME AND NOT dir IN_LIST S_CUTTING_ONLY)
+      continue()
+    endif()
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()

@@ -10,10 +10,12 @@ PACKAGES=(
   libsqlite3-dev libbullet-dev
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgl-dev libgles-dev
   libegl-mesa0 libgl1-mesa-dri
-  libstb-dev libtinyobjloader-dev
+  libstb-dev
   libglu1-mesa-dev      # GLU's tessellator: the robust cut caps
   fonts-dejavu-core
   nodejs
+  clang                # the fuzz targets (tests/fuzz): clang++ -fsanitize=fuzzer
+  libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes for clang
 )
 
 missing=()

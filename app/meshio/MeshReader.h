@@ -21,11 +21,14 @@ namespace Scindra {
 // Picks the reader by extension (.obj or .ply, any case).
 MeshData ReadMeshFile(const std::filesystem::path& file);
 
-// Wavefront OBJ (through tinyobjloader). Each group/object and material pair
-// becomes a sub-mesh, in the order the file first uses it; the .mtl file is
-// looked up beside the OBJ, and a missing one only loses material colours,
-// never the material names.
+// Wavefront OBJ, by our own strict reader (ObjReader.cpp lists what it reads).
+// Each group/object and material pair becomes a sub-mesh, in the order the
+// file first uses it, named after them. Only the OBJ file is opened: materials
+// are kept by name, so `mtllib` files are never read.
 MeshData ReadObjFile(const std::filesystem::path& file);
+
+// The same from text already in memory; `file` only names it in errors.
+MeshData ParseObj(std::string_view text, const std::filesystem::path& file);
 
 // PLY, ASCII or binary (little or big endian). The element "vertex" gives
 // x y z, optional nx ny nz and a uv pair named u v, s t, texture_u texture_v

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,22 +43,40 @@ std::string SafeName(const std::string& name) {
   return s;
 }
 
+// Writes to a fresh temporary file beside `file`, then renames it into place.
+// The temporary is created exclusively and never through a symlink, so a
+// planted link cannot redirect the write to a file elsewhere; the rename
+// replaces a link at `file` itself, never what it points to.
 void WriteWhole(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::path temp = file;
-  temp += ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) throw MeshIoError(file, std::string("cannot create: ") + std::strerror(errno));
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int savedErrno = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    std::remove(temp.c_str());
-    throw MeshIoError(file, std::string("write failed: ") + std::strerror(written ? errno : savedErrno));
+  std::filesystem::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = file;
+    temp += ".part" + (attempt == 0 ? std::string() : std::to_string(attempt)) + "-" + std::to_string(::getpid());
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) throw MeshIoError(file, std::string("cannot create: ") + std::strerror(errno));
+  std::size_t done = 0;
+  int savedErrno = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      savedErrno = n < 0 ? errno : EIO;
+      break;
+    }
+    done += std::size_t(n);
+  }
+  if (::close(fd) != 0 && savedErrno == 0) savedErrno = errno;
+  if (savedErrno != 0) {
+    ::unlink(temp.c_str());
+    throw MeshIoError(file, std::string("write failed: ") + std::strerror(savedErrno));
   }
   std::error_code ec;
   std::filesystem::rename(temp, file, ec);
   if (ec) {
-    std::remove(temp.c_str());
+    ::unlink(temp.c_str());
     throw MeshIoError(file, "cannot rename the finished file into place: " + ec.message());
   }
 }

@@ -481,7 +481,20 @@ MeshData ParsePly(std::string_view bytes, const std::filesystem::path& file) {
         if (hasUvs) mesh.uvs.emplace_back(float(rec[6]), float(rec[7]));
       }
     } else if (&e == faceElement) {
-      indices.reserve(std::size_t(std::min<uint64_t>(e.count, in.Remaining())) * 3);
+      // Reserved only for as many faces as the remaining bytes can hold, each
+      // with at least three corners: a header may claim far more faces than
+      // the file has bytes.
+      uint64_t minFaceBytes = 0;
+      for (std::size_t p = 0; p < e.properties.size(); ++p) {
+        const PlyProperty& prop = e.properties[p];
+        if (h.format == PlyFormat::Ascii)
+          minFaceBytes += int(p) == faceList ? 8 : 2;
+        else if (!prop.isList)
+          minFaceBytes += SizeOf(prop.type);
+        else
+          minFaceBytes += SizeOf(prop.countType) + (int(p) == faceList ? 3 * SizeOf(prop.type) : 0);
+      }
+      indices.reserve(std::size_t(std::min<uint64_t>(e.count, in.Remaining() / std::max<uint64_t>(minFaceBytes, 1))) * 3);
       for (uint64_t f = 0; f < e.count; ++f) {
         for (std::size_t p = 0; p < e.properties.size(); ++p) {
           const PlyProperty& prop = e.properties[p];

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "app/meshio/CutterMeshConvert.h"
 #include "app/meshio/MeshGenerators.h"
@@ -119,6 +120,17 @@ fs::path MakeDemoFolder() {
   throw MeshIoError(fs::temp_directory_path(), "cannot create a folder for the demo");
 }
 
+// Whether `a` and `b` name one file: the same path once resolved, or two
+// names (links) of the same file.
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec) && !ec) return true;
+  const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  if (ec) return false;
+  const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+  return !ec && ca == cb;
+}
+
 std::size_t CapTriangles(const CutterMesh& piece) {
   return piece.SubMeshCount() == 0 ? 0 : piece.GetIndices(piece.SubMeshCount() - 1).size() / 3;
 }
@@ -208,16 +220,24 @@ int RunCutTool(const std::vector<std::string>& args, std::ostream& out, std::ost
       throw MeshIoError(folder, "no such folder for the output");
     const fs::path leftFile = fs::path(prefix.string() + "-left.obj");
     const fs::path rightFile = fs::path(prefix.string() + "-right.obj");
+    const std::vector<fs::path> outputs = {leftFile, fs::path(leftFile).replace_extension(".mtl"), rightFile,
+                                           fs::path(rightFile).replace_extension(".mtl")};
+    // Nothing written may replace the input (or, on a failure, delete it).
+    for (const fs::path& f : outputs) {
+      if (SameFile(f, input)) {
+        throw MeshIoError(f, "writing the piece here would replace the input " + input.string() +
+                                 "; choose another --out");
+      }
+    }
     try {
       WriteObjFile(leftFile, PieceToMeshData((*pieces)[0], mesh.subMeshes));
       WriteObjFile(rightFile, PieceToMeshData((*pieces)[1], mesh.subMeshes));
     } catch (const MeshIoError&) {
       // Both pieces or neither: a left piece without its right one is a
-      // half-written result.
+      // half-written result. None of these is the input (checked above).
       std::error_code ignored;
-      for (const fs::path& f : {leftFile, rightFile, fs::path(leftFile).replace_extension(".mtl"),
-                                fs::path(rightFile).replace_extension(".mtl")}) {
-        if (fs::is_regular_file(f, ignored)) fs::remove(f, ignored);
+      for (const fs::path& f : outputs) {
+        if (fs::is_regular_file(fs::symlink_status(f, ignored))) fs::remove(f, ignored);
       }
       throw;
     }

@@ -81,8 +81,10 @@ bool TakeGfxArgumentOrExplain(const std::vector<std::string>& args, std::size_t&
 
 std::string ScindraUsage() {
   return "usage: scindra [--headless] [--frames N] [--input script.json] [--trace out.jsonl]\n"
-         "               [--scene FILE | --build-index I] [--assets DIR]\n" +
-         GfxUsage();
+         "               [--scene FILE | --build-index I] [--assets DIR] [--development]\n" +
+         GfxUsage() +
+         "  --development   run as a development build (Application::isDevelopmentBuild(): the game\n"
+         "                  offers its debug screen), also in a Release build\n";
 }
 
 ScindraOptions ParseScindraArguments(const std::vector<std::string>& args) {
@@ -108,6 +110,8 @@ ScindraOptions ParseScindraArguments(const std::vector<std::string>& args) {
       o.buildIndex = ParseInt(a, value(), 0);
     } else if (a == "--assets") {
       o.assetsDir = value();
+    } else if (a == "--development") {
+      o.development = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (TakeGfxArgumentOrExplain(args, i, o.gfx)) {
@@ -128,6 +132,7 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
   try {
     Engine::Reset();
     Application::SetHeadless(true);
+    if (options.development) Application::SetDevelopmentBuild(true);
     // The window opens first: it sets the screen size that scenes may read.
     std::unique_ptr<GameWindow> window;
     if (!options.headless) {
@@ -156,6 +161,7 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     if (!options.tracePath.empty()) runner.OpenTrace(options.tracePath);
     if (options.gfx.viewer) {
       ViewerScene::Build();
+      Application::RunAfterFirstSceneLoadHooks();  // a scene built in code is the first scene too
     } else if (!options.sceneFile.empty()) {
       SceneManager::LoadSceneFileImmediate(options.sceneFile);
     } else {

@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Script.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneDocument.h"
@@ -141,6 +142,38 @@ void BM_LoadSceneFile1000(benchmark::State& state) {
   state.counters["objects"] = 1000;
 }
 BENCHMARK(BM_LoadSceneFile1000)->Unit(benchmark::kMillisecond);
+
+// A parent chain of N objects (each one unit above its parent), loaded from
+// text: parse, check, build, and every object's world position read once.
+// The time per object must stay flat as N grows (the load is linear in the
+// depth); the flat 1 000-object scene above is the baseline.
+std::string MakeChain(int depth) {
+  std::string text = R"({"objects": [)";
+  for (int i = 1; i <= depth; ++i) {
+    text += "{\"id\": " + std::to_string(i) + (i > 1 ? ", \"parent\": " + std::to_string(i - 1) : "") +
+            R"(, "transform": {"position": [0, 1, 0]}})" + (i < depth ? "," : "");
+  }
+  return text + "]}";
+}
+
+void BM_LoadChain(benchmark::State& state) {
+  const int depth = int(state.range(0));
+  const std::string text = MakeChain(depth);
+  Engine::Reset();
+  for (auto _ : state) {
+    const std::vector<Handle<GameObject>> roots = SceneLoader::Build(SceneDocument::Parse(text, "Chain.scene.json"));
+    float top = 0;
+    for (Transform* t = &roots[0]->transformRef(); t != nullptr; t = t->childCount() ? &t->GetChildRef(0) : nullptr)
+      top = t->position().y;
+    state.PauseTiming();
+    if (top != float(depth)) state.SkipWithError("wrong chain");
+    Engine::Reset();
+    state.ResumeTiming();
+  }
+  state.counters["per_object_us"] =
+      benchmark::Counter(double(depth) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/builtin/MaterialFile.h"
+#include "engine/builtin/MeshJsonFile.h"
 #include "engine/builtin/ObjMeshFile.h"
 #include "engine/builtin/ProceduralMeshPath.h"
 #include "engine/mesh/Mesh.h"
@@ -126,8 +127,11 @@ void BuiltinAssets::Register() {
           return LoadOrExplain<Texture2D>(texture);
         });
       });
-  AddKind<Mesh>(
-      "Mesh", {".obj"}, [](const ResourceFile& f) { return ObjMeshFile::Parse(f.bytes, f.name); });
+  AddKind<Mesh>("Mesh", {".obj", ".mesh.json"}, [](const ResourceFile& f) {
+    const std::string file = f.file.filename().string();
+    if (file.ends_with(".mesh.json")) return MeshJsonFile::Parse(f.bytes, file.substr(0, file.size() - 10));
+    return ObjMeshFile::Parse(f.bytes, f.name);
+  });
   AddKind<AnimationClip>(
       "AnimationClip", {".anim.json", ".json"},
       [](const ResourceFile& f) {

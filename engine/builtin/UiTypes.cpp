@@ -39,6 +39,6 @@ void RegisterUiTypes() {
   ComponentRegistry::Register<Toggle>();
   ComponentRegistry::Register<ToggleGroup>();
   ComponentRegistry::Register<Dropdown>();
-  ComponentRegistry::Register<EventTrigger>("EventTrigger");  // its triggers are wired in code
+  ComponentRegistry::Register<EventTrigger>();
   ComponentRegistry::Register<EventSystem>();
 }

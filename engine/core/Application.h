@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 class Application {
  public:
@@ -24,6 +27,24 @@ class Application {
   // True in runs without a window.
   static bool isHeadless();
   static void SetHeadless(bool value);
+
+  // Start-up hooks: each runs once per application run, right after the
+  // first scene has loaded (after its objects' Awake and OnEnable and the
+  // sceneLoaded notification) and before any frame of it, in registration
+  // order. SceneManager runs them after the first successful scene load of a
+  // run; Engine::Reset starts a new run (the hooks stay registered and run
+  // again after the next first load). Registering a name that is registered
+  // already replaces that hook in its place, so a module's registration
+  // function may run more than once. A hook that throws is logged with its
+  // name; the others still run. Registering after the hooks have run: the
+  // hook runs after the next run's first load.
+  //   Application::AddAfterFirstSceneLoadHook("SoundManager.Init", &SoundManager::Init);
+  static void AddAfterFirstSceneLoadHook(std::string name, std::function<void()> hook);
+  static void RemoveAfterFirstSceneLoadHook(const std::string& name);
+  static std::vector<std::string> afterFirstSceneLoadHookNames();
+  // Runs the hooks if they have not run in this run yet (SceneManager calls it).
+  static void RunAfterFirstSceneLoadHooks();
+  static bool afterFirstSceneLoadHooksRan();
 
   // Asks the real-time loop to stop after the current frame.
   static void Quit();

@@ -199,6 +199,7 @@ void EngineAccess::DestroyGameObjectNow(GameObject& root) {
     auto& siblings = rootTransform.parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), &rootTransform));
     rootTransform.parent_ = nullptr;
+    rootTransform.MarkWorldDirty();
   } else {
     RemoveRoot(&root);
   }

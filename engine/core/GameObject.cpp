@@ -99,19 +99,34 @@ void EngineAccess::AwakeAndEnable(Component& component) {
   }
 }
 
+// Depth-first pre-order (an object, then each child's subtree in child order),
+// with a stack of its own: a hierarchy of any depth is safe.
 void EngineAccess::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
-  out.push_back(&root);
-  for (Transform* child : root.transform_->children_) CollectSubtree(child->gameObjectRef(), out);
+  std::vector<Transform*> stack{root.transform_};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    out.push_back(&t->gameObjectRef());
+    stack.insert(stack.end(), t->children_.rbegin(), t->children_.rend());
+  }
 }
 
 void EngineAccess::SetSceneRecursive(GameObject& object, int sceneHandle) {
-  object.sceneHandle_ = sceneHandle;
-  for (Transform* child : object.transform_->children_) SetSceneRecursive(child->gameObjectRef(), sceneHandle);
+  std::vector<GameObject*> tree;
+  CollectSubtree(object, tree);
+  for (GameObject* o : tree) o->sceneHandle_ = sceneHandle;
 }
 
 // Recomputes activeInHierarchy below `root` (whose parent is already right)
 // and then runs the callbacks of every object whose state changed.
 void EngineAccess::SetActiveInHierarchy(GameObject& root) {
+  // The state below `root` follows from root's own: when that stays, nothing
+  // below changes, and attaching a subtree costs nothing per object in it.
+  {
+    Transform* parent = root.transform_->parent_;
+    const bool now = root.activeSelf_ && (parent == nullptr || parent->gameObjectRef().activeInHierarchy_);
+    if (now == root.activeInHierarchy_) return;
+  }
   std::vector<GameObject*> tree;
   CollectSubtree(root, tree);
   std::vector<Handle<GameObject>> woke, slept;

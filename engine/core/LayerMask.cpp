@@ -20,6 +20,16 @@ std::array<std::string, 32>& Names() {
   return names;
 }
 
+struct CollisionMatrix {
+  std::array<uint32_t, 32> ignored{};  // bit b of row a: layers a and b pass through each other
+  uint64_t version = 1;
+};
+
+CollisionMatrix& Collisions() {
+  static CollisionMatrix matrix;
+  return matrix;
+}
+
 }  // namespace
 
 int32_t LayerMask::NameToLayer(std::string_view name) {
@@ -50,4 +60,34 @@ void LayerMask::SetLayerName(int32_t layer, std::string name) {
   Names()[static_cast<size_t>(layer)] = std::move(name);
 }
 
-void LayerMask::ResetLayerNames() { Names() = BuiltInNames(); }
+void LayerMask::ResetLayerNames() {
+  Names() = BuiltInNames();
+  CollisionMatrix& m = Collisions();
+  m.ignored.fill(0);
+  ++m.version;
+}
+
+void LayerMask::SetLayerCollisionIgnored(int32_t layer1, int32_t layer2, bool ignored) {
+  if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
+    throw std::out_of_range("layer collision: layers " + std::to_string(layer1) + " and " + std::to_string(layer2) +
+                            " must be within 0 ... 31");
+  }
+  CollisionMatrix& m = Collisions();
+  const uint32_t b1 = 1u << layer1;
+  const uint32_t b2 = 1u << layer2;
+  if (ignored) {
+    m.ignored[static_cast<size_t>(layer1)] |= b2;
+    m.ignored[static_cast<size_t>(layer2)] |= b1;
+  } else {
+    m.ignored[static_cast<size_t>(layer1)] &= ~b2;
+    m.ignored[static_cast<size_t>(layer2)] &= ~b1;
+  }
+  ++m.version;
+}
+
+bool LayerMask::IsLayerCollisionIgnored(int32_t layer1, int32_t layer2) {
+  if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return false;
+  return (Collisions().ignored[static_cast<size_t>(layer1)] & (1u << layer2)) != 0;
+}
+
+uint64_t LayerMask::layerCollisionVersion() { return Collisions().version; }

@@ -27,6 +27,17 @@ struct LayerMask {
   // Names a layer (an empty name clears it). Throws std::out_of_range for an
   // index outside 0 ... 31.
   static void SetLayerName(int32_t layer, std::string name);
-  // Back to the built-in names only.
+  // Back to the built-in names only (and every pair of layers colliding).
   static void ResetLayerNames();
+
+  // The layer collision matrix: pairs of layers whose colliders pass through
+  // each other and never report contacts (all pairs collide by default). The
+  // project settings file fills it; Physics::IgnoreLayerCollision changes it
+  // from code; the physics system applies it before its next step or cast.
+  // Throws std::out_of_range for a layer outside 0 ... 31.
+  static void SetLayerCollisionIgnored(int32_t layer1, int32_t layer2, bool ignored);
+  static bool IsLayerCollisionIgnored(int32_t layer1, int32_t layer2);  // false outside 0 ... 31
+  // Grows by one with every change, so that the physics system sees when to
+  // apply the matrix again.
+  static uint64_t layerCollisionVersion();
 };

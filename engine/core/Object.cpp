@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/CreationBatch.h"
@@ -147,7 +148,7 @@ struct CloneJob {
   std::vector<std::pair<Component*, const ComponentTypes::Info*>> copies;
 };
 
-GameObject* CloneTree(const GameObject& source, CloneJob& job) {
+GameObject* CloneOne(const GameObject& source, CloneJob& job) {
   GameObject* clone = EngineAccess::NewGameObject(source.name(), SceneRegistry::GetActiveScene().handle);
   clone->SetTag(source.tag());
   clone->SetLayer(source.layer());
@@ -175,11 +176,33 @@ GameObject* CloneTree(const GameObject& source, CloneJob& job) {
     EngineAccess::Attach(*clone, std::move(copy));
     job.copies.push_back({raw, info});
   }
-  for (int32_t i = 0; i < sourceTransform.childCount(); ++i) {
-    GameObject* child = CloneTree(sourceTransform.GetChildRef(i).gameObjectRef(), job);
-    child->transformRef().SetParent(Handle<Transform>(&cloneTransform), false);
-  }
   return clone;
+}
+
+// Copies the tree depth-first: each child's subtree is complete before it is
+// attached and before its next sibling is made. A stack of its own, so that a
+// hierarchy of any depth is safe.
+GameObject* CloneTree(const GameObject& source, CloneJob& job) {
+  struct Frame {
+    const Transform* source;
+    GameObject* clone;
+    int32_t nextChild;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({&source.transformRef(), CloneOne(source, job), 0});
+  while (true) {
+    Frame& top = stack.back();
+    if (top.nextChild < top.source->childCount()) {
+      const Transform& child = top.source->GetChildRef(top.nextChild++);
+      GameObject* made = CloneOne(child.gameObjectRef(), job);
+      stack.push_back({&child, made, 0});
+      continue;
+    }
+    GameObject* done = top.clone;
+    stack.pop_back();
+    if (stack.empty()) return done;
+    done->transformRef().SetParent(Handle<Transform>(&stack.back().clone->transformRef()), false);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "engine/core/EngineState.h"
 #include "engine/log/Debug.h"
@@ -24,12 +26,10 @@ void Transform::SetParent(Handle<Transform> parentHandle, bool worldPositionStay
   GameObject& self = gameObjectRef();
   if (EngineAccess::destroying(self)) return;
   if (newParent != nullptr) {
-    for (Transform* t = newParent; t != nullptr; t = t->parent_) {
-      if (t == this) {
-        Debug::LogError("SetParent: '" + self.name() + "' cannot become a child of '" + newParent->name() +
-                        "', which is itself or one of its descendants.");
-        return;
-      }
+    if (IsSelfOrAncestorOf(newParent)) {
+      Debug::LogError("SetParent: '" + self.name() + "' cannot become a child of '" + newParent->name() +
+                      "', which is itself or one of its descendants.");
+      return;
     }
     if (EngineAccess::destroying(newParent->gameObjectRef())) return;
   }
@@ -45,6 +45,7 @@ void Transform::SetParent(Handle<Transform> parentHandle, bool worldPositionStay
     RemoveRoot(&self);
   }
   parent_ = newParent;
+  MarkWorldDirty();
   if (newParent != nullptr) {
     newParent->children_.push_back(this);
     const int scene = newParent->gameObjectRef().sceneHandle();
@@ -65,8 +66,68 @@ void Transform::SetParent(Handle<Transform> parentHandle, bool worldPositionStay
                      divide(worldScale.y, parentScale.y, localScale_.y),
                      divide(worldScale.z, parentScale.z, localScale_.z)};
     }
+    MarkWorldDirty();
   }
   EngineAccess::SetActiveInHierarchy(self);
+}
+
+bool Transform::IsSelfOrAncestorOf(const Transform* node) const {
+  // Two walks in step, one up from `node` towards the root, one down through
+  // this subtree; whichever ends first decides. The cost is that of the
+  // shorter walk, so building a chain top-down (a childless transform joins)
+  // or bottom-up (a subtree joins a root) costs a step per object.
+  thread_local std::vector<std::pair<const Transform*, size_t>> down;
+  down.clear();
+  down.emplace_back(this, 0);
+  const Transform* up = node;
+  while (true) {
+    if (up == this) return true;
+    if (up == nullptr) return false;
+    up = up->parent_;
+    // One step down: the next unvisited node in pre-order.
+    while (!down.empty() && down.back().second == down.back().first->children_.size()) down.pop_back();
+    if (down.empty()) return false;
+    const Transform* next = down.back().first->children_[down.back().second++];
+    if (next == node) return true;
+    down.emplace_back(next, 0);
+  }
+}
+
+void Transform::MarkWorldDirty() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  if (children_.empty()) return;
+  thread_local std::vector<Transform*> stack;
+  stack.assign(children_.begin(), children_.end());
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    // A marked transform has a marked subtree already.
+    if (t->worldDirty_) continue;
+    t->worldDirty_ = true;
+    stack.insert(stack.end(), t->children_.begin(), t->children_.end());
+  }
+}
+
+void Transform::UpdateWorld() const {
+  if (!worldDirty_) return;
+  // The marked ancestors, nearest first; then composed from the top down,
+  // each as its parent's world matrix times its own local one.
+  thread_local std::vector<const Transform*> chain;
+  chain.clear();
+  for (const Transform* t = this; t != nullptr && t->worldDirty_; t = t->parent_) chain.push_back(t);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const Transform& t = **it;
+    const Matrix4x4 local = Matrix4x4::TRS(t.localPosition_, t.localRotation_, t.localScale_);
+    if (t.parent_ != nullptr) {
+      t.worldMatrix_ = t.parent_->worldMatrix_ * local;
+      t.worldRotation_ = t.parent_->worldRotation_ * t.localRotation_;
+    } else {
+      t.worldMatrix_ = local;
+      t.worldRotation_ = t.localRotation_;
+    }
+    t.worldDirty_ = false;
+  }
 }
 
 Handle<Transform> Transform::root() const {
@@ -146,18 +207,24 @@ bool Transform::Accept(const Quaternion& q, const char* what) const {
 }
 
 void Transform::SetLocalPosition(const Vector3& value) {
-  if (Accept(value, "local position")) localPosition_ = value;
+  if (!Accept(value, "local position")) return;
+  localPosition_ = value;
+  MarkWorldDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& value) {
-  if (Accept(value, "local rotation")) localRotation_ = value;
+  if (!Accept(value, "local rotation")) return;
+  localRotation_ = value;
+  MarkWorldDirty();
 }
 void Transform::SetLocalScale(const Vector3& value) {
-  if (Accept(value, "local scale")) localScale_ = value;
+  if (!Accept(value, "local scale")) return;
+  localScale_ = value;
+  MarkWorldDirty();
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+  UpdateWorld();
+  return worldMatrix_;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
@@ -169,16 +236,20 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(const Vector3& value) {
   if (!Accept(value, "position")) return;
   const Vector3 local = parent_ != nullptr ? parent_->worldToLocalMatrix().MultiplyPoint3x4(value) : value;
-  if (Accept(local, "position in the parent's space (is a parent scaled to zero?)")) localPosition_ = local;
+  if (!Accept(local, "position in the parent's space (is a parent scaled to zero?)")) return;
+  localPosition_ = local;
+  MarkWorldDirty();
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+  UpdateWorld();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& value) {
   if (!Accept(value, "rotation")) return;
   localRotation_ = parent_ != nullptr ? Quaternion::Inverse(parent_->rotation()) * value : value;
+  MarkWorldDirty();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& r) {

@@ -3,8 +3,10 @@
 // Frame: left-handed, y up, forward (0, 0, 1). Rotations are quaternions;
 // Euler angles are in degrees, applied z first, then x, then y. Positions are
 // in world units. Local values are relative to the parent; world values are
-// composed on demand (parent's localToWorldMatrix * TRS(local)), so a change
-// of a parent moves its whole subtree at once.
+// composed on demand (parent's localToWorldMatrix * TRS(local)) and cached
+// until a local value above or at the transform changes, so a change of a
+// parent moves its whole subtree at once. No operation recurses over the
+// depth of the tree: a chain of any length is safe.
 //
 // Children keep the order in which they were attached (GetChild(0) first).
 // Main thread only.
@@ -119,10 +121,22 @@ class Transform final : public Component {
 
   bool Accept(const Vector3& value, const char* what) const;
   bool Accept(const Quaternion& value, const char* what) const;
+  // Whether `node` is this transform or one of its descendants.
+  bool IsSelfOrAncestorOf(const Transform* node) const;
+  // The world matrix and rotation are cached. Every change of a local value
+  // or of the parent marks the transform and its subtree; a read recomputes
+  // the marked ancestors from the top down, so that reading every transform of
+  // a chain costs time linear in its length. A clean transform has only clean
+  // ancestors, so marking stops at a subtree that is marked already.
+  void MarkWorldDirty();
+  void UpdateWorld() const;
 
   Vector3 localPosition_ = Vector3::zero();
   Quaternion localRotation_ = Quaternion::identity();
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable Matrix4x4 worldMatrix_ = Matrix4x4::identity();
+  mutable Quaternion worldRotation_ = Quaternion::identity();
+  mutable bool worldDirty_ = true;
 };

@@ -6,17 +6,19 @@
 
 #include "engine/log/Debug.h"
 #include "engine/physics/Collider.h"
+#include "engine/core/LayerMask.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace {
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool CheckCast(const char* name, const Vector3& origin, const Vector3& direction, float maxDistance, float radius) {
+bool CheckCast(const char* name, const Vector3& origin, const Vector3& direction, float maxDistance, float radius,
+               bool zeroDirectionAllowed = false) {
   const char* problem = nullptr;
   if (!Finite(origin)) problem = "origin is not finite";
   else if (!Finite(direction)) problem = "direction is not finite";
-  else if (Vector3::Normalize(direction) == Vector3::zero()) problem = "direction is zero";
+  else if (!zeroDirectionAllowed && Vector3::Normalize(direction) == Vector3::zero()) problem = "direction is zero";
   else if (std::isnan(maxDistance) || maxDistance < 0) problem = "maxDistance is NaN or negative";
   else if (!std::isfinite(radius) || radius < 0) problem = "radius is not finite or negative";
   if (problem == nullptr) return true;
@@ -50,18 +52,26 @@ void Physics::IgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore) 
     Debug::LogError("Physics.IgnoreLayerCollision: layers must be between 0 and 31");
     return;
   }
-  PhysicsSystem::Get().world().IgnoreLayerCollision(layer1, layer2, ignore);
+  // The matrix is the project's (LayerMask); the world takes it at its next sync.
+  LayerMask::SetLayerCollisionIgnored(layer1, layer2, ignore);
 }
 
 bool Physics::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) {
-  return PhysicsSystem::Get().world().GetIgnoreLayerCollision(layer1, layer2);
+  if (layer1 < 0 || layer1 >= 32 || layer2 < 0 || layer2 >= 32) return true;
+  return LayerMask::IsLayerCollisionIgnored(layer1, layer2);
 }
 
 std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                float maxDistance, int32_t layerMask) {
-  if (!CheckCast("SphereCastAll", origin, direction, maxDistance, radius)) return {};
+  if (!CheckCast("SphereCastAll", origin, direction, maxDistance, radius, /*zeroDirectionAllowed=*/true)) return {};
   PhysicsSystem& system = PhysicsSystem::Get();
   system.Sync();
+  if (Vector3::Normalize(direction) == Vector3::zero()) {
+    // A sphere that does not move (a tap is a swipe of length 0): what it
+    // overlaps where it stands. Any axis serves for a sweep of length 0.
+    return ToHits(system.world().SphereCastAll(origin, radius, Vector3(0, 0, 1), 0.0f,
+                                               static_cast<uint32_t>(layerMask)));
+  }
   return ToHits(system.world().SphereCastAll(origin, radius, direction, maxDistance, static_cast<uint32_t>(layerMask)));
 }
 

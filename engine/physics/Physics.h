@@ -39,7 +39,9 @@ class Physics {
   // Every collider the sphere touches when moved from origin along direction
   // over maxDistance, sorted by distance. Colliders that the sphere overlaps at
   // the origin come first, at distance 0, with their closest point. A zero
-  // direction, NaN or a negative radius or distance log an error and give none.
+  // direction is a sphere that does not move: the colliders it overlaps at
+  // the origin, at distance 0 (a tap is a swipe of length 0). NaN, or a
+  // negative radius or distance, log an error and give none.
   static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                float maxDistance = kInfinity,
                                                int32_t layerMask = DefaultRaycastLayers);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/Script.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -151,6 +152,16 @@ void PhysicsSystem::Reset() {
     j->dirty_ = true;
   }
   world_ = std::make_unique<PhysicsWorld>();
+  appliedLayerCollisions_ = 0;
+}
+
+void PhysicsSystem::ApplyLayerCollisions() {
+  const uint64_t version = LayerMask::layerCollisionVersion();
+  if (version == appliedLayerCollisions_) return;
+  for (int32_t a = 0; a < 32; ++a) {
+    for (int32_t b = a; b < 32; ++b) world_->IgnoreLayerCollision(a, b, LayerMask::IsLayerCollisionIgnored(a, b));
+  }
+  appliedLayerCollisions_ = version;
 }
 
 void PhysicsSystem::Register(Rigidbody& body) {
@@ -444,6 +455,7 @@ void PhysicsSystem::WriteBack() {
 }
 
 void PhysicsSystem::Sync(bool forStep) {
+  ApplyLayerCollisions();
   ReconcileBodies();
   ReconcileShapes();
   PushPoses(forStep);

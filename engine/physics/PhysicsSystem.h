@@ -48,6 +48,8 @@ class PhysicsSystem {
   // Bodies, shapes, joints and poses to match the scene. `forStep`: also
   // apply pending MovePosition / MoveRotation targets.
   void Sync(bool forStep = false);
+  // Gives the world the project's layer collision matrix when it changed.
+  void ApplyLayerCollisions();
   void Simulate(float step);
 
   ~PhysicsSystem();
@@ -64,6 +66,8 @@ class PhysicsSystem {
   void Dispatch(const std::vector<PhysicsContactEvent>& events);
 
   std::unique_ptr<PhysicsWorld> world_;
+  // The version of the layer collision matrix (LayerMask) the world has; 0: none yet.
+  uint64_t appliedLayerCollisions_ = 0;
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> colliders_;
   std::vector<Joint*> joints_;

@@ -20,6 +20,8 @@ enum class RigidbodyConstraints : int32_t {
 };
 SCINDRA_ENUM_NAMES(RigidbodyConstraints, None, FreezePositionX, FreezePositionY, FreezePositionZ, FreezeRotationX,
                    FreezeRotationY, FreezeRotationZ, FreezePosition, FreezeRotation, FreezeAll)
+// In scene files one name or a list: "constraints": ["FreezePositionZ", "FreezeRotation"].
+SCINDRA_ENUM_FLAGS(RigidbodyConstraints)
 
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
   return static_cast<RigidbodyConstraints>(static_cast<int32_t>(a) | static_cast<int32_t>(b));

@@ -32,6 +32,28 @@ const SerializedField* ComponentTypeInfo::FindField(std::string_view fieldName) 
   return nullptr;
 }
 
+const BindableMethod* ComponentTypeInfo::FindMethod(std::string_view methodName) const {
+  for (const BindableMethod& method : methods) {
+    if (method.name == methodName) return &method;
+  }
+  return nullptr;
+}
+
+const BindableMethod* ComponentRegistry::FindMethod(std::string_view type, std::string_view method,
+                                                    std::string& problem) {
+  const ComponentTypeInfo* info = Find(type);
+  if (info == nullptr) {
+    problem = "unknown component type \"" + std::string(type) + "\"";
+    return nullptr;
+  }
+  if (const BindableMethod* found = info->FindMethod(method)) return found;
+  std::string known;
+  for (const BindableMethod& m : info->methods) known += (known.empty() ? "" : ", ") + m.name;
+  problem = std::string(type) + " has no bindable method \"" + std::string(method) + "\" (bindable: " +
+            (known.empty() ? "none; name them with SCINDRA_METHODS" : known) + ")";
+  return nullptr;
+}
+
 const ComponentTypeInfo& ComponentRegistry::Add(ComponentTypeInfo info) {
   Registry& r = TheRegistry();
   if (const auto it = r.byName.find(info.name); it != r.byName.end()) {
@@ -80,3 +102,11 @@ Json ComponentRegistry::Dump(const Component& component) {
   DumpContext ctx;
   return Dump(component, ctx);
 }
+
+namespace Scindra::Serialization {
+
+const BindableMethod* FindBindableMethod(std::string_view type, std::string_view method, std::string& problem) {
+  return ComponentRegistry::FindMethod(type, method, problem);
+}
+
+}  // namespace Scindra::Serialization

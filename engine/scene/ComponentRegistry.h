@@ -25,6 +25,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/log/Debug.h"
+#include "engine/scene/BindableMethod.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/SerializedFields.h"
 
@@ -46,8 +48,11 @@ struct ComponentTypeInfo {
   // before any instance exists.
   void (*throwPointer)() = nullptr;
   std::vector<SerializedField> fields;
+  // The methods scene files may bind UI events to (SCINDRA_METHODS).
+  std::vector<BindableMethod> methods;
 
   const SerializedField* FindField(std::string_view fieldName) const;
+  const BindableMethod* FindMethod(std::string_view methodName) const;
 };
 
 class ComponentRegistry {
@@ -57,6 +62,9 @@ class ComponentRegistry {
 
   // nullptr when no type has that name.
   static const ComponentTypeInfo* Find(std::string_view name);
+  // The bindable method `method` of the type named `type`; nullptr with the
+  // reason in `problem` when there is none.
+  static const BindableMethod* FindMethod(std::string_view type, std::string_view method, std::string& problem);
   static const ComponentTypeInfo* Find(std::type_index type);
   // The registered type of a live component (exact type), or nullptr.
   static const ComponentTypeInfo* Of(const Component& component);
@@ -70,6 +78,9 @@ class ComponentRegistry {
 
  private:
   static const ComponentTypeInfo& Add(ComponentTypeInfo info);
+
+  template <class T>
+  struct MethodCollector;
 
   template <class T>
   struct FieldCollector {
@@ -103,6 +114,55 @@ class ComponentRegistry {
 };
 
 template <class T>
+struct ComponentRegistry::MethodCollector {
+  std::vector<BindableMethod>& methods;
+
+  template <class C, class R>
+  void operator()(std::string_view methodName, R (C::*method)()) {
+    Add(methodName, [method](Component& c) { (static_cast<C&>(static_cast<T&>(c)).*method)(); });
+  }
+  template <class C, class R>
+  void operator()(std::string_view methodName, R (C::*method)() const) {
+    Add(methodName, [method](Component& c) { (static_cast<const C&>(static_cast<T&>(c)).*method)(); });
+  }
+  template <class C, class R, class A>
+  void operator()(std::string_view methodName, R (C::*method)(A)) {
+    static_assert(std::is_lvalue_reference_v<A>,
+                  "a bindable method takes no argument or a reference to the event's data (BaseEventData& or derived)");
+    using Data = std::remove_cvref_t<A>;
+    static_assert(std::is_base_of_v<BaseEventData, Data>,
+                  "a bindable method's argument is the event's data: BaseEventData& or a class derived from it "
+                  "(include its header where the type is registered)");
+    BindableMethod m;
+    m.name = std::string(methodName);
+    m.argumentType = Scindra::Serialization::ReadableTypeName(typeid(Data));
+    m.withEventData = [method, name = m.name](Component& c, BaseEventData& data) {
+      if constexpr (std::is_same_v<Data, BaseEventData>) {
+        (static_cast<C&>(static_cast<T&>(c)).*method)(data);
+      } else {
+        auto* typed = dynamic_cast<Data*>(&data);
+        if (typed == nullptr) {
+          Debug::LogError("bound method " + Scindra::Serialization::ReadableTypeName(typeid(T)) + "." + name +
+                          " takes " + Scindra::Serialization::ReadableTypeName(typeid(Data)) +
+                          " and was raised with other event data: not called");
+          return;
+        }
+        (static_cast<C&>(static_cast<T&>(c)).*method)(*typed);
+      }
+    };
+    methods.push_back(std::move(m));
+  }
+
+ private:
+  void Add(std::string_view methodName, std::function<void(Component&)> call) {
+    BindableMethod m;
+    m.name = std::string(methodName);
+    m.noArgument = std::move(call);
+    methods.push_back(std::move(m));
+  }
+};
+
+template <class T>
 const ComponentTypeInfo& ComponentRegistry::Register(std::string name) {
   static_assert(std::is_base_of_v<Component, T>, "ComponentRegistry::Register<T>: T must derive from Component");
   static_assert(!std::is_same_v<T, Transform>, "the Transform is written in an object's \"transform\" block");
@@ -129,6 +189,10 @@ const ComponentTypeInfo& ComponentRegistry::Register(std::string name) {
         for (const auto& r : remaps) r(clone, remap);
       });
     }
+  }
+  if constexpr (Scindra::Serialization::HasBindableMethods<T>) {
+    MethodCollector<T> collector{info.methods};
+    T::VisitBindableMethods(collector);
   }
   return Add(std::move(info));
 }

@@ -7,12 +7,14 @@
 // (null = empty), plain records with SCINDRA_FIELDS (a JSON object; absent members
 // keep their defaults, unknown members are errors), assets held by
 // std::shared_ptr (a resource path resolved through the AssetResolver, null =
-// none) and references to scene objects (ReferenceCodec.h).
+// none), references to scene objects (ReadHandle below) and UI events whose
+// calls are bound to component methods (BindableEvent below).
 //
 // Errors are thrown as FieldError with the path inside the value ("[2].speed");
 // the scene loader adds the file, the object and the field name.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -33,6 +35,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
 #include "engine/scene/AssetResolver.h"
+#include "engine/scene/BindableMethod.h"
 #include "engine/scene/SerializedFields.h"
 
 namespace Scindra::Serialization {
@@ -73,6 +76,19 @@ struct IsHandle<Handle<T>> : std::true_type {};
 class ReadContext;
 class WriteContext;
 struct ReferenceQuery;
+
+// An event with scene-bound calls (UIEvent, engine/ui/UIEvent.h): in files an
+// array of {"object": id, "type": "ComponentType", "method": "Name"}.
+template <class T>
+concept BindableEvent = requires(T& event) {
+  typename T::BoundCall;
+  typename T::BoundInvoker;
+  event.boundCalls();
+};
+
+// The bindable method `method` of the registered type `type`
+// (ComponentRegistry::FindMethod); nullptr with the reason in `problem`.
+const BindableMethod* FindBindableMethod(std::string_view type, std::string_view method, std::string& problem);
 
 // Reads a reference: null, an object id of the file, {"object": id},
 // {"object": id, "type": "ComponentType"} or {"template": "Resource/Path"}.
@@ -183,18 +199,37 @@ Quaternion ReadQuaternion(const Json& j);
 Color ReadColor(const Json& j);
 
 template <class E>
-void ReadEnum(const Json& j, E& out) {
+E ReadEnumMember(const Json& j) {
   if (!j.is_string()) ThrowExpected("the name of an enumeration member", j);
   const std::string name = j.get<std::string>();
   std::string known;
   for (const auto& [memberName, value] : ScindraEnumNames(E{})) {
-    if (memberName == name) {
-      out = value;
-      return;
-    }
+    if (memberName == name) return value;
     known += (known.empty() ? "" : ", ") + std::string(memberName);
   }
   throw FieldError{"", "\"" + name + "\" is not a member (members: " + known + ")"};
+}
+
+template <class E>
+void ReadEnum(const Json& j, E& out) {
+  if constexpr (HasEnumFlags<E>) {
+    if (j.is_array()) {
+      using U = std::underlying_type_t<E>;
+      U bits = 0;
+      for (std::size_t i = 0; i < j.size(); ++i) {
+        try {
+          bits |= static_cast<U>(ReadEnumMember<E>(j[i]));
+        } catch (FieldError& e) {
+          e.path = "[" + std::to_string(i) + "]" + e.path;
+          throw;
+        }
+      }
+      out = static_cast<E>(bits);
+      return;
+    }
+    if (!j.is_string()) ThrowExpected("a member name or a list of member names", j);
+  }
+  out = ReadEnumMember<E>(j);
 }
 
 template <class E>
@@ -202,7 +237,39 @@ Json WriteEnum(E value) {
   for (const auto& [memberName, member] : ScindraEnumNames(E{})) {
     if (member == value) return std::string(memberName);
   }
-  return static_cast<long long>(value);  // not a named member: its number
+  if constexpr (HasEnumFlags<E>) {
+    // A combination: the widest members first (FreezeRotation before its
+    // three axes), listed in declaration order.
+    using U = std::underlying_type_t<E>;
+    const auto names = ScindraEnumNames(E{});
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto bitCount = [](U v) {
+      int n = 0;
+      for (auto u = static_cast<std::make_unsigned_t<U>>(v); u != 0; u &= u - 1) ++n;
+      return n;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return bitCount(static_cast<U>(names[a].second)) > bitCount(static_cast<U>(names[b].second));
+    });
+    U left = static_cast<U>(value);
+    std::vector<bool> chosen(names.size(), false);
+    for (const std::size_t i : order) {
+      const U bits = static_cast<U>(names[i].second);
+      if (bits != 0 && (bits & left) == bits) {
+        chosen[i] = true;
+        left &= ~bits;
+      }
+    }
+    if (left == 0) {
+      Json list = Json::array();
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (chosen[i]) list.push_back(std::string(names[i].first));
+      }
+      return list;
+    }
+  }
+  return static_cast<long long>(value);  // not made of named members: its number
 }
 
 std::string ReadableTypeName(const std::type_info& type);
@@ -245,6 +312,89 @@ void ReadHandle(const Json& j, Handle<T>& out, ReadContext& ctx) {
   out = Handle<T>::FromId(ctx.ResolveReference(query));
 }
 
+// The call of a bound method from an event that passes `Args...`: a method
+// without argument ignores them; one that takes the event's data gets it.
+template <class Invoker>
+struct BoundInvokerFor;
+template <class... Args>
+struct BoundInvokerFor<std::function<void(Component&, Args...)>> {
+  using Invoker = std::function<void(Component&, Args...)>;
+  static constexpr bool kPassesEventData =
+      sizeof...(Args) == 1 && (std::is_same_v<Args, BaseEventData&> && ...);
+  // Empty when the method cannot take this event's arguments.
+  static Invoker Make(const BindableMethod& method) {
+    if (method.noArgument) {
+      return [call = method.noArgument](Component& c, Args...) { call(c); };
+    }
+    if constexpr (kPassesEventData) {
+      if (method.withEventData) return method.withEventData;
+    }
+    return {};
+  }
+};
+
+// Reads the bound calls of an event: a JSON array of
+// {"object": id, "type": "ComponentType", "method": "Name"}. The target is a
+// component of that type on that object of the same file.
+template <class E>
+void ReadBoundCalls(const Json& j, E& out, ReadContext& ctx) {
+  if (!j.is_array()) ThrowExpected("an array of calls [{\"object\": id, \"type\": T, \"method\": M}]", j);
+  std::vector<typename E::BoundCall> calls;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    const std::string at = "[" + std::to_string(i) + "]";
+    const Json& item = j[i];
+    if (!item.is_object()) {
+      throw FieldError{at, "expected a call {\"object\": id, \"type\": T, \"method\": M}, got " + JsonKindName(item)};
+    }
+    for (auto it = item.begin(); it != item.end(); ++it) {
+      if (it.key() != "object" && it.key() != "type" && it.key() != "method") {
+        throw FieldError{at + "." + it.key(), "unknown member of a call (members: object, type, method)"};
+      }
+    }
+    for (const char* member : {"object", "type", "method"}) {
+      if (!item.contains(member)) throw FieldError{at + "." + member, "missing"};
+    }
+    const Json& method = item["method"];
+    if (!method.is_string() || method.get<std::string>().empty()) {
+      throw FieldError{at + ".method", "expected a method name, got " + method.dump()};
+    }
+    ReferenceQuery query;
+    try {
+      Json reference{{"object", item["object"]}, {"type", item["type"]}};
+      ReadReferenceJson(reference, query);
+    } catch (FieldError& e) {
+      e.path = at + e.path;
+      throw;
+    }
+    query.kind = ReferenceQuery::Kind::Component;
+    query.wantedType = "Component";
+    query.matches = [](const Component&) { return true; };
+    query.matchesType = [](void (*)()) { return true; };
+    std::string problem;
+    const BindableMethod* found = FindBindableMethod(query.componentType, method.get<std::string>(), problem);
+    if (found == nullptr) throw FieldError{at + ".method", problem};
+    typename E::BoundInvoker invoke = BoundInvokerFor<typename E::BoundInvoker>::Make(*found);
+    if (!invoke) {
+      throw FieldError{at + ".method", query.componentType + "." + found->name + " takes " + found->argumentType +
+                                           "&, which this event does not pass"};
+    }
+    ObjectId target;
+    try {
+      target = ctx.ResolveReference(query);
+    } catch (FieldError& e) {
+      e.path = at + e.path;
+      throw;
+    }
+    typename E::BoundCall call;
+    call.target = Handle<Component>::FromId(target);
+    call.type = query.componentType;
+    call.method = found->name;
+    call.call = std::move(invoke);
+    calls.push_back(std::move(call));
+  }
+  out.boundCalls() = std::move(calls);
+}
+
 // Rewrites every handle inside a value that points into a cloned tree.
 template <class T>
 void RemapValue(T& value, const HandleRemap& remap);
@@ -263,6 +413,8 @@ template <class T>
 void RemapValue(T& value, const HandleRemap& remap) {
   if constexpr (IsHandle<T>::value) {
     remap.Apply(value);
+  } else if constexpr (BindableEvent<T>) {
+    for (auto& call : value.boundCalls()) remap.Apply(call.target);
   } else if constexpr (IsStdVector<T>::value) {
     if constexpr (!std::is_same_v<T, std::vector<bool>>) {
       for (auto& item : value) RemapValue(item, remap);
@@ -278,7 +430,7 @@ void RemapValue(T& value, const HandleRemap& remap) {
 // Whether a value can hold a handle at all (fields without one need no remap).
 template <class T>
 constexpr bool CanHoldHandle() {
-  if constexpr (IsHandle<T>::value) {
+  if constexpr (IsHandle<T>::value || BindableEvent<T>) {
     return true;
   } else if constexpr (IsStdVector<T>::value || IsStdOptional<T>::value) {
     return CanHoldHandle<typename T::value_type>();
@@ -412,6 +564,8 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx) {
         ctx.ResolveAsset(AssetResolver::KindKey<typename T::element_type>(), j.get<std::string>()));
   } else if constexpr (IsHandle<T>::value) {
     ReadHandle(j, out, ctx);
+  } else if constexpr (BindableEvent<T>) {
+    ReadBoundCalls(j, out, ctx);
   } else if constexpr (HasSerializedFields<T>) {
     if (!j.is_object()) ThrowExpected("an object", j);
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -457,6 +611,16 @@ Json WriteValue(const T& value, WriteContext& ctx) {
     return path.empty() ? Json("<asset>") : Json(path);
   } else if constexpr (IsHandle<T>::value) {
     return ctx.Reference(value.id());
+  } else if constexpr (BindableEvent<T>) {
+    Json out = Json::array();
+    for (const auto& call : value.boundCalls()) {
+      Json reference = ctx.Reference(call.target.id());
+      Json item = reference.is_object() ? reference : Json{{"object", reference}};
+      item["type"] = call.type;
+      item["method"] = call.method;
+      out.push_back(std::move(item));
+    }
+    return out;
   } else if constexpr (HasSerializedFields<T>) {
     Json out = Json::object();
     RecordWriter<T> writer{value, ctx, out};

@@ -74,6 +74,14 @@ Json Convert(const rapidjson::Value& v, int depth) {
 }  // namespace
 
 void ParseJsonText(const std::string& text, rapidjson::Document& doc) {
+  // The parser stops at a NUL byte as at the end of the text, which would
+  // quietly drop whatever follows; valid JSON text never holds one.
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+    JsonTextError error;
+    Locate(text, nul, error);
+    error.problem = "a NUL byte (the file is binary or damaged)";
+    throw error;
+  }
   // Iterative: deep nesting in a hostile file cannot exhaust the stack.
   doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
             rapidjson::kParseIterativeFlag>(text.data(), text.size());

@@ -212,15 +212,31 @@ SceneDocument SceneDocument::Parse(const std::string& text, const std::string& p
                            "no object with id " + std::to_string(object.parent) + " in this file");
     }
   }
-  // A parent chain longer than the object count has a cycle.
-  for (const SceneObjectData& object : doc.objects) {
-    std::int64_t at = object.parent;
-    std::size_t steps = 0;
-    while (at != 0) {
-      if (at == object.id || ++steps > doc.objects.size()) {
-        throw SceneLoadError(path, Describe(object), "parent", "the parent chain loops back to this object");
+  // Parent cycles, in time linear in the object count: each chain is walked
+  // up only until it meets an object already known to reach a root. An object
+  // met twice in one walk closes a loop; the first object in file order whose
+  // chain runs into one is named.
+  {
+    enum : char { kUnknown, kOnWalk, kReachesRoot };
+    std::vector<char> state(doc.objects.size(), kUnknown);
+    std::vector<std::size_t> walk;
+    for (std::size_t i = 0; i < doc.objects.size(); ++i) {
+      walk.clear();
+      std::size_t at = i;
+      while (state[at] == kUnknown) {
+        state[at] = kOnWalk;
+        walk.push_back(at);
+        const std::int64_t parent = doc.objects[at].parent;
+        if (parent == 0) break;
+        at = doc.indexById.at(parent);
       }
-      at = doc.Find(at)->parent;
+      if (state[at] == kOnWalk && doc.objects[at].parent != 0) {
+        const SceneObjectData& object = doc.objects[i];
+        throw SceneLoadError(path, Describe(object), "parent",
+                             at == i ? "the parent chain loops back to this object"
+                                     : "the parent chain runs into a loop at " + Describe(doc.objects[at]));
+      }
+      for (std::size_t k : walk) state[k] = kReachesRoot;
     }
   }
   return doc;

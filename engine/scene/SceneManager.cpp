@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/log/Debug.h"
@@ -148,6 +149,7 @@ Scene SceneManager::Apply(const std::string& file, const std::string& pathAsWrit
   scene = SceneRegistry::GetSceneByHandle(scene.handle);
   Trace::Write("scene", nlohmann::ordered_json{{"name", scene.name}, {"buildIndex", scene.buildIndex}});
   TheState().sceneLoaded.Invoke(scene, mode);
+  Application::RunAfterFirstSceneLoadHooks();
   return scene;
 }
 

@@ -22,6 +22,22 @@
 // field) declares its fields the same way. A class that adds fields to its
 // base's uses SCINDRA_FIELDS_DERIVED(Class, Base, fields...): the base's come first.
 //
+// Methods that scene files may bind UI events to (a button's onClick, an event
+// trigger's entries) are named once the same way, with SCINDRA_METHODS (a
+// derived class adds to its base's with SCINDRA_METHODS_DERIVED):
+//
+//   class TapController : public Script {
+//    public:
+//     void Tap();
+//     void OnTouch(PointerEventData& data);  // gets the pointer event's data
+//     SCINDRA_METHODS(TapController, Tap, OnTouch)
+//   };
+//
+// A bindable method is public, not overloaded, returns nothing (or a value that
+// is dropped) and takes no argument or one reference to the event's data
+// (BaseEventData& or a derived class; that class must be complete where the
+// type is registered).
+//
 // Enumerations are read and written by member name. Declare the names next to
 // the enumeration, at namespace scope with SCINDRA_ENUM_NAMES or inside the
 // class that owns a nested enumeration with SCINDRA_NESTED_ENUM_NAMES:
@@ -50,6 +66,7 @@
 
 #define SCINDRA_PP_VISIT_FIELD(Class, field) \
   visitor(::Scindra::Serialization::SerializedName(#field), &Class::field);
+#define SCINDRA_PP_VISIT_METHOD(Class, method) visitor(std::string_view(#method), &Class::method);
 #define SCINDRA_PP_ENUM_ENTRY(Enum, member) std::pair<std::string_view, Enum>{#member, Enum::member},
 
 // Declares the serialized fields of `Class` in the order given (the order of the
@@ -73,12 +90,39 @@
     SCINDRA_PP_FOR_EACH(SCINDRA_PP_VISIT_FIELD, Class, __VA_ARGS__)      \
   }
 
+// Names the methods of `Class` that scene files may bind UI events to.
+#define SCINDRA_METHODS(Class, ...)                                      \
+ public:                                                                 \
+  static constexpr bool kHasBindableMethods = true;                      \
+  template <class ScindraVisitor>                                        \
+  static void VisitBindableMethods(ScindraVisitor& visitor) {            \
+    (void)visitor;                                                       \
+    SCINDRA_PP_FOR_EACH(SCINDRA_PP_VISIT_METHOD, Class, __VA_ARGS__)     \
+  }
+
+// As SCINDRA_METHODS, with the methods of `Base` (declared with SCINDRA_METHODS) first.
+#define SCINDRA_METHODS_DERIVED(Class, Base, ...)                        \
+ public:                                                                 \
+  static constexpr bool kHasBindableMethods = true;                      \
+  template <class ScindraVisitor>                                        \
+  static void VisitBindableMethods(ScindraVisitor& visitor) {            \
+    Base::VisitBindableMethods(visitor);                                 \
+    SCINDRA_PP_FOR_EACH(SCINDRA_PP_VISIT_METHOD, Class, __VA_ARGS__)     \
+  }
+
 // Member names of an enumeration at namespace scope (found by argument-dependent
 // lookup, so use it in the enumeration's own namespace).
 #define SCINDRA_ENUM_NAMES(Enum, ...)                                    \
   constexpr auto ScindraEnumNames(Enum) {                                \
     return std::array{SCINDRA_PP_FOR_EACH(SCINDRA_PP_ENUM_ENTRY, Enum, __VA_ARGS__)}; \
   }
+
+// Marks an enumeration at namespace scope (with SCINDRA_ENUM_NAMES) as a set of
+// flags: files may give one member name or a list of names that are combined
+// (["FreezePositionZ", "FreezeRotation"]); a value that is no single member is
+// written as such a list.
+#define SCINDRA_ENUM_FLAGS(Enum) \
+  constexpr bool ScindraEnumIsFlags(Enum) { return true; }
 
 // Member names of an enumeration nested in a class; use it inside that class.
 #define SCINDRA_NESTED_ENUM_NAMES(Enum, ...)                             \
@@ -98,7 +142,13 @@ constexpr std::string_view SerializedName(std::string_view member) {
 template <class T>
 concept HasSerializedFields = requires { T::kSerializedTypeName; };
 
+template <class T>
+concept HasBindableMethods = requires { T::kHasBindableMethods; };
+
 template <class E>
 concept HasEnumNames = std::is_enum_v<E> && requires(E e) { ScindraEnumNames(e); };
+
+template <class E>
+concept HasEnumFlags = HasEnumNames<E> && requires(E e) { ScindraEnumIsFlags(e); };
 
 }  // namespace Scindra::Serialization

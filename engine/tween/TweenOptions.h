@@ -28,8 +28,14 @@ class TweenOptions : public Tween {
   // The tween dies silently as soon as `alive` returns false (its target is
   // gone); checked before every advance.
   Derived& SetLink(std::function<bool()> alive);
-  // The tween dies silently with an engine object (a GameObject or Component
-  // handle), e.g. the component whose field a Tweens::To tween writes.
+  // The tween dies silently with its owner: an engine object (a GameObject or
+  // Component handle, e.g. the component whose field a Tweens::To tween
+  // writes; a scene load destroys the objects of the scenes it unloads) or a
+  // Scene (it dies when that scene is unloaded: what an object kept across
+  // loads schedules for the stage now playing). A delayed call or sequence
+  // without a link survives scene loads.
+  //   Tweens::DelayedCall(1.0f, clear).SetLink(Handle<StageController>(this));
+  //   Tweens::DelayedCall(1.0f, clear).SetLink(SceneManager::GetActiveScene());
   template <class THandle>
     requires requires(const THandle& h) {
       { h.IsValid() } -> std::convertible_to<bool>;

@@ -12,5 +12,6 @@ class Button final : public Selectable, public IPointerClickHandler {
 
   void OnPointerClick(PointerEventData& eventData) override;
 
-  SCINDRA_FIELDS_DERIVED(Button, Selectable)
+  // "onClick" in scene files: the calls bound to it (see UIEvent.h).
+  SCINDRA_FIELDS_DERIVED(Button, Selectable, onClick)
 };

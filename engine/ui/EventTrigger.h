@@ -3,7 +3,8 @@
 // entry whose eventID matches is called, in list order, with what its
 // callback holds then, so entries and listeners added or replaced after
 // set-up take effect. Entries that a callback adds are called from the next
-// event on. Main thread only.
+// event on. Entries and their bound calls can be written in scene files
+// (engine/scene/README.md). Main thread only.
 #pragma once
 
 #include <vector>
@@ -53,6 +54,7 @@ class EventTrigger final : public Behaviour,
   struct Entry {
     EventTriggerType eventID = EventTriggerType::PointerClick;
     TriggerEvent callback;
+    SCINDRA_FIELDS(Entry, eventID, callback)
   };
 
   // Scroll, selection, Move, Submit and Cancel are never raised by the
@@ -72,4 +74,7 @@ class EventTrigger final : public Behaviour,
   void OnDrag(PointerEventData& eventData) override;
   void OnEndDrag(PointerEventData& eventData) override;
   void OnDrop(PointerEventData& eventData) override;
+
+  // In scene files: "triggers": [{"eventID": "PointerDown", "callback": [calls]}].
+  SCINDRA_FIELDS(EventTrigger, triggers)
 };

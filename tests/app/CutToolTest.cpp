@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,6 +168,26 @@ TEST(CutTool, AFailedWriteLeavesNeitherPiece) {
   EXPECT_FALSE(std::filesystem::exists(dir / "cube-left.obj"));
   EXPECT_FALSE(std::filesystem::exists(dir / "cube-left.mtl"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "cube-right.obj"));
+}
+
+TEST(CutTool, NeverReplacesOrDeletesItsInput) {
+  TempFolder dir;
+  const auto input = dir / "p-left.obj";
+  WriteObjFile(input, MakeBoxField(1, 1));
+  std::ifstream before(input);
+  const std::string original(std::istreambuf_iterator<char>(before), {});
+  // The input is the left piece's file, and the right piece cannot be written.
+  std::filesystem::create_directory(dir / "p-right.obj");
+  std::filesystem::create_symlink(input, dir / "q-right.obj");
+  for (const std::string prefix : {"p", "q"}) {
+    SCOPED_TRACE(prefix);
+    const ToolRun run = RunTool({input.string(), "--out", (dir / prefix).string()});
+    EXPECT_EQ(run.status, kCutToolFailed);
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("would replace the input"), std::string::npos) << run.err;
+    std::ifstream after(input);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), original);
+  }
 }
 
 TEST(CutTool, PlaneThatMissesTheMeshIsReportedAndWritesNothing) {

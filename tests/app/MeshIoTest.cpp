@@ -226,6 +226,22 @@ std::vector<BadFile> BadFiles() {
       {"OBJ float overflow", "huge.obj", "v 0 0 0\nv 1e39 0 0\nv 0 1 0\nf 1 2 3\n", "not a finite number"},
       {"OBJ normal out of range", "vn.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//2\n",
        "uses normal 2"},
+      // Indices that would wrap in 32 bits, or overflow 64, are out of range, not some other vertex.
+      {"OBJ index wrapping 32 bits", "wrap.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 4294967300\n",
+       "line 5: the vertex index '4294967300'"},
+      {"OBJ index beyond 64 bits", "wrap64.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99999999999999999999\n",
+       "out of range"},
+      {"OBJ index zero", "zero.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "index 0"},
+      {"OBJ corner with text", "corner.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3x\n", "not a face corner"},
+      // A lone CR ends a line like LF: the number checks see every line.
+      {"OBJ CR-only NaN", "cr-nan.obj", "v 0 0 0\rv nan 0 0\rv 0 1 0\rf 1 2 3\r",
+       "line 2: 'nan' is not a finite number"},
+      {"OBJ CR-only short vertex", "cr-short.obj", "v 0 0 0\rv 0 0\rv 0 1 0\rf 1 2 3\r",
+       "line 2: a v line needs 3 numbers"},
+      {"OBJ CR-only garbled", "cr-word.obj", "v 0 0 0\rv 1 x 0\rv 0 1 0\rf 1 2 3\r", "line 2: 'x'"},
+      {"OBJ too many numbers", "long.obj", "v 0 0 0 1 1 1 1 1\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "at most 7"},
+      // The vertex-weight line of some exporters is skipped, whatever its numbers.
+      {"OBJ weights but no faces", "vw.obj", "v 0 0 0\nvw 1 1e300\n", "no faces"},
   };
 }
 
@@ -280,6 +296,28 @@ TEST(ObjReader, GroupsAndMaterialsBecomeSubMeshesAndPolygonsFans) {
   for (const Vector3& n : m.normals) EXPECT_NEAR(n.magnitude(), 1.0f, 1e-6f);
 }
 
+TEST(ObjReader, ReadsEveryLineEndingAndNeverOpensMaterialLibraries) {
+  TempFolder dir;
+  // mtllib naming a device: it must not be opened (it would never end).
+  const std::string body =
+      "mtllib /dev/zero\n# a comment\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n"
+      "g plate\nusemtl steel\nf 1/1/1 2/1/1 3/1/1 -1/1/1\n";
+  std::string crlf, cr;
+  for (char c : body) {
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    cr += c == '\n' ? '\r' : c;
+  }
+  for (const auto& [name, text] : {std::pair{"lf.obj", body}, {"crlf.obj", crlf}, {"cr.obj", cr}}) {
+    SCOPED_TRACE(name);
+    const MeshData m = ReadObjFile(dir.Write(name, text));
+    ASSERT_EQ(m.subMeshes.size(), 1u);
+    EXPECT_EQ(m.subMeshes[0].name, "plate");
+    EXPECT_EQ(m.subMeshes[0].material, "steel");
+    EXPECT_EQ(m.TriangleCount(), 2u);
+    EXPECT_EQ(m.positions[m.subMeshes[0].indices[5]], Vector3(0, 1, 0));  // -1: the last vertex so far
+  }
+}
+
 TEST(ObjWriter, WritesFloatsThatReadBackExactly) {
   TempFolder dir;
   MeshData m;
@@ -323,6 +361,19 @@ TEST(ObjWriter, WritesFloatsThatReadBackExactly) {
   EXPECT_EQ(back.subMeshes[0].material, "paint");
   EXPECT_EQ(back.subMeshes[1].material, "cap");
   EXPECT_EQ(back.subMeshes[0].indices, a.indices);
+}
+
+TEST(ObjWriter, NeverWritesThroughALinkPlantedAtItsFiles) {
+  TempFolder dir;
+  const auto victim = dir.Write("victim.txt", "keep me");
+  std::filesystem::create_symlink(victim, dir / "piece.obj");
+  std::filesystem::create_symlink(victim, dir / "piece.obj.part");
+  std::filesystem::create_symlink(victim, dir / "piece.mtl.part");
+  WriteObjFile(dir / "piece.obj", MakeBoxField(1, 1));
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "piece.obj"));
+  EXPECT_EQ(ReadObjFile(dir / "piece.obj").TriangleCount(), 12u);
 }
 
 TEST(ObjWriter, RefusesInconsistentMeshWithoutTouchingTheFile) {

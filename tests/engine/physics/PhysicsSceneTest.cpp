@@ -24,7 +24,11 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/SceneDocument.h"
+#include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/ProjectSettings.h"
+#include "engine/core/LayerMask.h"
+#include "engine/scene/ComponentRegistry.h"
 
 namespace {
 
@@ -198,6 +202,24 @@ TEST_F(PhysicsScene, SphereCastAllFindsEveryColliderInDistanceOrder) {
     EXPECT_NEAR(hits[i].point().x, 2.0f * static_cast<float>(i + 1) - 0.5f, 0.02f);
   }
   EXPECT_EQ(Physics::SphereCastAll({0, 0, 0}, 0.25f, {1, 0, 0}, 10.0f, Physics::AllLayers).size(), 4u);
+}
+
+TEST_F(PhysicsScene, ASphereCastWithoutDirectionGivesTheOverlapsAtItsOriginAndLogsNothing) {
+  Box("Near", {0.5f, 0, 0}, {0.6f, 0.6f, 0.6f}, false);  // reaches x = 0.2: inside the 0.25 radius
+  Box("Far", {2, 0, 0}, {1, 1, 1}, false);
+  Steps(1);
+  LogCapture log;
+  for (const float distance : {0.0f, 10.0f, Physics::kInfinity}) {
+    const auto hits = Physics::SphereCastAll({0, 0, 0}, 0.25f, Vector3::zero(), distance);
+    ASSERT_EQ(hits.size(), 1u) << distance;
+    EXPECT_EQ(hits[0].collider()->gameObjectRef().name(), "Near");
+    EXPECT_EQ(hits[0].distance(), 0.0f);
+  }
+  EXPECT_TRUE(Physics::SphereCastAll({0, 5, 0}, 0.25f, Vector3::zero()).empty());
+  EXPECT_TRUE(log.Entries().empty());
+  // A bad radius is still an error.
+  EXPECT_TRUE(Physics::SphereCastAll({0, 0, 0}, -1.0f, Vector3::zero()).empty());
+  EXPECT_EQ(log.Entries().size(), 1u);
 }
 
 TEST_F(PhysicsScene, RemovedCollidersLeaveTheWorldAtOnce) {
@@ -545,7 +567,7 @@ TEST_F(PhysicsScene, BadValuesAreRefusedWithAnError) {
   EXPECT_FLOAT_EQ(rb->mass(), 1.0f);
   EXPECT_EQ(rb->velocity(), Vector3::zero());
   EXPECT_EQ(box->GetComponent<BoxCollider>()->size(), Vector3(1, 1, 1));
-  EXPECT_TRUE(Physics::SphereCastAll({0, 0, 0}, 0.25f, {0, 0, 0}, 1.0f).empty());
+  EXPECT_TRUE(Physics::RaycastAll({0, 0, 0}, {0, 0, 0}, 1.0f).empty());  // a ray needs a direction
   Steps(1);
   const auto lines = log.Entries();
   ASSERT_EQ(lines.size(), 5u);
@@ -559,6 +581,13 @@ TEST_F(PhysicsScene, BadValuesAreRefusedWithAnError) {
 }  // namespace
 
 namespace {
+
+// Counts the collisions its object begins.
+class ContactCounter : public Script {
+ public:
+  int* count = nullptr;
+  void OnCollisionEnter(Collision&) override { ++*count; }
+};
 
 TEST_F(PhysicsScene, ComponentsLoadFromASceneFile) {
   RegisterPhysicsComponents();
@@ -584,6 +613,67 @@ TEST_F(PhysicsScene, ComponentsLoadFromASceneFile) {
   EXPECT_TRUE(bone->GetComponent<CharacterJoint>()->isBuilt());
   EXPECT_EQ(bone->GetComponent<CharacterJoint>()->connectedBody(), roots[1]->GetComponent<Rigidbody>());
   EXPECT_NEAR(bone->position().y, 4.0f, 0.05f);  // hangs from the top, does not fall to the floor
+}
+
+TEST_F(PhysicsScene, LayersTheProjectSettingsKeepApartPassThroughEachOther) {
+  ProjectSettings::Apply(R"({"layers": {"9": "Rope", "10": "Ghost"},
+    "ignoredLayerCollisions": [["Ghost", "Default"]]})", "ProjectSettings.json");
+  Floor();
+  Handle<GameObject> ghost = Box("Ghost", {-2, 2, 0}, {1, 1, 1}, true);
+  ghost->SetLayer(LayerMask::NameToLayer("Ghost"));
+  Handle<GameObject> rope = Box("Rope", {2, 2, 0}, {1, 1, 1}, true);
+  rope->SetLayer(LayerMask::NameToLayer("Rope"));
+  int contacts = 0;
+  for (Handle<GameObject> go : {ghost, rope}) go->AddComponent<ContactCounter>()->count = &contacts;
+  Steps(100);  // 2 s
+  EXPECT_LT(ghost->transform()->position().y, -5.0f);             // fell through the floor
+  EXPECT_NEAR(rope->transform()->position().y, 0.5f, 0.02f);      // rests on it
+  EXPECT_EQ(contacts, 1);                                         // only the rope's landing
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(10, 0));
+  // Code may change the matrix further; Engine::Reset restores "everything collides".
+  Physics::IgnoreLayerCollision(9, 0);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(0, 9));
+  Engine::Reset();
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(10, 0));
+}
+
+TEST_F(PhysicsScene, ConstraintFlagListsRoundTripThroughTheDumpAndTheLoader) {
+  RegisterPhysicsComponents();
+  struct Case {
+    const char* written;
+    RigidbodyConstraints value;
+    const char* dumped;
+  };
+  using C = RigidbodyConstraints;
+  const Case cases[] = {
+      {R"(["FreezePositionZ", "FreezeRotation"])", C::FreezePositionZ | C::FreezeRotation,
+       R"(["FreezePositionZ","FreezeRotation"])"},
+      {R"("FreezeRotation")", C::FreezeRotation, R"("FreezeRotation")"},
+      {R"(["FreezePositionX", "FreezePositionY", "FreezePositionZ"])", C::FreezePosition, R"("FreezePosition")"},
+      {R"(["FreezePositionX", "FreezeRotationY", "FreezeRotationY"])", C::FreezePositionX | C::FreezeRotationY,
+       R"(["FreezePositionX","FreezeRotationY"])"},
+      {"[]", C::None, R"("None")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    auto load = [](const std::string& constraints) {
+      Engine::Reset();
+      return SceneLoader::Build(SceneDocument::Parse(R"({"objects": [{"id": 1, "name": "Body", "components": [
+        {"type": "Rigidbody", "fields": {"constraints": )" + constraints + "}}]}]}", "Body.scene.json"))[0]
+          ->GetComponent<Rigidbody>();
+    };
+    Handle<Rigidbody> body = load(c.written);
+    EXPECT_EQ(body->constraints(), c.value);
+    const std::string dumped = ComponentRegistry::Dump(*body)["constraints"].dump();
+    EXPECT_EQ(dumped, c.dumped);
+    EXPECT_EQ(load(dumped)->constraints(), c.value);  // what is written reads back the same
+  }
+  for (const char* bad : {"120", R"(["FreezeRotation", "Freeze"])", R"([8])"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(SceneLoader::Build(SceneDocument::Parse(std::string(R"({"objects": [{"id": 1, "name": "Body",
+      "components": [{"type": "Rigidbody", "fields": {"constraints": )") + bad + "}}]}]}", "Body.scene.json")),
+                 SceneLoadError);
+  }
 }
 
 }  // namespace

@@ -146,6 +146,9 @@ TEST_F(SceneLoaderTest, ABadFileNamesFileObjectAndFieldAndLeavesNothingBehind) {
        "no object with id 9"},
       {"parent cycle", R"({"objects": [{"id": 1, "name": "A", "parent": 2}, {"id": 2, "name": "B", "parent": 1}]})",
        "'A' (id 1)", "parent", "loops back"},
+      {"chain into a parent cycle", R"({"objects": [{"id": 1, "name": "A", "parent": 2}, {"id": 2, "name": "B", "parent": 3},
+                                                    {"id": 3, "name": "C", "parent": 2}]})",
+       "'A' (id 1)", "parent", "runs into a loop at 'B' (id 2)"},
       {"bad rotation", R"({"objects": [{"id": 1, "name": "A", "transform": {"rotation": [0, 0]}}]})", "'A' (id 1)",
        "transform.rotation", "quaternion"},
       {"unknown layer", R"({"objects": [{"id": 1, "name": "A", "layer": "Nope"}]})", "'A' (id 1)", "layer",
@@ -194,6 +197,47 @@ TEST_F(SceneLoaderTest, ABadFileNamesFileObjectAndFieldAndLeavesNothingBehind) {
     EXPECT_EQ(LiveObjects(), 0u);
     EXPECT_TRUE(Journal().empty()) << Journal().front();
   }
+}
+
+TEST_F(SceneLoaderTest, TextAfterANulByteIsNotIgnored) {
+  const std::string text("{\"objects\": []}\n\0{\"objects\": 7}", 32);
+  try {
+    SceneDocument::Parse(text, "Nul.scene.json");
+    ADD_FAILURE() << "parsed";
+  } catch (const SceneLoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("Nul.scene.json"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("line 2, column 1: a NUL byte"), std::string::npos) << e.what();
+  }
+}
+
+// A parent chain as deep as the file is long: loading, moving, cloning and
+// destroying it must neither recurse per level (the stack would overflow) nor
+// walk the chain per object.
+TEST_F(SceneLoaderTest, AHundredThousandDeepChainLoadsMovesClonesAndGoes) {
+  constexpr int kDepth = 100000;
+  std::string text = R"({"objects": [)";
+  for (int i = 1; i <= kDepth; ++i) {
+    text += "{\"id\": " + std::to_string(i) + (i > 1 ? ", \"parent\": " + std::to_string(i - 1) : "") +
+            R"(, "transform": {"position": [0, 1, 0]}})" + (i < kDepth ? "," : "");
+  }
+  text += "]}";
+  const std::vector<Handle<GameObject>> roots = Load(text);
+  ASSERT_EQ(roots.size(), 1u);
+  Transform* deepest = &roots[0]->transformRef();
+  while (deepest->childCount() > 0) deepest = &deepest->GetChildRef(0);
+  EXPECT_FLOAT_EQ(deepest->position().y, float(kDepth));
+  roots[0]->transform()->SetPosition({5, 0, 0});
+  EXPECT_FLOAT_EQ(deepest->position().x, 5.0f);
+  EXPECT_FLOAT_EQ(deepest->position().y, float(kDepth - 1));
+  // Re-parenting the chain under its own leaf is refused.
+  roots[0]->transform()->SetParent(deepest->gameObjectRef().transform());
+  EXPECT_FALSE(roots[0]->transform()->parent());
+
+  const Handle<GameObject> clone = Object::Instantiate(roots[0]);
+  EXPECT_EQ(LiveObjects(), std::size_t(2 * kDepth));
+  Object::DestroyImmediate(clone);
+  Object::DestroyImmediate(roots[0]);
+  EXPECT_EQ(LiveObjects(), 0u);
 }
 
 TEST_F(SceneLoaderTest, TemplatesInstantiateWithInternalReferencesRemappedToTheClone) {

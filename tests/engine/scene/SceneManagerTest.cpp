@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Trace.h"
@@ -124,6 +125,50 @@ TEST_F(SceneManagerTest, SceneLoadedReachesReceiversInOrderAfterAwakeAndBeforeSt
                                              "second Stage1"}));
   Engine::Frame(kFrame);
   EXPECT_EQ(Journal().back(), "Start Stage1Prop");
+}
+
+TEST_F(SceneManagerTest, StartUpHooksRunOnceAfterTheFirstLoadInRegistrationOrderBeforeAnyStart) {
+  struct Cleanup {
+    ~Cleanup() {
+      for (const char* name : {"sound", "save", "broken", "late"}) Application::RemoveAfterFirstSceneLoadHook(name);
+    }
+  } cleanup;
+  std::vector<std::string> calls;
+  auto hook = [&](const char* name) {
+    return [&calls, name] {
+      calls.push_back(name);
+      calls.insert(calls.end(), Journal().begin(), Journal().end());
+      Journal().clear();
+    };
+  };
+  Application::AddAfterFirstSceneLoadHook("sound", [] { throw std::logic_error("replaced, never run"); });
+  Application::AddAfterFirstSceneLoadHook("broken", [] { throw std::runtime_error("no template"); });
+  Application::AddAfterFirstSceneLoadHook("save", hook("save"));
+  Application::AddAfterFirstSceneLoadHook("sound", hook("sound"));  // replaces the first, keeps its place
+  SceneManager::sceneLoaded().Add([&](Scene, LoadSceneMode) { calls.push_back("sceneLoaded"); });
+
+  LogCapture log;
+  EXPECT_THROW(SceneManager::LoadSceneImmediate(3), SceneLoadError);  // a failed load is no first load
+  EXPECT_TRUE(calls.empty());
+  SceneManager::LoadSceneImmediate(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"sceneLoaded", "sound", "Awake Stage1Prop", "OnEnable Stage1Prop", "save"}));
+  EXPECT_EQ(log.Count("start-up hook \"broken\" failed: no template"), 1);
+
+  calls.clear();
+  Engine::Frame(kFrame);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Start Stage1Prop"}));
+  SceneManager::LoadScene(2);
+  Engine::Frame(kFrame);
+  EXPECT_EQ(calls, (std::vector<std::string>{"sceneLoaded"}));  // not again in the same run
+
+  // A new run runs them again after its first load.
+  Engine::Reset();
+  calls.clear();
+  Journal().clear();
+  Application::AddAfterFirstSceneLoadHook("late", hook("late"));
+  EXPECT_FALSE(Application::afterFirstSceneLoadHooksRan());
+  SceneManager::LoadSceneImmediate(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"sound", "Awake Stage2Prop", "OnEnable Stage2Prop", "save", "late"}));
 }
 
 TEST_F(SceneManagerTest, ABrokenSceneLeavesTheLoadedScenesAsTheyAre) {

@@ -27,6 +27,14 @@ TEST(SettingsFiles, BadBuildListsAndLayerTablesNameTheFieldAndApplyNothing) {
       {"ProjectSettings.json", R"({"layers": {"8": "Rope", "9": "Rope"}})", "layers.9", "layer 8 has that name"},
       {"ProjectSettings.json", R"({"layers": {"8x": "Rope"}})", "layers.8x", "0 ... 31"},
       {"ProjectSettings.json", R"({"tags": []})", "tags", "unknown key"},
+      {"ProjectSettings.json", R"({"layers": {"9": "Rope"}, "ignoredLayerCollisions": [["Rope", "Ropes"]]})",
+       "ignoredLayerCollisions[0][1]", "no layer is named \"Ropes\""},
+      {"ProjectSettings.json", R"({"layers": {"9": "Rope"}, "ignoredLayerCollisions": [["Rope"]]})",
+       "ignoredLayerCollisions[0]", "two layer names"},
+      {"ProjectSettings.json", R"({"layers": {"9": "Rope"}, "ignoredLayerCollisions": [["Rope", 8]]})",
+       "ignoredLayerCollisions[0][1]", "must be a string"},
+      {"ProjectSettings.json", R"({"layers": {"9": "Rope"}, "ignoredLayerCollisions": {"Rope": "Rope"}})",
+       "ignoredLayerCollisions", "list of [layer name, layer name] pairs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -44,11 +52,16 @@ TEST(SettingsFiles, BadBuildListsAndLayerTablesNameTheFieldAndApplyNothing) {
       EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
     }
     EXPECT_EQ(LayerMask::NameToLayer("Rope"), -1) << "a bad layer table applies nothing";
+    EXPECT_FALSE(LayerMask::IsLayerCollisionIgnored(9, 9));
   }
 
-  ProjectSettings::Load(dir.Write("Good.json", R"({"layers": {"8": "Confetti", "9": "Rope"}})"));
+  ProjectSettings::Load(dir.Write("Good.json", R"({"layers": {"8": "Confetti", "9": "Rope"},
+    "ignoredLayerCollisions": [["Rope", "Rope"], ["Default", "Confetti"]]})"));
   EXPECT_EQ(LayerMask::NameToLayer("Confetti"), 8);
   EXPECT_EQ(LayerMask::NameToLayer("Rope"), 9);
+  EXPECT_TRUE(LayerMask::IsLayerCollisionIgnored(9, 9));
+  EXPECT_TRUE(LayerMask::IsLayerCollisionIgnored(8, 0));
+  EXPECT_FALSE(LayerMask::IsLayerCollisionIgnored(9, 0));
   const BuildList list = BuildList::Load(dir.Write("Game/BuildList.json", R"({"scenes": ["Scenes/Start.scene.json"]})"));
   EXPECT_EQ(list.PathAt(0), "Scenes/Start.scene.json");
   EXPECT_EQ(list.FilePathAt(0), dir.path() + "/Game/Scenes/Start.scene.json");

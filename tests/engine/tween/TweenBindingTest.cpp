@@ -10,7 +10,6 @@
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 #include "engine/tween/Tweens.h"
-#include "engine/tween/Tweens.h"
 #include "engine/tween/ObjectTweens.h"
 
 namespace {

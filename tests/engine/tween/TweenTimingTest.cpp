@@ -8,7 +8,6 @@
 
 #include "engine/log/Debug.h"
 #include "engine/tween/Tweens.h"
-#include "engine/tween/Tweens.h"
 #include "engine/tween/TweenManager.h"
 
 namespace {
