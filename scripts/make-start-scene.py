@@ -137,7 +137,8 @@ def build(with_services):
     # --- Clear: dim, the card with three stars and the next button.
     obj(20, "ClearCanvas", 2, canvas(10) + [{"type": "ClearCanvasManager", "fields": {
         "nextButton": ref(28, "Button"), "dummyRectangleImage": ref(38, "Image")}}])
-    obj(21, "Dim", 20, [stretch(), image(color="#141A3A66")])
+    # Fully transparent: it keeps taps off the stage below without a full-screen blend.
+    obj(21, "Blocker", 20, [stretch(), image(color="#00000000")])
     obj(22, "ClearPanel", 20, [rect((0.5, 0.5), (960, 1040), (0, 40)), image("UI/PanelClear")])
     title(23, 22, "LEVEL CLEAR!")
     for id_, x, y, s in ((24, -270, 610, 210), (25, 0, 660, 260), (26, 270, 610, 210)):
@@ -151,7 +152,7 @@ def build(with_services):
     # --- Failed: dim, the card with a cross and the restart button.
     obj(40, "FailedCanvas", 2, canvas(10) + [{"type": "FailedCanvasManager", "fields": {
         "restartButton": ref(48, "Button")}}])
-    obj(41, "Dim", 40, [stretch(), image(color="#141A3A66")])
+    obj(41, "Blocker", 40, [stretch(), image(color="#00000000")])
     obj(42, "FailedPanel", 40, [rect((0.5, 0.5), (960, 1040), (0, 40)), image("UI/PanelFailed")])
     title(43, 42, "FAILED")
     obj(45, "Cross", 42, [rect((0.5, 0), (250, 250), (0, 640), (0.5, 0.5)), image("UI/Cross", raycast=False)])
