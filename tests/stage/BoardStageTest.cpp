@@ -148,11 +148,15 @@ TEST_P(PeoplesController, ThePoseIsReachedAndLeftForTheFall) {
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(state));
   const std::optional<int32_t> parameter = PlayerAnimation::PoseParameter(pose);
   EXPECT_EQ(parameter.has_value(), pose != Pose::Idle);
-  if (parameter) EXPECT_TRUE(animator->GetBool(*parameter));
+  if (parameter) {
+    EXPECT_TRUE(animator->GetBool(*parameter));
+  }
   person->GetComponent<PlayerAnimation>()->FallAnimation();
   Frames(1);
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Fall"));
-  if (parameter) EXPECT_FALSE(animator->GetBool(*parameter));
+  if (parameter) {
+    EXPECT_FALSE(animator->GetBool(*parameter));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, PeoplesController,
@@ -161,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Poses, PeoplesController,
                                            std::pair{Pose::IdleCrouching, "IdleCrouching"},
                                            std::pair{Pose::SittingBenchIdle, "SittingBenchIdle"},
                                            std::pair{Pose::Dance, "Dance"}),
-                         [](const auto& info) { return std::string(info.param.second); });
+                         [](const auto& param_info) { return std::string(param_info.param.second); });
 
 TEST_F(BoardStage, CatchAndStrikeInOneStepEndTheStageOneWayOnly) {
   // The tip raised level with the top of the shaft, the hook under the
