@@ -185,7 +185,7 @@ def cutter(s):
     trail = s.add("SwipeTrail", components=mesh("Procedural/Box?size=7,0.5,0.01", ["Props/Materials/Trail"]) +
                   [comp("Animation_seq", frames=["Props/Textures/Trail%d" % i for i in range(8)])])
     cid = s.add("Cutter")
-    s.component(cid, comp("Cutter", _needAnimation=True))
+    s.component(cid, comp("Cutter", _needAnimation=True, _workerThreadCount=2))
     s.component(cid, comp("CutterController", cutter=ref(cid, "Cutter"), cutLR=ref(line, "LineRenderer"),
                           animation_Seq=ref(trail, "Animation_seq")))
     return cid
@@ -198,6 +198,7 @@ def rope(s, name, top, bottom, anchor_body, target_body):
     angle = math.degrees(math.atan2(-dx, dy))
     bones = max(4, min(12, int(round(length / 0.5))))
     rid = s.add(name, position=(top[0], top[1], 0), rotation=(0, 0, angle))
+    s.ropes.append((name, top, bottom))
     mesh_id = s.add(name + "Mesh", parent=rid, components=[comp("SkinnedMeshRenderer")])
     s.find(rid)["components"] = [
         comp("ProceduralRope", boneCount=bones, length=round(length, 3), radius=0.05, radialSegments=8,
@@ -250,6 +251,7 @@ def board(s, cls, b, eye=True):
 
 def build(d):
     s = Scene("Stage%d" % d["n"])
+    s.ropes = []
     camera(s)
     backdrop(s, d["theme"])
     top = beam(s)
@@ -257,6 +259,8 @@ def build(d):
     hid = hook(s, *d["hook"])
     s.component(ctrl, comp("TapController", hookController=ref(hid, "HookController")))
     tap_area(s, ctrl)
+    # The stage's own dispatcher: the stage plays on its own too (the UI root then switches its one off).
+    s.add("EventSystem", components=[comp("EventSystem")])
     cutter(s)
 
     heli = None
@@ -434,7 +438,6 @@ def main():
     release = ["Scenes/Start.scene.json"]
     for d in STAGES:
         s, left = build(d)
-        input_scripts(d, left)
         write_json(os.path.join(SCENES, "Stage%d.scene.json" % d["n"]), s.to_json(),
                    header="Stage %d: %s. Made by scripts/content/stages.py; edit the description there." %
                           (d["n"], d["title"]),
