@@ -129,6 +129,8 @@ def main():
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--stages", default="")
     ap.add_argument("--write-scripts", action="store_true")
+    ap.add_argument("--without-cuts", action="store_true",
+                    help="tap without the winning cuts: a stage whose ropes matter is not won so")
     args = ap.parse_args()
     chosen = {int(x) for x in args.stages.split(",") if x}
     release = [d for d in stages.STAGES]
@@ -141,6 +143,8 @@ def main():
         for d in release:
             if chosen and d["n"] not in chosen:
                 continue
+            if args.without_cuts:
+                d = dict(d, cut=[])
             times, results, events = report(d, args.moments, pool, workdir)
             wins = [st == 1 for st, _ in results]
             strikes = [st == 2 for st, _ in results]
