@@ -124,14 +124,17 @@ def widest_run_middle(times, ok):
 
 
 def main():
+    global PROGRAM
     ap = argparse.ArgumentParser()
     ap.add_argument("--moments", type=int, default=48)
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--stages", default="")
+    ap.add_argument("--program", default=None, help="the scindra program to run")
     ap.add_argument("--write-scripts", action="store_true")
     ap.add_argument("--without-cuts", action="store_true",
                     help="tap without the winning cuts: a stage whose ropes matter is not won so")
     args = ap.parse_args()
+    PROGRAM = args.program or PROGRAM
     chosen = {int(x) for x in args.stages.split(",") if x}
     release = [d for d in stages.STAGES]
     for i, d in enumerate(release):
