@@ -51,6 +51,8 @@ class Trace {
   // A value sampled at the end of every frame (works whether or not the trace
   // is open, so registrations made before Open count). The getter must not
   // throw; one that does ends the registration with an error in the log.
+  // Registrations that share a name trace one value: the oldest one still
+  // registered is sampled, the others stand by until it is unregistered.
   static ValueId RegisterValue(std::string name, std::function<nlohmann::ordered_json()> getter);
   static void UnregisterValue(ValueId id);
 
