@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <exception>
+#include <algorithm>
+#include <unordered_map>
 #include <stdexcept>
 #include <utility>
 
@@ -18,6 +20,9 @@
 #include "engine/log/Debug.h"
 #include "engine/math/Vector4.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -50,6 +55,116 @@ std::shared_ptr<Mesh> MakePieceMesh(const CutterMesh& piece, const CutterObject*
     mesh->SetBoneWeights(piece.BoneWeights);
   }
   return mesh;
+}
+
+
+// The bone clones of one skinned piece, by the source renderer's bone index
+// (entries may be empty).
+struct PieceBones {
+  std::vector<Handle<Transform>> bones;
+};
+
+// The piece each bone belongs to: the side of the cut plane its origin lay
+// on when the cut was requested (piece 0 on the side the normal points to).
+// A chain cut once thus splits into the bones before the cut and those after.
+std::vector<int32_t> BoneSides(const CutterObject& source, const CutterPlane& plane) {
+  std::vector<int32_t> sides;
+  sides.reserve(source.Bindposes().size());
+  // A bind pose takes the baked mesh's space (the plane's) to the bone's.
+  for (const Matrix4x4& bindpose : source.Bindposes())
+    sides.push_back(plane.GetSide(bindpose.inverse().MultiplyPoint3x4(Vector3::zero())) ? 0 : 1);
+  return sides;
+}
+
+// Which bones carry skin weight in each piece.
+std::vector<std::vector<bool>> CarriedBones(const std::vector<CutterMesh>& pieces, size_t boneCount) {
+  std::vector<std::vector<bool>> carried(pieces.size(), std::vector<bool>(boneCount, false));
+  for (size_t p = 0; p < pieces.size(); ++p) {
+    auto mark = [&](int32_t bone, float w) {
+      if (bone >= 0 && static_cast<size_t>(bone) < boneCount && w > 0.0f) carried[p][static_cast<size_t>(bone)] = true;
+    };
+    for (const BoneWeight& bw : pieces[p].BoneWeights) {
+      mark(bw.boneIndex0, bw.weight0);
+      mark(bw.boneIndex1, bw.weight1);
+      mark(bw.boneIndex2, bw.weight2);
+      mark(bw.boneIndex3, bw.weight3);
+    }
+  }
+  return carried;
+}
+
+void DestroyPhysics(GameObject& object) {
+  // Joints before the bodies they tie.
+  for (const Handle<Joint>& joint : object.GetComponents<Joint>()) Object::DestroyImmediate(joint);
+  for (const Handle<Collider>& collider : object.GetComponents<Collider>()) Object::DestroyImmediate(collider);
+  for (const Handle<Rigidbody>& body : object.GetComponents<Rigidbody>()) Object::DestroyImmediate(body);
+}
+
+// Splits the physical bone chain between the pieces. In a piece, the bones
+// that belong to it simulate, and so do the others that carry some of its
+// skin (the bone just across the cut, which the cut end hangs from); every
+// other bone loses its body, colliders and joints and rides along as a child.
+// A joint of a simulated bone stays when it ties the bone to another bone
+// simulated in the piece, or to something outside the chain (the anchor)
+// when the bone belongs to the piece; every other joint goes. So no joint
+// joins the two pieces, the piece before the cut keeps hanging from the
+// anchor and the piece after it is free.
+void SplitBoneChain(std::vector<PieceBones>& pieces, const std::vector<int32_t>& sides,
+                    const std::vector<std::vector<bool>>& carried) {
+  for (size_t p = 0; p < pieces.size(); ++p) {
+    PieceBones& piece = pieces[p];
+    const size_t n = std::min(piece.bones.size(), sides.size());
+    const auto belongs = [&](size_t b) { return sides[b] == static_cast<int32_t>(p); };
+    const auto simulated = [&](size_t b) { return belongs(b) || carried[p][b]; };
+    std::unordered_map<const Rigidbody*, size_t> bodyBone;
+    for (size_t b = 0; b < n; ++b) {
+      if (!piece.bones[b]) continue;
+      if (const Handle<Rigidbody> body = piece.bones[b]->GetComponent<Rigidbody>()) bodyBone.emplace(body.Get(), b);
+    }
+    for (size_t b = 0; b < n; ++b) {
+      if (!piece.bones[b] || !simulated(b)) continue;
+      for (const Handle<Joint>& joint : piece.bones[b]->GetComponents<Joint>()) {
+        const auto it = bodyBone.find(joint->connectedBody().Get());
+        const bool keep = it != bodyBone.end() ? simulated(it->second) : belongs(b);
+        if (!keep) Object::DestroyImmediate(joint);
+      }
+    }
+    for (size_t b = 0; b < n; ++b)
+      if (piece.bones[b] && !simulated(b)) DestroyPhysics(*piece.bones[b]->gameObject());
+  }
+}
+
+// The target's physical bones hand over to the pieces: joints elsewhere that
+// hung from one of them hang from the bone's clone in the piece that
+// simulates it (or are removed when no piece simulates it), and the target's
+// bones stop simulating, so that during its last second the shrunk target
+// neither moves nor pushes anything.
+void HandOverBones(const std::vector<Handle<Transform>>& bones, const std::vector<int32_t>* sides,
+                   const std::vector<PieceBones>& pieces) {
+  std::unordered_map<const Rigidbody*, size_t> bodyBone;
+  for (size_t b = 0; b < bones.size(); ++b) {
+    if (!bones[b]) continue;
+    if (const Handle<Rigidbody> body = bones[b]->GetComponent<Rigidbody>()) bodyBone.emplace(body.Get(), b);
+  }
+  if (bodyBone.empty()) return;
+  for (const Handle<Joint>& joint : Object::FindObjectsOfType<Joint>()) {
+    if (!joint) continue;
+    if (const Handle<Rigidbody> own = joint->GetComponent<Rigidbody>(); own && bodyBone.count(own.Get()) > 0) continue;
+    const auto it = bodyBone.find(joint->connectedBody().Get());
+    if (it == bodyBone.end()) continue;
+    Handle<Rigidbody> replacement;
+    if (sides != nullptr && it->second < sides->size()) {
+      const PieceBones& piece = pieces[static_cast<size_t>((*sides)[it->second])];
+      if (const Handle<Transform> clone = piece.bones[it->second]) replacement = clone->GetComponent<Rigidbody>();
+    }
+    if (replacement) {
+      joint->SetConnectedBody(replacement);
+    } else {
+      Object::DestroyImmediate(joint);
+    }
+  }
+  for (size_t b = 0; b < bones.size(); ++b)
+    if (bones[b] && bones[b]->GetComponent<Rigidbody>()) bones[b]->gameObject()->SetActive(false);
 }
 
 }  // namespace
@@ -276,11 +391,14 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
 
   const Handle<Transform> targetTransform = target->transform();
   std::vector<Handle<GameObject>> result(meshes.size());
+  std::vector<PieceBones> pieceBones(skinned ? meshes.size() : 0);
   for (size_t i = 0; i < meshes.size(); ++i) {
     const std::string index = std::to_string(i);
     const Handle<GameObject> container = GameObject::Create("[Cutterd]" + source.Name() + index);
     container->transform()->SetPositionAndRotation(targetTransform->position(), targetTransform->rotation());
-    container->transform()->SetLocalScale(targetTransform->localScale());
+    // The container has no parent: the target's world scale keeps the pieces
+    // as large as the target also under a scaled parent.
+    container->transform()->SetLocalScale(targetTransform->lossyScale());
 
     Handle<GameObject> piece;
     if (skinned) {
@@ -291,9 +409,9 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
       clone->SetName(RemoveAll(clone->name(), "(Clone)"));
 
       const std::vector<Handle<Transform>> bones = renderer->bones();
-      std::vector<Handle<Transform>> pieceBones(bones.size());
+      std::vector<Handle<Transform>> boneClones(bones.size());
       for (size_t k = 0; k < bones.size(); ++k) {
-        if (bones[k]) pieceBones[k] = SearchBone(bones[k]->name(), clone->transform());
+        if (bones[k]) boneClones[k] = SearchBone(bones[k]->name(), clone->transform());
       }
 
       const Handle<Animator> animator = target->GetComponent<Animator>();
@@ -313,8 +431,9 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
       const Handle<SkinnedMeshRenderer> pieceRenderer = piece->AddComponent<SkinnedMeshRenderer>();
       pieceRenderer->SetSharedMesh(meshes[i]);
       pieceRenderer->SetMaterials(materials);
-      pieceRenderer->SetBones(std::move(pieceBones));
+      pieceRenderer->SetBones(boneClones);
       pieceRenderer->SetRootBone(clone->transform());
+      pieceBones[i] = PieceBones{std::move(boneClones)};
     } else {
       piece = GameObject::Create("Split Object " + index);
       piece->transform()->SetPositionAndRotation(meshTransform->position(), meshTransform->rotation());
@@ -330,6 +449,18 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
       const bool meshOnTargetObject = meshObject == target->gameObject();
       piece->transform()->SetLocalScale(meshOnTargetObject ? Vector3::one() : meshTransform->localScale());
     }
+  }
+
+  // A physical bone chain (a rope) lets go where it was cut.
+  const Handle<SkinnedMeshRenderer> sourceRenderer = meshObject->GetComponent<SkinnedMeshRenderer>();
+  if (sourceRenderer && !source.NeedsScaleAdjust) {
+    const std::vector<Handle<Transform>> bones = sourceRenderer->bones();
+    std::vector<int32_t> sides;
+    if (skinned && pieceBones.size() == 2 && source.Bindposes().size() == bones.size()) {
+      sides = BoneSides(source, info->CutterPlane);
+      SplitBoneChain(pieceBones, sides, CarriedBones(info->CutterMeshes, bones.size()));
+    }
+    if (_autoDestroyTarget) HandOverBones(bones, sides.empty() ? nullptr : &sides, pieceBones);
   }
 
   {

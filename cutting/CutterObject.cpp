@@ -120,10 +120,12 @@ void CutterObject::GetMeshInfo(Handle<GameObject> object, std::shared_ptr<::Mesh
     baked->SetBoneWeights(source->boneWeights());
   }
 
-  // Bind pose i maps a baked point through the inverse of the target object's
-  // local scale, into the world with the mesh object's current placement, and
-  // into bone i's space.
-  const Matrix4x4 scaleInverse = Matrix4x4::Scale(_target->transform()->localScale()).inverse();
+  // Bind pose i maps a baked point through the inverse of the scale the bake
+  // applied (the mesh object's world scale: the target object's local scale
+  // when nothing above it is scaled), into the world with the mesh object's
+  // current placement, and into bone i's space. Undoing only the target's
+  // local scale would leave a scaled parent's scale in twice.
+  const Matrix4x4 scaleInverse = Matrix4x4::Scale(object->transform()->localToWorldMatrix().lossyScale()).inverse();
   const Matrix4x4 meshToWorld = object->transform()->localToWorldMatrix();
   outBindposes.clear();
   outBindposes.reserve(bones.size());

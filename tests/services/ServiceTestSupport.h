@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/builtin/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -55,6 +56,7 @@ class TempDir {
 inline void ResetServices(const std::string& resourcesRoot) {
   Debug::SetConsoleEnabled(false);
   Engine::Reset();
+  RegisterEngineTypes();
   RegisterServiceTypes();
   PreferenceStore::OpenInMemory();
   SaveData::i() = SaveData{};

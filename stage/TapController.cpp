@@ -1,0 +1,7 @@
+#include "stage/TapController.h"
+
+#include "stage/HookController.h"
+
+void TapController::Tap() {
+  if (hookController) hookController->HookUp();
+}

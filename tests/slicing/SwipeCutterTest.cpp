@@ -1,0 +1,4 @@
+// The swipe cutter and its trail.
+#include "SlicingTestSupport.h"
+
+namespace {}
