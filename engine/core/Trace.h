@@ -32,6 +32,9 @@ class Trace {
   static void OpenFile(const std::string& path);
   // Flushes and stops. Safe when not open.
   static void Close();
+  // Writes what is buffered to the file now (a windowed run does it every
+  // frame, so that the trace can be read while the game runs). Safe when not open.
+  static void Flush();
   static bool isOpen();
 
   // One event line: {"frame", "time", "kind": kind, then the members of
