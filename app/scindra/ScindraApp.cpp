@@ -158,7 +158,9 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     HeadlessRunner runner;
     if (!options.inputScript.empty()) runner.SetInputScript(InputScript::Load(options.inputScript));
     // The trace opens before the first scene so that its load is recorded too.
-    if (!options.tracePath.empty()) runner.OpenTrace(options.tracePath);
+    // Never over a file the run reads: the scene, the input script, the assets.
+    if (!options.tracePath.empty())
+      runner.OpenTrace(options.tracePath, {options.sceneFile, options.inputScript, assets.string()});
     if (options.gfx.viewer) {
       ViewerScene::Build();
       Application::RunAfterFirstSceneLoadHooks();  // a scene built in code is the first scene too
@@ -172,6 +174,7 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     } else {
       runner.Run(options.frames);
     }
+    runner.CloseTrace();  // a trace that could not be written fails the run
   } catch (const SceneLoadError& e) {
     err << "scindra: " << e.what() << "\n";
     Engine::Reset();

@@ -63,8 +63,8 @@ void HeadlessRunner::SetInputScript(InputScript script) {
   delivered_.assign(script_.events.size(), false);
 }
 
-void HeadlessRunner::OpenTrace(const std::string& path) {
-  Trace::OpenFile(path);
+void HeadlessRunner::OpenTrace(const std::string& path, const std::vector<std::string>& inputs) {
+  Trace::OpenFile(path, inputs);
   // The runner's trace must repeat byte for byte: lines that worker threads
   // log at machine-dependent moments stay on the console only.
   Trace::SetLinesFromOtherThreads(false);
@@ -101,6 +101,16 @@ void HeadlessRunner::Step() {
   DeliverDueEvents();
   Engine::Frame(frameTime_);
   ++framesRun_;
+  if (ownsTrace_) {
+    if (std::string error = Trace::WriteError(); !error.empty()) throw std::runtime_error(error);
+  }
+}
+
+void HeadlessRunner::CloseTrace() {
+  if (!ownsTrace_) return;
+  ownsTrace_ = false;
+  Trace::Close();
+  if (std::string error = Trace::WriteError(); !error.empty()) throw std::runtime_error(error);
 }
 
 void HeadlessRunner::Run(int32_t frames) {

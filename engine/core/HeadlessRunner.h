@@ -33,10 +33,14 @@ class HeadlessRunner {
   HeadlessRunner& operator=(const HeadlessRunner&) = delete;
 
   void SetInputScript(InputScript script);
-  // Opens the trace file (Trace::OpenFile); closed by the runner's destructor.
-  // Opens the trace file; lines logged by other threads (cut workers) are
-  // left out of it, so that the same script gives the same trace.
-  void OpenTrace(const std::string& path);
+  // Opens the trace file (Trace::OpenFile, which refuses a path naming one of
+  // `inputs`); closed by CloseTrace or the runner's destructor. Lines logged
+  // by other threads (cut workers) are left out of it, so that the same
+  // script gives the same trace. Once the trace cannot be written, Step
+  // throws std::runtime_error naming the file.
+  void OpenTrace(const std::string& path, const std::vector<std::string>& inputs = {});
+  // Closes the trace; std::runtime_error when any of it could not be written.
+  void CloseTrace();
 
   // One frame: queues this frame's scripted events, then Engine::Frame.
   void Step();

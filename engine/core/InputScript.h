@@ -49,7 +49,8 @@ struct InputScript {
 
   // Throws std::invalid_argument naming the event index and the member that
   // is wrong (bad JSON, unknown type or key, missing or non-finite position,
-  // negative time or frame, both or neither of time/frame).
+  // negative time or frame, both or neither of time/frame). A key an event
+  // of its type does not take, or a key beside "events", is an error too.
   static InputScript Parse(const std::string& jsonText, const std::string& sourceName = "input script");
   // As Parse; std::runtime_error when the file cannot be read.
   static InputScript Load(const std::string& path);

@@ -6,7 +6,9 @@
 // it), in world units, with triangles wound clockwise seen from outside (the
 // engine's front face: cross(b - a, c - a) points out of the surface).
 // Sizes must be finite and positive and segment counts at least the stated
-// minimum, else std::invalid_argument names the parameter.
+// minimum and at most kMaxSegments, with at most kMaxVertices vertices in
+// all (worked out before anything is allocated), else std::invalid_argument
+// names the parameter.
 // Thread-safe: no shared state.
 #pragma once
 
@@ -21,6 +23,12 @@
 #include "engine/mesh/RopeTubeDef.h"
 
 struct ProceduralMesh {
+  // Bounds on what a scene file or a mesh path can ask for: far beyond any
+  // real use, and well below what would exhaust memory.
+  static constexpr int32_t kMaxSegments = 4096;    // any one segment or ring count
+  static constexpr int32_t kMaxVertices = 1 << 20;  // one generated mesh
+  static constexpr int32_t kMaxRopeBones = 1024;    // RopeTubeDef::boneCount
+
   // Where a quad lies and which way it faces.
   enum class QuadPlane {
     XY,  // upright, normal -z: faces a camera that looks along +z; u along +x, v along +y

@@ -140,6 +140,11 @@ TEST(ProceduralMesh, RejectsBadParameters) {
   noBones.boneCount = 0;
   RopeTubeDef nanLength;
   nanLength.length = nan;
+  RopeTubeDef manyBones;
+  manyBones.boneCount = INT32_MAX;
+  RopeTubeDef longRope;
+  longRope.lengthSegments = 4096;
+  longRope.radialSegments = 4096;
   const std::pair<const char*, std::function<void()>> cases[] = {
       {"size.y", [] { ProceduralMesh::Box({1, 0, 1}); }},
       {"size.x", [nan] { ProceduralMesh::Box({nan, 1, 1}); }},
@@ -150,6 +155,13 @@ TEST(ProceduralMesh, RejectsBadParameters) {
       {"height", [] { ProceduralMesh::Capsule(1, 1.5f); }},
       {"boneCount", [noBones] { ProceduralMesh::Rope(noBones); }},
       {"length", [nanLength] { ProceduralMesh::Rope(nanLength); }},
+      // Counts past their bound are refused before anything is allocated.
+      {"longitudeSegments must be at most", [] { ProceduralMesh::Sphere(1, INT32_MAX, 16); }},
+      {"the sphere would have 16785409 vertices", [] { ProceduralMesh::Sphere(1, 4096, 4096); }},
+      {"radialSegments must be at most", [] { ProceduralMesh::Cylinder(1, 1, INT32_MAX, 1); }},
+      {"hemisphereRings must be at most", [] { ProceduralMesh::Capsule(1, 4, 8, INT32_MAX); }},
+      {"boneCount must be at most 1024", [manyBones] { ProceduralMesh::Rope(manyBones); }},
+      {"the rope would have", [longRope] { ProceduralMesh::Rope(longRope); }},
   };
   for (const auto& [name, build] : cases) {
     try {
