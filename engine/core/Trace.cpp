@@ -231,6 +231,12 @@ void Trace::Close() {
   s.file.reset();
 }
 
+void Trace::Flush() {
+  TraceState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.out != nullptr) s.out->flush();
+}
+
 bool Trace::isOpen() {
   TraceState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);

@@ -37,6 +37,9 @@ class Trace {
   // Flushes and stops. Safe when not open. A failed flush is kept as the
   // write error.
   static void Close();
+  // Writes what is buffered to the file now (a windowed run does it every
+  // frame, so that the trace can be read while the game runs). Safe when not open.
+  static void Flush();
   static bool isOpen();
   // "" while every line has been written; else the first failure, naming the
   // file ("trace file 'out.jsonl': writing failed: No space left on device").
