@@ -111,6 +111,7 @@ TEST_F(EngineTest, BadInputScriptsNameTheProblem) {
   };
   const Case cases[] = {
       {"{", "not valid JSON"},
+      {R"([{"time": 1e999, "type": "pause"}])", "not valid JSON"},
       {R"({"evts": []})", "missing \"events\""},
       {R"({"events": {}})", "\"events\" must be an array"},
       {R"([42])", "event 0: must be an object"},
