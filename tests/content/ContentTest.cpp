@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/scindra/SampleComponents.h"
@@ -231,8 +233,10 @@ Played Play(int32_t buildIndex, const fs::path& script) {
   const nlohmann::json events = ReadJson(script)["events"];
   double last = 0;
   for (const auto& e : events) last = std::max(last, e["time"].get<double>());
-  const fs::path trace = fs::temp_directory_path() / ("scindra-play-" + std::to_string(buildIndex) + "-" +
-                                                      script.stem().string() + ".jsonl");
+  // The process id keeps test runs of other checkouts on this machine off this file.
+  const fs::path trace = fs::temp_directory_path() / ("scindra-play-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(buildIndex) + "-" + script.stem().string() +
+                                                      ".jsonl");
   ScindraOptions options;
   options.headless = true;
   options.buildIndex = buildIndex;
