@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the whole suite in Release, again under
+# Checks the include layers (scripts/check-layers.py), then builds and runs
+# every test: the whole suite in Release, again under
 # AddressSanitizer + UndefinedBehaviorSanitizer, everything that starts
 # threads under ThreadSanitizer, and the fuzz targets for a minute each.
 set -euo pipefail
@@ -9,6 +10,9 @@ bash scripts/setup.sh
 jobs="${SCINDRA_JOBS:-$(nproc)}"
 export SDL_AUDIODRIVER=dummy
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+
+echo "== Include layers"
+python3 scripts/check-layers.py
 
 echo "== Release"
 bash scripts/build.sh release
