@@ -4,7 +4,11 @@ add_library(scindra_options INTERFACE)
 add_library(Scindra::options ALIAS scindra_options)
 
 target_compile_options(scindra_options INTERFACE
-  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers>)
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers>
+  # A local that hides another local: GCC's -Wshadow=local; clang's nearest
+  # equivalent is -Wshadow (locals hiding locals and parameters, not members).
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+  $<$<CXX_COMPILER_ID:Clang>:-Wshadow>)
 # GCC 12 reports -Wrestrict, -Wstringop-overflow and -Warray-bounds falsely
 # inside libstdc++'s string code at -O2 and above; they say nothing about our code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
