@@ -34,8 +34,12 @@ function(scindra_module name)
   cmake_parse_arguments(M "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
   if(M_SOURCES)
     add_library(${name} STATIC ${M_SOURCES})
-    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
-    target_link_libraries(${name} PUBLIC scindra_options ${M_LINKS} PRIVATE ${M_PRIVATE_LINKS})
+    # Installed headers keep their paths below include/scindra; the warning
+    # and sanitizer options stay with this build and are not passed on to
+    # consumers of an installed library.
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                                              $<INSTALL_INTERFACE:include/scindra>)
+    target_link_libraries(${name} PUBLIC $<BUILD_INTERFACE:scindra_options> ${M_LINKS} PRIVATE ${M_PRIVATE_LINKS})
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   else()
     add_library(${name} INTERFACE)
