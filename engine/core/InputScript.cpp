@@ -115,6 +115,7 @@ InputScript InputScript::Parse(const std::string& jsonText, const std::string& s
       if (!key || *key == KeyCode::None) Fail(source, i, "unknown key \"" + name + "\"");
       input.key = *key;
     } else if (type == "click") {
+      CheckEventKeys(e, {"object"}, source, i);
       event.kind = ScriptedInputEvent::Kind::Click;
       if (!e.contains("object") || !e.at("object").is_string() || e.at("object").get<std::string>().empty())
         Fail(source, i, "missing \"object\" (the name of the object to click)");
