@@ -58,7 +58,8 @@ InputScript InputScript::Parse(const std::string& jsonText, const std::string& s
   Json root;
   try {
     root = Json::parse(jsonText);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // A syntax error, and also a number too large for a double (1e999).
     throw std::invalid_argument(source + ": not valid JSON (" + e.what() + ")");
   }
   const Json* events = &root;

@@ -2,11 +2,10 @@
 """Draws the art of the swipe and the blade demo into this folder.
 
 Trail/0.png ... Trail/7.png   the swipe trail's frames: a bright slash whose
-                              head runs from u = 1 to u = 0 (the quad's u runs
-                              from the swipe's end to its start) and whose
-                              tail follows and fades
-Meshes/TrailQuad.obj          the trail's quad: 7 units along x, 0.5 along z,
-                              lying in XZ with its normal +y
+                              head runs from u = 1 to u = 0 and whose tail
+                              follows and fades (on the trail's quad, 7 units
+                              along x in XZ, u runs from the swipe's end to
+                              its start)
 Textures/Backdrop.png         a soft vertical gradient with faint stripes
 
 Only the standard library (zlib, struct). Run it again after changing it;
@@ -87,32 +86,12 @@ def backdrop(width=64, height=256):
     return width, height, rows
 
 
-def trail_quad():
-    return """# The swipe trail's quad: 7 units along x, 0.5 along z, normal +y.
-# u runs along x (0 at x = -3.5), v along z.
-v -3.5 0 -0.25
-v 3.5 0 -0.25
-v 3.5 0 0.25
-v -3.5 0 0.25
-vt 0 0
-vt 1 0
-vt 1 1
-vt 0 1
-vn 0 1 0
-f 1/1/1 4/4/1 3/3/1
-f 1/1/1 3/3/1 2/2/1
-"""
-
-
 def main():
     for i in range(8):
         w, h, rows = trail_frame(i)
         write_png(os.path.join(HERE, "Trail", "%d.png" % i), w, h, rows)
     w, h, rows = backdrop()
     write_png(os.path.join(HERE, "Textures", "Backdrop.png"), w, h, rows)
-    os.makedirs(os.path.join(HERE, "Meshes"), exist_ok=True)
-    with open(os.path.join(HERE, "Meshes", "TrailQuad.obj"), "w") as f:
-        f.write(trail_quad())
 
 
 if __name__ == "__main__":

@@ -111,6 +111,7 @@ TEST_F(EngineTest, BadInputScriptsNameTheProblem) {
   };
   const Case cases[] = {
       {"{", "not valid JSON"},
+      {R"([{"time": 1e999, "type": "pause"}])", "not valid JSON"},
       {R"({"evts": []})", "missing \"events\""},
       {R"({"events": {}})", "\"events\" must be an array"},
       {R"([42])", "event 0: must be an object"},
@@ -171,6 +172,23 @@ TEST_F(EngineTest, TraceValuesAreWrittenOnChangeOnly) {
   EXPECT_EQ(errors, 1);
   EXPECT_THROW(Trace::OpenFile("/nonexistent/dir/trace.jsonl"), std::runtime_error);
   EXPECT_THROW(Trace::Write("bad", nlohmann::ordered_json::array()), std::invalid_argument);
+}
+
+TEST_F(EngineTest, ValuesRegisteredTwiceUnderOneNameAreTracedOnce) {
+  std::ostringstream out;
+  const Trace::ValueId first = Trace::RegisterValue("state", [] { return nlohmann::ordered_json(1); });
+  Trace::RegisterValue("state", [] { return nlohmann::ordered_json(2); });
+  Trace::Open(out);
+  Frames(1);
+  Trace::UnregisterValue(first);  // the other registration takes over
+  Frames(1);
+  Trace::Close();
+  std::istringstream lines(out.str());
+  std::vector<std::string> values;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"kind\":\"value\"") != std::string::npos) values.push_back(line.substr(line.find("\"value\":")));
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{R"("value":1})", R"("value":2})"}));
 }
 
 TEST_F(EngineTest, RealtimeLoopRunsUntilQuit) {
