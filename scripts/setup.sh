@@ -11,10 +11,14 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgl-dev libgles-dev
   libegl-mesa0 libgl1-mesa-dri
   libstb-dev
+  libglu1-mesa-dev      # GLU's tessellator: the robust cut caps
   fonts-dejavu-core
   nodejs
   clang                # the fuzz targets (tests/fuzz): clang++ -fsanitize=fuzzer
   libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes for clang
+  xvfb                 # an X server without a screen: the window test runs the game in a real window
+  x11-apps             # xwd: the window test captures the window's pixels
+  xdotool              # the window test clicks a UI button in the window
 )
 
 missing=()
