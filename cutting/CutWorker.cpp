@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <system_error>
 
 #include "engine/log/Debug.h"
 
@@ -52,6 +53,10 @@ void CutWorker::Initialize(int32_t threadNum) { SetupThread(threadNum); }
 
 void CutWorker::SetupThread(int32_t threadNum) {
   if (threadNum < 0) throw std::invalid_argument("CutWorker: thread count " + std::to_string(threadNum) + " is negative");
+  if (threadNum > kMaxThreadCount) {
+    throw std::invalid_argument("CutWorker: thread count " + std::to_string(threadNum) + " is too large (at most " +
+                                std::to_string(kMaxThreadCount) + ")");
+  }
   if (_stopping.load()) return;
   for (std::thread& thread : _threadpool) _earlierThreads.push_back(std::move(thread));
   _threadpool.clear();
@@ -59,7 +64,16 @@ void CutWorker::SetupThread(int32_t threadNum) {
   _threadpool.reserve(static_cast<size_t>(threadNum));
   for (int32_t i = 0; i < threadNum; ++i) {
     std::string name = "Cutting thread" + std::to_string(i);
-    std::thread& thread = _threadpool.emplace_back([this] { ThreadRun(); });
+    try {
+      _threadpool.emplace_back([this] { ThreadRun(); });
+    } catch (const std::system_error& e) {
+      // No pool is left half started: the threads that did start are joined
+      // (a joinable std::thread destroyed would end the program).
+      Stop();
+      throw std::runtime_error("CutWorker: could not start thread " + std::to_string(i + 1) + " of " +
+                               std::to_string(threadNum) + " (" + e.what() + "); the worker is stopped");
+    }
+    std::thread& thread = _threadpool.back();
     // Linux allows 15 characters plus the terminator; a longer name would be
     // refused and leave the thread unnamed, so the OS gets the first 15.
     const std::string osName = name.substr(0, 15);
@@ -132,12 +146,11 @@ void CutWorker::ThreadRun() {
   }
 }
 
-// OnFailed after an exception; a receiver that throws again is logged too, so
-// that nothing escapes into the worker loop.
-static void ReportAfterException(const Multicast<std::shared_ptr<CutterInfo>>& onFailed,
-                                 const std::shared_ptr<CutterInfo>& info) {
+// Runs one notification; a receiver that throws is logged, so that nothing
+// escapes into the worker loop and the job is not reported again.
+static void Notify(const Multicast<std::shared_ptr<CutterInfo>>& notification, const std::shared_ptr<CutterInfo>& info) {
   try {
-    if (!onFailed.empty()) onFailed.Invoke(info);
+    if (!notification.empty()) notification.Invoke(info);
   } catch (const std::exception& e) {
     Debug::LogError(std::string("Error occuered in cutting. ") + e.what());
   } catch (...) {
@@ -150,26 +163,25 @@ void CutWorker::CutProc(const std::any& args) {
   if (held == nullptr || *held == nullptr) return;  // not a cut job
   const std::shared_ptr<CutterInfo>& info = *held;
   // CutterMeshes is written only before a notification: once a receiver has
-  // the job, the main thread may read it, so the error paths leave it alone.
+  // the job, the main thread may read it.
+  bool cut = false;
   try {
     if (!info->CutterObject) throw std::invalid_argument("the cut job has no snapshot");
     info->CutterObject->CompleteSnapshot();
     std::optional<MeshCut::Pieces> pieces = _meshCut.Cut(*info->CutterObject, info->CutterPlane);
-    if (_stopping.load()) return;
     if (pieces) {
       info->CutterMeshes.reserve(pieces->size());
       for (CutterMesh& piece : *pieces) info->CutterMeshes.push_back(std::move(piece));
-      if (!OnCutted.empty()) OnCutted.Invoke(info);
-    } else {
-      if (!OnFailed.empty()) OnFailed.Invoke(info);
+      cut = true;
     }
   } catch (const std::exception& e) {
     Debug::LogError(std::string("Error occuered in cutting. ") + e.what());
-    if (!_stopping.load()) ReportAfterException(OnFailed, info);
   } catch (...) {
     Debug::LogError("Error occuered in cutting. unknown exception");
-    if (!_stopping.load()) ReportAfterException(OnFailed, info);
   }
+  if (_stopping.load()) return;
+  // Exactly one of the two, whatever its receivers do.
+  Notify(cut ? OnCutted : OnFailed, info);
 }
 
 }  // namespace Scindra

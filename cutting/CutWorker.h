@@ -1,7 +1,9 @@
 // Runs plane cuts of mesh snapshots off the main thread: a pool of threads
 // named "Cutting thread0", "Cutting thread1", ... sharing one FIFO task queue
 // (one lock) and one auto-reset event. Every finished job is reported through
-// exactly one of OnCutted / OnFailed, on the worker thread that ran it.
+// exactly one of OnCutted / OnFailed, on the worker thread that ran it: a
+// receiver that throws is logged and ends that notification, and the job is
+// never reported a second time.
 //
 // Threads: EnqueueTask from one thread (the main thread); the notifications
 // run on the workers. Attach receivers to OnCutted and OnFailed before the
@@ -35,10 +37,16 @@ namespace Scindra {
 
 class CutWorker {
  public:
+  // The most threads one set-up may ask for: far more than any machine's
+  // processors, far fewer than would exhaust the system's thread limit.
+  static constexpr int32_t kMaxThreadCount = 256;
+
   // One thread per processor (std::thread::hardware_concurrency(), at least 1).
   CutWorker();
   // threadNum threads; 0 starts none (tasks then stay queued). Negative
-  // counts are std::invalid_argument.
+  // counts and counts above kMaxThreadCount are std::invalid_argument. When
+  // the system refuses to start a thread, every thread already started is
+  // stopped and joined and std::runtime_error says how far it got.
   // The first worker of the process also raises glibc's mmap and trim
   // thresholds, so that the large result buffers of cuts are reused instead
   // of mapped afresh for every cut (see CutWorker.cpp).
@@ -52,6 +60,8 @@ class CutWorker {
 
   // Starts a further set of threadNum workers on the same queue; Threadpool()
   // then lists only the new set (the older ones keep running until Stop).
+  // The same errors as the constructor; a count that is refused leaves the
+  // running set as it was, a thread that cannot start stops the worker.
   void Initialize(int32_t threadNum);
 
   // Same as EnqueueTask.

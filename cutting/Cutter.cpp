@@ -9,6 +9,7 @@
 #include <cmath>
 #include <exception>
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <stdexcept>
 #include <utility>
@@ -187,8 +188,16 @@ void Cutter::StopWorker() {
 
 void Cutter::Initialize() {
   if (_isInitialized) return;
+  try {
+    _worker = _workerThreadCount < 0 ? std::make_unique<CutWorker>() : std::make_unique<CutWorker>(_workerThreadCount);
+  } catch (const std::exception& e) {
+    // Not initialised without a worker: every request is refused (and this
+    // tried again) until one starts.
+    Debug::LogError("Cutter on '" + name() + "': no cut worker could be started (_workerThreadCount " +
+                    std::to_string(_workerThreadCount) + "): " + e.what());
+    return;
+  }
   _isInitialized = true;
-  _worker = _workerThreadCount < 0 ? std::make_unique<CutWorker>() : std::make_unique<CutWorker>(_workerThreadCount);
   // Attached before any job is queued, and never changed afterwards: the
   // workers read these receiver lists without a lock.
   _worker->OnCutted += [this](std::shared_ptr<CutterInfo> info) { OnCuttedHandler(std::move(info)); };
@@ -229,6 +238,7 @@ bool Cutter::Cut(Handle<CutterTarget> target, const Vector3& position, const Vec
     return false;
   }
   Initialize();
+  if (!_worker) return false;  // the reason is in the log
 
   auto info = std::make_shared<CutterInfo>();
   try {
@@ -322,9 +332,23 @@ void Cutter::Update() {
 void Cutter::ReportFailure(const std::shared_ptr<CutterInfo>& info) {
   const CutterTarget* failed = info->CutterTarget.Get();
   Trace::Write("cut", {{"target", failed != nullptr ? failed->Name() : std::string()}, {"success", false}});
-  if (info->CutterCallback) info->CutterCallback(false, {}, info->CutterPlane, info->UserData);
-  const CutterTarget* target = info->CutterTarget.Get();
-  if (!OnFailed.empty()) OnFailed.Invoke(target != nullptr ? target->gameObject() : Handle<GameObject>());
+  // Each step on its own: a receiver that throws must not keep the job's
+  // outcome from the others.
+  NotifyStep("the callback of a failed cut", [&] {
+    if (info->CutterCallback) info->CutterCallback(false, {}, info->CutterPlane, info->UserData);
+  });
+  NotifyStep("OnFailed", [&] {
+    const CutterTarget* target = info->CutterTarget.Get();
+    if (!OnFailed.empty()) OnFailed.Invoke(target != nullptr ? target->gameObject() : Handle<GameObject>());
+  });
+}
+
+void Cutter::NotifyStep(const char* what, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    Debug::LogError("Cutter on '" + name() + "': " + what + " failed: " + e.what());
+  }
 }
 
 std::optional<std::vector<std::shared_ptr<Material>>> Cutter::GetMaterials(Handle<GameObject> target) {
@@ -470,14 +494,20 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
     Trace::Write("cut", {{"target", target->Name()}, {"success", true}, {"pieces", result.size()},
                          {"triangles", triangles}});
   }
-  target->Cutted(result);
+  // Each step on its own: a receiver that throws must not keep the job's
+  // outcome from the others (nor turn it into a failure).
+  NotifyStep("the target's OnCutted", [&] { target->Cutted(result); });
   // A receiver of the target's notification may have destroyed it already.
   if (_autoDestroyTarget && info->CutterTarget) {
     target->transform()->SetLocalScale(Vector3::zero());
     Object::Destroy(target->gameObject(), 1.0f);
   }
-  if (!OnCutted.empty()) OnCutted.Invoke(result, info->CutterPlane);
-  if (info->CutterCallback) info->CutterCallback(true, result, info->CutterPlane, info->UserData);
+  NotifyStep("OnCutted", [&] {
+    if (!OnCutted.empty()) OnCutted.Invoke(result, info->CutterPlane);
+  });
+  NotifyStep("the callback of a cut", [&] {
+    if (info->CutterCallback) info->CutterCallback(true, result, info->CutterPlane, info->UserData);
+  });
 }
 
 }  // namespace Scindra

@@ -29,6 +29,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,8 +69,10 @@ class Cutter : public Script {
   void SetNeedAnimation(bool value) { _needAnimation = value; }
   const std::shared_ptr<Material>& CutDefaultMaterial() const { return _cutDefaultMaterial; }
   void SetCutDefaultMaterial(std::shared_ptr<Material> material) { _cutDefaultMaterial = std::move(material); }
-  // Worker threads made by Initialize: -1 (default) = one per processor.
-  // Takes effect only before Initialize.
+  // Worker threads made by Initialize: -1 (default) = one per processor, at
+  // most CutWorker::kMaxThreadCount. Takes effect only before Initialize; a
+  // count the worker refuses (or threads the system cannot start) is an
+  // error in the log, and every cut request is then refused.
   int32_t WorkerThreadCount() const { return _workerThreadCount; }
   void SetWorkerThreadCount(int32_t count) { _workerThreadCount = count; }
 
@@ -130,6 +133,8 @@ class Cutter : public Script {
   void WaitForJobsInFlight();
   void MoveToQueue(LockedList& list, std::deque<std::shared_ptr<CutterInfo>>& queue);
   void ReportFailure(const std::shared_ptr<CutterInfo>& info);
+  // Runs one notification step; an exception from it is logged, naming `what`.
+  void NotifyStep(const char* what, const std::function<void()>& step);
   void StopWorker();
 
   bool _autoDestroyTarget = true;

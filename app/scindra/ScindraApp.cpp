@@ -83,8 +83,10 @@ bool TakeGfxArgumentOrExplain(const std::vector<std::string>& args, std::size_t&
 
 std::string ScindraUsage() {
   return "usage: scindra [--headless] [--frames N] [--input script.json] [--trace out.jsonl]\n"
-         "               [--scene FILE | --build-index I] [--assets DIR]\n" +
-         GfxUsage();
+         "               [--scene FILE | --build-index I] [--assets DIR] [--development]\n" +
+         GfxUsage() +
+         "  --development   run as a development build (Application::isDevelopmentBuild(): the game\n"
+         "                  offers its debug screen), also in a Release build\n";
 }
 
 ScindraOptions ParseScindraArguments(const std::vector<std::string>& args) {
@@ -110,6 +112,8 @@ ScindraOptions ParseScindraArguments(const std::vector<std::string>& args) {
       o.buildIndex = ParseInt(a, value(), 0);
     } else if (a == "--assets") {
       o.assetsDir = value();
+    } else if (a == "--development") {
+      o.development = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (TakeGfxArgumentOrExplain(args, i, o.gfx)) {
@@ -130,6 +134,7 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
   try {
     Engine::Reset();
     Application::SetHeadless(true);
+    if (options.development) Application::SetDevelopmentBuild(true);
     // The window opens first: it sets the screen size that scenes may read.
     std::unique_ptr<GameWindow> window;
     if (!options.headless) {
@@ -158,7 +163,9 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     HeadlessRunner runner;
     if (!options.inputScript.empty()) runner.SetInputScript(InputScript::Load(options.inputScript));
     // The trace opens before the first scene so that its load is recorded too.
-    if (!options.tracePath.empty()) runner.OpenTrace(options.tracePath);
+    // Never over a file the run reads: the scene, the input script, the assets.
+    if (!options.tracePath.empty())
+      runner.OpenTrace(options.tracePath, {options.sceneFile, options.inputScript, assets.string()});
     if (options.gfx.viewer) {
       ViewerScene::Build();
       Application::RunAfterFirstSceneLoadHooks();  // a scene built in code is the first scene too
@@ -172,6 +179,7 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     } else {
       runner.Run(options.frames);
     }
+    runner.CloseTrace();  // a trace that could not be written fails the run
   } catch (const SceneLoadError& e) {
     err << "scindra: " << e.what() << "\n";
     Engine::Reset();

@@ -25,8 +25,50 @@ bool Finite(const SoftJointLimit& l) {
 
 }  // namespace
 
+namespace {
+
+// The first bound a count breaks, or "".
+std::string CountProblem(int64_t boneCount, int64_t radialSegments, int64_t lengthSegments, bool capped) {
+  if (boneCount > ProceduralMesh::kMaxRopeBones)
+    return "boneCount must be at most " + std::to_string(ProceduralMesh::kMaxRopeBones) + ", got " +
+           std::to_string(boneCount);
+  if (radialSegments > ProceduralMesh::kMaxSegments)
+    return "radialSegments must be at most " + std::to_string(ProceduralMesh::kMaxSegments) + ", got " +
+           std::to_string(radialSegments);
+  if (lengthSegments > ProceduralMesh::kMaxSegments)
+    return "lengthSegments must be at most " + std::to_string(ProceduralMesh::kMaxSegments) + ", got " +
+           std::to_string(lengthSegments);
+  const int64_t vertices = (lengthSegments + 1) * (radialSegments + 1) + (capped ? 2 * (radialSegments + 2) : 0);
+  if (radialSegments >= 3 && lengthSegments >= 1 && vertices > ProceduralMesh::kMaxVertices)
+    return "the tube would have " + std::to_string(vertices) + " vertices, more than " +
+           std::to_string(ProceduralMesh::kMaxVertices) + " (fewer radialSegments or lengthSegments)";
+  return "";
+}
+
+}  // namespace
+
+void ProceduralRope::CheckFieldValues(const Scindra::Serialization::Json& fields) {
+  const ProceduralRope defaults;
+  auto count = [&](const char* name, int64_t fallback) -> int64_t {
+    const auto it = fields.find(name);
+    return it != fields.end() && it->is_number_integer() ? it->get<int64_t>() : fallback;
+  };
+  const int64_t bones = count("boneCount", defaults.boneCount);
+  const int64_t radial = count("radialSegments", defaults.radialSegments);
+  const int64_t rings = count("lengthSegments", defaults.lengthSegments);
+  const auto capped = fields.find("capped");
+  const std::string problem =
+      CountProblem(bones, radial, rings, capped != fields.end() && capped->is_boolean() ? capped->get<bool>() : defaults.capped);
+  if (problem.empty()) return;
+  // The message starts with the field's name: that is the path.
+  const std::string field = problem.rfind("the tube", 0) == 0 ? "lengthSegments" : problem.substr(0, problem.find(' '));
+  throw Scindra::Serialization::FieldError{field, problem};
+}
+
 std::string ProceduralRope::CheckSettings() const {
   if (boneCount < 1) return "boneCount must be at least 1, got " + std::to_string(boneCount);
+  if (std::string problem = CountProblem(boneCount, radialSegments, lengthSegments, capped); !problem.empty())
+    return problem;
   if (!Positive(length)) return "length must be finite and positive";
   if (!Positive(radius)) return "radius must be finite and positive";
   if (radialSegments < 3) return "radialSegments must be at least 3, got " + std::to_string(radialSegments);

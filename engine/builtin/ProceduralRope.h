@@ -30,7 +30,11 @@
 //
 // A bad setting (a count below its minimum, a size that is not finite and
 // positive, an unknown component type) is an error in the log naming the
-// object and the field, and nothing is built. A clone of a built rope
+// object and the field, and nothing is built. Counts are bounded (boneCount
+// at most ProceduralMesh::kMaxRopeBones, the segment counts at most
+// ProceduralMesh::kMaxSegments, the tube at most kMaxVertices vertices); a
+// scene file that exceeds a bound is refused when it is checked, naming the
+// file, the object and the field, before anything is made. A clone of a built rope
 // (Instantiate) copies the built objects and does not build again.
 //
 // From code: add it inside a CreationBatch and set the fields before the batch
@@ -49,6 +53,7 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/SoftJointLimit.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/SerializedFields.h"
 
 class Material;
@@ -100,6 +105,10 @@ class ProceduralRope final : public Component {
 
   void Awake() override;
   void RemapHandles(const HandleRemap& remap) override;
+
+  // The scene loader's check of the counts in a scene file's fields
+  // (Scindra::Serialization::FieldError naming the field).
+  static void CheckFieldValues(const Scindra::Serialization::Json& fields);
 
  private:
   // The first problem of the settings, or "" when they are sound.

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,20 +33,31 @@ class HeadlessRunner {
   HeadlessRunner& operator=(const HeadlessRunner&) = delete;
 
   void SetInputScript(InputScript script);
-  // Opens the trace file (Trace::OpenFile); closed by the runner's destructor.
-  // Opens the trace file; lines logged by other threads (cut workers) are
-  // left out of it, so that the same script gives the same trace.
-  void OpenTrace(const std::string& path);
+  // Opens the trace file (Trace::OpenFile, which refuses a path naming one of
+  // `inputs`); closed by CloseTrace or the runner's destructor. Lines logged
+  // by other threads (cut workers) are left out of it, so that the same
+  // script gives the same trace. Once the trace cannot be written, Step
+  // throws std::runtime_error naming the file.
+  void OpenTrace(const std::string& path, const std::vector<std::string>& inputs = {});
+  // Closes the trace; std::runtime_error when any of it could not be written.
+  void CloseTrace();
 
   // One frame: queues this frame's scripted events, then Engine::Frame.
   void Step();
   void Run(int32_t frames);
+
+  // Where a scripted "click" presses: the screen pixel of the object named
+  // `name`, or nothing with the reason in `error`. The UI module installs its
+  // finder when an EventSystem is enabled (process-wide; nullptr removes it).
+  using ClickTargetFinder = std::function<std::optional<Vector2>(const std::string& name, std::string& error)>;
+  static void SetClickTargetFinder(ClickTargetFinder finder);
 
   float frameTime() const { return frameTime_; }
   int32_t framesRun() const { return framesRun_; }
 
  private:
   void DeliverDueEvents();
+  void Click(size_t index, const std::string& object);
 
   float frameTime_;
   int32_t framesRun_ = 0;
@@ -53,6 +65,8 @@ class HeadlessRunner {
   std::vector<bool> delivered_;
   // Pause and resume take effect at the Input point of their frame.
   std::vector<bool> pendingPauses_;
+  // Releases of scripted clicks, sent the frame after their press.
+  std::vector<Vector2> pendingReleases_;
   ScopedHook pauseHook_;
   bool ownsTrace_ = false;
 };

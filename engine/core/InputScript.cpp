@@ -3,7 +3,9 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,32 @@ float Coordinate(const Json& e, const char* member, const std::string& source, s
   return static_cast<float>(d);
 }
 
+// Unknown keys are errors, as in scene files: a misspelt key would otherwise
+// be ignored and the event quietly take a default.
+void CheckKeys(const Json& object, std::initializer_list<const char*> known, const std::string& where) {
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    bool ok = false;
+    for (const char* k : known) ok = ok || it.key() == k;
+    if (ok) continue;
+    std::string list;
+    for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + "\"" + k + "\"";
+    throw std::invalid_argument(where + ": unknown key \"" + it.key() + "\" (known: " + list + ")");
+  }
+}
+
+void CheckEventKeys(const Json& e, std::initializer_list<const char*> own, const std::string& source, size_t index) {
+  std::vector<const char*> known = {"time", "frame", "type"};
+  known.insert(known.end(), own.begin(), own.end());
+  for (auto it = e.begin(); it != e.end(); ++it) {
+    bool ok = false;
+    for (const char* k : known) ok = ok || it.key() == k;
+    if (ok) continue;
+    std::string list;
+    for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + "\"" + k + "\"";
+    Fail(source, index, "unknown key \"" + it.key() + "\" for a \"" + e.at("type").get<std::string>() + "\" event (known: " + list + ")");
+  }
+}
+
 }  // namespace
 
 InputScript InputScript::Parse(const std::string& jsonText, const std::string& source) {
@@ -36,6 +64,7 @@ InputScript InputScript::Parse(const std::string& jsonText, const std::string& s
   const Json* events = &root;
   if (root.is_object()) {
     if (!root.contains("events")) throw std::invalid_argument(source + ": missing \"events\"");
+    CheckKeys(root, {"events"}, source);
     events = &root.at("events");
   }
   if (!events->is_array()) throw std::invalid_argument(source + ": \"events\" must be an array");
@@ -68,6 +97,7 @@ InputScript InputScript::Parse(const std::string& jsonText, const std::string& s
       input.type = type == "pointerDown"   ? InputEvent::Type::PointerDown
                    : type == "pointerMove" ? InputEvent::Type::PointerMove
                                            : InputEvent::Type::PointerUp;
+      CheckEventKeys(e, {"x", "y", "button"}, source, i);
       input.position = {Coordinate(e, "x", source, i), Coordinate(e, "y", source, i)};
       if (e.contains("button")) {
         const Json& b = e.at("button");
@@ -76,15 +106,23 @@ InputScript InputScript::Parse(const std::string& jsonText, const std::string& s
         input.button = static_cast<int32_t>(b.get<int64_t>());
       }
     } else if (type == "keyDown" || type == "keyUp") {
+      CheckEventKeys(e, {"key"}, source, i);
       input.type = type == "keyDown" ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
       if (!e.contains("key") || !e.at("key").is_string()) Fail(source, i, "missing \"key\" (a key name)");
       const std::string name = e.at("key").get<std::string>();
       const std::optional<KeyCode> key = KeyCodeFromName(name);
       if (!key || *key == KeyCode::None) Fail(source, i, "unknown key \"" + name + "\"");
       input.key = *key;
+    } else if (type == "click") {
+      event.kind = ScriptedInputEvent::Kind::Click;
+      if (!e.contains("object") || !e.at("object").is_string() || e.at("object").get<std::string>().empty())
+        Fail(source, i, "missing \"object\" (the name of the object to click)");
+      event.object = e.at("object").get<std::string>();
     } else if (type == "pause") {
+      CheckEventKeys(e, {}, source, i);
       event.kind = ScriptedInputEvent::Kind::Pause;
     } else if (type == "resume") {
+      CheckEventKeys(e, {}, source, i);
       event.kind = ScriptedInputEvent::Kind::Resume;
     } else {
       Fail(source, i, "unknown type \"" + type + "\"");

@@ -1,6 +1,9 @@
 #include "engine/core/Trace.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -26,6 +29,8 @@ struct TraceState {
   std::mutex mutex;
   std::ostream* out = nullptr;
   std::unique_ptr<std::ofstream> file;
+  std::string filePath;    // for messages
+  std::string writeError;  // the first failure since Open
   // Frame and time as the main thread last published them, for lines that
   // come from other threads.
   std::atomic<int32_t> frame{0};
@@ -52,10 +57,41 @@ const char* LevelName(LogLevel level) {
   return "info";
 }
 
-// Caller holds the mutex.
+// Caller holds the mutex. After a failure nothing more is written: the
+// trace would have a hole.
+void CheckStreamLocked(TraceState& s) {
+  if (s.out == nullptr || s.out->good() || !s.writeError.empty()) return;
+  const int error = errno;
+  s.writeError = "trace file '" + (s.filePath.empty() ? std::string("(stream)") : s.filePath) +
+                 "': writing failed" + (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
+}
+
 void WriteLineLocked(TraceState& s, const nlohmann::ordered_json& line) {
-  if (s.out == nullptr) return;
+  if (s.out == nullptr || !s.writeError.empty()) return;
+  errno = 0;
   *s.out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  CheckStreamLocked(s);
+}
+
+namespace fs = std::filesystem;
+
+// Whether writing `path` would replace `input` (one file by two names) or a
+// file inside `input` when that is a folder.
+bool WouldReplace(const fs::path& path, const fs::path& input) {
+  std::error_code ec;
+  if (fs::equivalent(path, input, ec)) return true;
+  const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) return false;
+  const fs::path source = fs::weakly_canonical(fs::absolute(input, ec), ec);
+  if (ec) return false;
+  if (target == source) return true;
+  if (!fs::is_directory(source, ec)) return false;
+  auto s = source.begin(), t = target.begin();
+  for (; s != source.end() && t != target.end(); ++s, ++t) {
+    if (s->empty()) break;  // the trailing "" of a path ending in '/'
+    if (*s != *t) return false;
+  }
+  return true;
 }
 
 nlohmann::ordered_json Header(TraceState& s, std::string_view kind) {
@@ -134,18 +170,35 @@ void Trace::Open(std::ostream& out) {
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.out = &out;
+    s.filePath.clear();
+    s.writeError.clear();
   }
   s.owner.store(std::this_thread::get_id());
   StartListening(s);
 }
 
-void Trace::OpenFile(const std::string& path) {
+void Trace::OpenFile(const std::string& path, const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs) {
+    if (!input.empty() && WouldReplace(path, input)) {
+      throw std::runtime_error("Trace: '" + path + "' is " + (fs::is_directory(input) ? "inside " : "") + "'" + input +
+                               "', which the program reads; the trace would overwrite it (choose another --trace)");
+    }
+  }
   auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!*file) throw std::runtime_error("Trace: cannot open '" + path + "' for writing");
+  if (!*file) {
+    throw std::runtime_error("Trace: cannot open '" + path + "' for writing: " + std::strerror(errno));
+  }
   Open(*file);
   TraceState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.file = std::move(file);
+  s.filePath = path;
+}
+
+std::string Trace::WriteError() {
+  TraceState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.writeError;
 }
 
 void Trace::Close() {
@@ -157,7 +210,16 @@ void Trace::Close() {
     s.listenerId = -1;
   }
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (s.out != nullptr) s.out->flush();
+  if (s.out != nullptr && s.writeError.empty()) {
+    errno = 0;
+    s.out->flush();
+    CheckStreamLocked(s);
+  }
+  if (s.file != nullptr && s.writeError.empty()) {
+    errno = 0;
+    s.file->close();
+    CheckStreamLocked(s);
+  }
   s.out = nullptr;
   s.file.reset();
 }

@@ -18,6 +18,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,11 +29,19 @@ class Trace {
   // Starts writing to `out` (which must outlive the trace or Close()).
   static void Open(std::ostream& out);
   // Starts writing to a file (truncated). Throws std::runtime_error naming
-  // the path when it cannot be opened.
-  static void OpenFile(const std::string& path);
-  // Flushes and stops. Safe when not open.
+  // the path when it cannot be opened, or when it names one of `inputs` (the
+  // files the program reads: the same file by any name) or a file inside one
+  // of them that is a folder; such a path is never opened, so nothing the
+  // program reads is truncated.
+  static void OpenFile(const std::string& path, const std::vector<std::string>& inputs = {});
+  // Flushes and stops. Safe when not open. A failed flush is kept as the
+  // write error.
   static void Close();
   static bool isOpen();
+  // "" while every line has been written; else the first failure, naming the
+  // file ("trace file 'out.jsonl': writing failed: No space left on device").
+  // Kept until the next Open. Any thread.
+  static std::string WriteError();
 
   // One event line: {"frame", "time", "kind": kind, then the members of
   // `fields` in their order}. Ignored when the trace is closed. `fields`

@@ -1,5 +1,8 @@
 #include "engine/gfx/PngWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,9 +39,24 @@ void AppendToFile(void* context, void* data, int size) {
 }  // namespace
 
 bool PngWriter::Write(const Texture2D& image, const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  // A fresh temporary beside the target, created exclusively and never
+  // through a symlink, then renamed over the target: a link planted at
+  // either name is replaced, never followed, so nothing outside the folder
+  // is written.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = path + ".part" + std::to_string(::getpid()) + (attempt ? "-" + std::to_string(attempt) : "");
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
   if (file == nullptr) {
     error = "cannot open " + path + " for writing: " + std::strerror(errno);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(temp.c_str());
+    }
     return false;
   }
   Sink sink{file};
@@ -48,8 +66,12 @@ bool PngWriter::Write(const Texture2D& image, const std::string& path, std::stri
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
     error = "cannot write " + path + (ok == 0 ? ": PNG encoding failed" : ": the disk refused the data");
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
     return false;
   }
   return true;

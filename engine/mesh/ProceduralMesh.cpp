@@ -14,10 +14,23 @@ void CheckSize(const char* what, float value) {
                                 std::to_string(value));
 }
 
-void CheckCount(const char* what, int32_t value, int32_t minimum) {
+void CheckCount(const char* what, int32_t value, int32_t minimum, int32_t maximum = ProceduralMesh::kMaxSegments) {
   if (value < minimum)
     throw std::invalid_argument(std::string("ProceduralMesh: ") + what + " must be at least " +
                                 std::to_string(minimum) + ", got " + std::to_string(value));
+  if (value > maximum)
+    throw std::invalid_argument(std::string("ProceduralMesh: ") + what + " must be at most " +
+                                std::to_string(maximum) + ", got " + std::to_string(value));
+}
+
+// Rows of a revolved profile times the points of a ring (plus two capping
+// discs), against the bound, before anything is allocated.
+void CheckVertices(const char* shape, int64_t rows, int64_t segments, bool discs) {
+  const int64_t vertices = rows * (segments + 1) + (discs ? 2 * (segments + 2) : 0);
+  if (vertices > ProceduralMesh::kMaxVertices)
+    throw std::invalid_argument(std::string("ProceduralMesh: the ") + shape + " would have " +
+                                std::to_string(vertices) + " vertices, more than " +
+                                std::to_string(ProceduralMesh::kMaxVertices) + "; use fewer segments");
 }
 
 // Angle in radians of point j of a ring of `segments`; the closing point
@@ -121,6 +134,24 @@ void Revolve(Builder& b, const Profile& p, int32_t segments) {
 
 }  // namespace
 
+std::shared_ptr<Mesh> ProceduralMesh::Quad(float width, float height, QuadPlane plane) {
+  CheckSize("width", width);
+  CheckSize("height", height);
+  const float hw = width * 0.5f, hh = height * 0.5f;
+  // Columns grow along +x, rows along the second axis v; Grid faces
+  // cross(+x, v) = +z (XY) or -y (XZ), so both are flipped.
+  const bool xy = plane == QuadPlane::XY;
+  const Vector3 n = xy ? Vector3(0, 0, -1) : Vector3(0, 1, 0);
+  auto at = [&](float x, float v) { return xy ? Vector3(x, v, 0) : Vector3(x, 0, v); };
+  Builder b;
+  const int32_t first = b.Add(at(-hw, -hh), n, {0, 0});
+  b.Add(at(hw, -hh), n, {1, 0});
+  b.Add(at(-hw, hh), n, {0, 1});
+  b.Add(at(hw, hh), n, {1, 1});
+  b.Grid(first, 1, 1, /*flip=*/true);
+  return b.Build("Quad");
+}
+
 std::shared_ptr<Mesh> ProceduralMesh::Box(const Vector3& size) {
   CheckSize("size.x", size.x);
   CheckSize("size.y", size.y);
@@ -149,6 +180,7 @@ std::shared_ptr<Mesh> ProceduralMesh::Sphere(float radius, int32_t longitudeSegm
   CheckSize("radius", radius);
   CheckCount("longitudeSegments", longitudeSegments, 3);
   CheckCount("latitudeSegments", latitudeSegments, 2);
+  CheckVertices("sphere", int64_t(latitudeSegments) + 1, longitudeSegments, false);
   Profile p;
   for (int32_t i = 0; i <= latitudeSegments; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(latitudeSegments);
@@ -173,6 +205,7 @@ std::shared_ptr<Mesh> ProceduralMesh::Cylinder(float radius, float height, int32
   CheckSize("height", height);
   CheckCount("radialSegments", radialSegments, 3);
   CheckCount("heightSegments", heightSegments, 1);
+  CheckVertices("cylinder", int64_t(heightSegments) + 1, radialSegments, true);
   Profile p;
   for (int32_t i = 0; i <= heightSegments; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(heightSegments);
@@ -195,6 +228,7 @@ std::shared_ptr<Mesh> ProceduralMesh::Capsule(float radius, float height, int32_
   CheckSize("height", height);
   CheckCount("radialSegments", radialSegments, 3);
   CheckCount("hemisphereRings", hemisphereRings, 1);
+  CheckVertices("capsule", 2 * (int64_t(hemisphereRings) + 1), radialSegments, false);
   if (height < 2.0f * radius)
     throw std::invalid_argument("ProceduralMesh: capsule height " + std::to_string(height) +
                                 " is less than twice its radius " + std::to_string(radius));
@@ -223,9 +257,10 @@ std::shared_ptr<Mesh> ProceduralMesh::Capsule(float radius, float height, int32_
 RopeTube ProceduralMesh::Rope(const RopeTubeDef& def) {
   CheckSize("length", def.length);
   CheckSize("radius", def.radius);
-  CheckCount("boneCount", def.boneCount, 1);
+  CheckCount("boneCount", def.boneCount, 1, kMaxRopeBones);
   CheckCount("radialSegments", def.radialSegments, 3);
   CheckCount("lengthSegments", def.lengthSegments, 1);
+  CheckVertices("rope", int64_t(def.lengthSegments) + 1, def.radialSegments, def.capped);
 
   RopeTube rope;
   const int32_t bones = def.boneCount;

@@ -1,12 +1,14 @@
-// Builders of simple meshes: box, UV sphere, cylinder, capsule and a skinned
-// rope tube. Plain functions with no scene objects involved; each returns a
+// Builders of simple meshes: quad, box, UV sphere, cylinder, capsule and a
+// skinned rope tube. Plain functions with no scene objects involved; each returns a
 // new mesh (one sub-mesh) with positions, unit normals and uvs.
 //
 // Every mesh is centred on the origin of its mesh space (the rope starts at
 // it), in world units, with triangles wound clockwise seen from outside (the
 // engine's front face: cross(b - a, c - a) points out of the surface).
 // Sizes must be finite and positive and segment counts at least the stated
-// minimum, else std::invalid_argument names the parameter.
+// minimum and at most kMaxSegments, with at most kMaxVertices vertices in
+// all (worked out before anything is allocated), else std::invalid_argument
+// names the parameter.
 // Thread-safe: no shared state.
 #pragma once
 
@@ -21,6 +23,20 @@
 #include "engine/mesh/RopeTubeDef.h"
 
 struct ProceduralMesh {
+  // Bounds on what a scene file or a mesh path can ask for: far beyond any
+  // real use, and well below what would exhaust memory.
+  static constexpr int32_t kMaxSegments = 4096;    // any one segment or ring count
+  static constexpr int32_t kMaxVertices = 1 << 20;  // one generated mesh
+  static constexpr int32_t kMaxRopeBones = 1024;    // RopeTubeDef::boneCount
+
+  // Where a quad lies and which way it faces.
+  enum class QuadPlane {
+    XY,  // upright, normal -z: faces a camera that looks along +z; u along +x, v along +y
+    XZ,  // flat, normal +y: faces up; u along +x, v along +z
+  };
+  // A one-sided rectangle of `width` (along x) by `height` (along y, or z for
+  // XZ), centred on the origin: 4 vertices, 2 triangles, uvs 0 ... 1 over it.
+  static std::shared_ptr<Mesh> Quad(float width = 1.0f, float height = 1.0f, QuadPlane plane = QuadPlane::XY);
   // Box of full size `size`: 24 vertices (4 per face, hard edges), 12 triangles.
   static std::shared_ptr<Mesh> Box(const Vector3& size = Vector3::one());
   // UV sphere, poles on the y axis: longitudeSegments >= 3 around,

@@ -48,6 +48,11 @@ struct ComponentTypeInfo {
   // before any instance exists.
   void (*throwPointer)() = nullptr;
   std::vector<SerializedField> fields;
+  // Checks of the fields' values together (a count within its bound, say),
+  // run in the checking pass before anything is created; throws FieldError
+  // with the field's name as its path. Set when T has
+  // `static void CheckFieldValues(const Json& fields)`.
+  std::function<void(const Scindra::Serialization::Json& fields)> checkValues;
   // The methods scene files may bind UI events to (SCINDRA_METHODS).
   std::vector<BindableMethod> methods;
 
@@ -180,6 +185,9 @@ const ComponentTypeInfo& ComponentRegistry::Register(std::string name) {
   info.isBehaviour = std::is_base_of_v<Behaviour, T>;
   info.add = [](GameObject& object) -> Handle<Component> { return object.AddComponent<T>(); };
   info.throwPointer = [] { throw static_cast<T*>(nullptr); };
+  if constexpr (requires(const Scindra::Serialization::Json& j) { T::CheckFieldValues(j); }) {
+    info.checkValues = [](const Scindra::Serialization::Json& j) { T::CheckFieldValues(j); };
+  }
   if constexpr (Scindra::Serialization::HasSerializedFields<T>) {
     std::vector<std::function<void(T&, const HandleRemap&)>> remaps;
     FieldCollector<T> collector{info.fields, remaps};

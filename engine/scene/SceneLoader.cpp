@@ -165,6 +165,13 @@ void CheckDocument(const SceneDocument& doc, LoadContext& ctx) {
           throw SceneLoadError(doc.path, SceneDocument::Describe(object), c.type + "." + it.key() + e.path, e.problem);
         }
       }
+      if (info.checkValues) {
+        try {
+          info.checkValues(c.fields);
+        } catch (const FieldError& e) {
+          throw SceneLoadError(doc.path, SceneDocument::Describe(object), c.type + "." + e.path, e.problem);
+        }
+      }
     }
   }
 }

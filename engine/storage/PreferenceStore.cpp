@@ -34,8 +34,11 @@ using Value = std::variant<std::string, int32_t, float>;
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
-// Why a file could not be used. `Bad` files are moved aside; an `Io` failure (busy lock,
-// missing permission on the folder, disk error) leaves the file where it is.
+// Why a file could not be used. Only `Bad` files, which SQLite itself finds are not a
+// database or are malformed (or ours with its table gone), are moved aside. An `Io`
+// failure (cannot be opened: no permission, too few file descriptors, a busy lock, a
+// disk error) says nothing about the file, and a file of another program is not ours
+// to move: both are left where they are, untouched.
 enum class OpenFailure { None, Bad, Io };
 
 struct Statement {
@@ -204,17 +207,12 @@ class Store {
 
   std::string LastError() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
 
-  static OpenFailure Classify(int code, bool fileExists) {
+  static OpenFailure Classify(int code, bool /*fileExists*/) {
     switch (code & 0xff) {
       case SQLITE_NOTADB:
       case SQLITE_CORRUPT:
       case SQLITE_FORMAT:
         return OpenFailure::Bad;
-      case SQLITE_CANTOPEN:
-      case SQLITE_PERM:
-        // A file that exists but cannot be opened is unreadable: kept aside like a
-        // corrupt one. When it does not exist the folder is the problem.
-        return fileExists ? OpenFailure::Bad : OpenFailure::Io;
       default:
         return OpenFailure::Io;
     }
@@ -247,7 +245,7 @@ class Store {
     }
     if (exists && ::access(path.c_str(), R_OK) != 0) {
       reason = "cannot be read (" + std::error_code(errno, std::generic_category()).message() + ")";
-      return OpenFailure::Bad;
+      return OpenFailure::Io;
     }
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, exists, "cannot be opened", reason);
@@ -261,9 +259,9 @@ class Store {
         !QueryInt("SELECT count(*) FROM sqlite_schema", objects, rc))
       return Fail(rc, exists, "is not a readable preference database", reason);
     if (appId != kApplicationId && !(appId == 0 && objects == 0)) {
-      reason = "is an SQLite file of another program, not a preference store";
+      reason = "is an SQLite file of another program, not a preference store; it is left untouched";
       CloseDatabase();
-      return OpenFailure::Bad;
+      return OpenFailure::Io;
     }
     if (appId == kApplicationId) {
       int64_t tables = 0;

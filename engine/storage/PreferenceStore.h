@@ -14,11 +14,14 @@
 // half-written save. Changes not followed by Save() are lost at exit, by design; Close()
 // does not save. DeleteAll() is the exception: it erases the file at once.
 //
-// A file that is not a readable preference database (corrupt, foreign, unreadable) is
-// renamed to "<file>.corrupt-<UTC time>" (with its -wal/-shm companions), an error naming
-// both files is logged, and the game goes on with an empty store in a fresh file. When
-// the bad file cannot be moved aside it is left untouched and the store stays in memory
-// only (Save() then reports failure).
+// A file that SQLite finds is not a database or is malformed (or ours with its table
+// lost) is renamed to "<file>.corrupt-<UTC time>" (with its -wal/-shm companions), an
+// error naming both files is logged, and the game goes on with an empty store in a fresh
+// file. A file that merely cannot be opened (permissions, too few file descriptors, a
+// lock, a disk error) or that is another program's SQLite database is never moved: it is
+// left untouched, the error is logged and the store stays in memory only (Save() then
+// reports failure), so that the next launch finds the file as it was. So does a bad file
+// that cannot be moved aside.
 //
 // Thread-safety: every function is safe to call from any thread (one internal lock); the
 // game calls them from the main thread.

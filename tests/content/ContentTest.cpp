@@ -202,7 +202,9 @@ TEST_F(ContentTest, PersonControllerPlaysEveryPoseAndTheFall) {
     animator->SetBool(p.parameter, true);
     runner.Run(3);
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(p.state));
-    if (p.hipsLower) EXPECT_LT(hips->localPosition().y, standing - 0.15f);
+    if (p.hipsLower) {
+      EXPECT_LT(hips->localPosition().y, standing - 0.15f);
+    }
     animator->SetBool(p.parameter, false);
     runner.Run(3);
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));

@@ -157,21 +157,40 @@ TEST_F(CutWorkerTest, AnExceptionInTheCutIsLoggedReportedAsFailedAndTheWorkerGoe
   EXPECT_EQ(errorLines, 1);
 }
 
-TEST_F(CutWorkerTest, AThrowingReceiverIsCaughtAndTheJobReportedAsFailed) {
-  CutWorker worker(1);
+// One job, one outcome: a receiver that throws after an earlier one has
+// taken the job is logged, and the job is not reported a second time as failed.
+TEST_F(CutWorkerTest, AThrowingReceiverIsLoggedAndTheJobKeepsItsOneOutcome) {
+  constexpr int kJobs = 200;
+  CutWorker worker(3);
   Outcomes outcomes;
+  outcomes.Attach(worker);
   worker.OnCutted += [](std::shared_ptr<CutterInfo>) { throw std::runtime_error("receiver broke"); };
-  outcomes.Attach(worker);  // its OnCutted comes after the throwing one and is never reached
+  worker.OnFailed += [](std::shared_ptr<CutterInfo>) { throw std::runtime_error("failure receiver broke"); };
   LogCapture log;
-  worker.EnqueueTask(SquareJob(0.5f));
-  ASSERT_TRUE(outcomes.WaitForTotal(1));
-  {
-    std::lock_guard<std::mutex> lock(outcomes.mutex);
-    EXPECT_EQ(outcomes.failed, 1);
-    EXPECT_EQ(outcomes.cutted, 0);
+  for (int i = 0; i < kJobs; ++i) worker.EnqueueTask(SquareJob(i % 2 == 0 ? 0.5f : 5.0f));  // 5: the plane misses
+  ASSERT_TRUE(outcomes.WaitForTotal(kJobs));
+  worker.Stop();  // every receiver has returned once joined
+  std::lock_guard<std::mutex> lock(outcomes.mutex);
+  EXPECT_EQ(outcomes.cutted, kJobs / 2);
+  EXPECT_EQ(outcomes.failed, kJobs / 2);
+  EXPECT_EQ(log.Count("Error occuered in cutting. receiver broke"), kJobs / 2);
+  EXPECT_EQ(log.Count("Error occuered in cutting. failure receiver broke"), kJobs / 2);
+}
+
+TEST_F(CutWorkerTest, ThreadCountsBeyondTheBoundAreRefusedWithNothingLeftRunning) {
+  for (const int32_t count : {CutWorker::kMaxThreadCount + 1, 100000, INT32_MAX}) {
+    SCOPED_TRACE(count);
+    try {
+      CutWorker worker(count);
+      ADD_FAILURE() << "made";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("at most " + std::to_string(CutWorker::kMaxThreadCount)), std::string::npos)
+          << e.what();
+    }
   }
-  worker.Stop();  // the log line is written before OnFailed; joined now
-  EXPECT_EQ(log.Count("Error occuered in cutting. receiver broke"), 1);
+  CutWorker worker(2);
+  EXPECT_THROW(worker.Initialize(CutWorker::kMaxThreadCount + 1), std::invalid_argument);
+  EXPECT_EQ(worker.Threadpool().size(), 2u);  // the running set is kept
 }
 
 TEST_F(CutWorkerTest, ZeroThreadsKeepTasksQueuedAndStopDropsThemSilently) {

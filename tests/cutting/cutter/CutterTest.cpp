@@ -307,6 +307,44 @@ TEST_F(CutterRequests, ZeroWorkerThreadsQueueForeverAndDestroyingTheCutterEndsCl
   EXPECT_TRUE(journal.events.empty());
 }
 
+int CountContaining(const LogCapture& log, const std::string& text) {
+  int n = 0;
+  for (const LogCapture::Entry& e : log.Entries()) n += e.text.find(text) != std::string::npos ? 1 : 0;
+  return n;
+}
+
+TEST_F(CutterRequests, AWorkerThatCannotStartRefusesEveryRequestWithAnError) {
+  const Handle<Cutter> greedy = GameObject::Create("Greedy")->AddComponent<Cutter>();
+  greedy->SetWorkerThreadCount(INT32_MAX);
+  LogCapture log;
+  Engine::Frame(CutterTesting::kFrame);  // Start: Initialize fails
+  EXPECT_EQ(greedy->Worker(), nullptr);
+  EXPECT_FALSE(greedy->Cut(target, Vector3::zero(), Vector3(1, 0, 0), Recorder("never"), std::string()));
+  for (int i = 0; i < 3; ++i) Engine::Frame(CutterTesting::kFrame);
+  EXPECT_TRUE(journal.events.empty());
+  EXPECT_EQ(CountContaining(log, "Cutter on 'Greedy': no cut worker could be started (_workerThreadCount 2147483647)"), 2);
+}
+
+// One job, one outcome: receivers that throw are logged, and every later
+// step still runs, once.
+TEST_F(CutterRequests, ThrowingReceiversDoNotKeepTheOutcomeFromTheOthers) {
+  target->OnCutted += [&](Handle<CutterTarget>, const std::vector<Handle<GameObject>>&) {
+    throw std::runtime_error("target receiver broke");
+  };
+  cutter->OnCutted += [&](const std::vector<Handle<GameObject>>&, const CutterPlane&) {
+    journal.events.push_back("cutter");
+    throw std::runtime_error("cutter receiver broke");
+  };
+  cutter->OnFailed += [&](Handle<GameObject>) { journal.events.push_back("failed"); };
+  LogCapture log;
+  ASSERT_TRUE(cutter->Cut(target, Vector3(0.1f, 0, 0), Vector3(1, 0, 0), Recorder("A"), std::string("a")));
+  ASSERT_TRUE(StepUntil([&] { return journal.events.size() >= 2; }));
+  for (int i = 0; i < 5; ++i) Engine::Frame(CutterTesting::kFrame);
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"cutter", "callback A ok 2 a"}));
+  EXPECT_EQ(CountContaining(log, "target receiver broke"), 1);
+  EXPECT_EQ(CountContaining(log, "cutter receiver broke"), 1);
+}
+
 TEST_F(CutterRequests, DestroyingTheCutterWhileJobsRunStopsItsWorkers) {
   for (int i = 0; i < 50; ++i) cutter->Cut(target, Vector3(0.01f * i, 0, 0), Vector3(1, 0, 0), Recorder("x"), std::string());
   Object::DestroyImmediate(cutter->gameObject());

@@ -8,6 +8,7 @@
 #include "engine/builtin/ProceduralRope.h"
 #include "engine/core/CreationBatch.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/core/Script.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -17,6 +18,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneDocument.h"
+#include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneLoader.h"
 #include "tests/engine/builtin/BuiltinTestSupport.h"
 
@@ -187,6 +189,33 @@ TEST_F(ProceduralRopeTest, ComponentsAfterItInASceneFileFindTheFinishedRope) {
   EXPECT_EQ(roots[0]->transform()->childCount(), 2);  // Skin and Bone0
 }
 
+TEST_F(ProceduralRopeTest, ASceneFileAskingForTooManyBonesOrSegmentsIsRefusedBeforeAnythingIsMade) {
+  const struct {
+    const char* fields;
+    const char* field;
+    const char* problem;
+  } cases[] = {
+      {R"("boneCount": 2147483647)", "ProceduralRope.boneCount", "at most 1024"},
+      {R"("radialSegments": 100000)", "ProceduralRope.radialSegments", "at most 4096"},
+      {R"("radialSegments": 4096, "lengthSegments": 4096)", "ProceduralRope.lengthSegments", "vertices, more than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    const std::string text = std::string(R"({"objects": [{"id": 1, "name": "Rope", "components": [
+      {"type": "ProceduralRope", "fields": {)") + c.fields + "}}]}]}";
+    try {
+      SceneLoader::Build(SceneDocument::Parse(text, "Rope.scene.json"));
+      ADD_FAILURE() << "loaded";
+    } catch (const SceneLoadError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("Rope.scene.json"), std::string::npos) << what;
+      EXPECT_NE(what.find(c.field), std::string::npos) << what;
+      EXPECT_NE(what.find(c.problem), std::string::npos) << what;
+    }
+    EXPECT_TRUE(Object::FindObjectsOfType<GameObject>(true).empty());
+  }
+}
+
 TEST_F(ProceduralRopeTest, BadSettingsAreReportedAndBuildNothing) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
@@ -198,6 +227,7 @@ TEST_F(ProceduralRopeTest, BadSettingsAreReportedAndBuildNothing) {
       {[](ProceduralRope& r, float n) { r.length = n; }, "length must be finite and positive"},
       {[](ProceduralRope& r, float) { r.radius = -0.1f; }, "radius"},
       {[](ProceduralRope& r, float) { r.radialSegments = 2; }, "radialSegments"},
+      {[](ProceduralRope& r, float) { r.boneCount = INT32_MAX; }, "boneCount must be at most 1024"},
       {[](ProceduralRope& r, float) { r.meshObjectName = ""; }, "meshObjectName"},
       {[](ProceduralRope& r, float) { r.addPhysics = true; r.mass = 0; }, "mass"},
       {[](ProceduralRope& r, float) { r.addPhysics = true; r.colliderRadius = 0.0f; }, "colliderRadius"},

@@ -125,6 +125,12 @@ TEST_F(EngineTest, BadInputScriptsNameTheProblem) {
       {R"([{"time": 0, "type": "pointerUp", "x": 1, "y": 1, "button": 3}])", "event 0: \"button\" must be 0, 1 or 2"},
       {R"([{"time": 0, "type": "keyDown", "key": "Hyper"}])", "event 0: unknown key \"Hyper\""},
       {R"([{"time": 0, "type": "keyDown"}])", "event 0: missing \"key\""},
+      // Misspelt keys are errors, not silently defaulted values.
+      {R"({"events": [], "evnets": []})", "unknown key \"evnets\" (known: \"events\")"},
+      {R"([{"time": 0, "type": "pointerUp", "x": 1, "y": 1, "buton": 1}])",
+       "event 0: unknown key \"buton\" for a \"pointerUp\" event (known: \"time\", \"frame\", \"type\", \"x\", \"y\", \"button\")"},
+      {R"([{"time": 0, "type": "keyUp", "key": "Space", "x": 1}])", "event 0: unknown key \"x\""},
+      {R"([{"frame": 0, "type": "pause", "until": 3}])", "event 0: unknown key \"until\""},
   };
   for (const Case& c : cases) {
     try {

@@ -102,6 +102,26 @@ TEST_F(ScreenshotRecorderTest, HeadlessRunWritesEveryNthFrameAsTheScreenShowsIt)
   EXPECT_FALSE(fs::exists(folder.path() / "shots" / "frame_000007.png"));
 }
 
+TEST_F(ScreenshotRecorderTest, ALinkPlantedAtAFrameIsReplacedNeverWrittenThrough) {
+  TempFolder folder;
+  GameObject::Create("Camera")->AddComponent<Camera>();
+  const fs::path shots = folder.path() / "shots";
+  fs::create_directories(shots);
+  const fs::path victim = folder.path() / "victim.txt";
+  std::ofstream(victim) << "keep me";
+  fs::create_symlink(victim, shots / "frame_000001.png");
+  {
+    ScreenshotRecorder recorder(shots.string(), 1);
+    HeadlessRunner runner;
+    runner.Run(1);
+    EXPECT_EQ(recorder.framesWritten(), 1);
+  }
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+  EXPECT_FALSE(fs::is_symlink(shots / "frame_000001.png"));
+  EXPECT_TRUE(ReadPng(shots / "frame_000001.png"));
+}
+
 TEST_F(ScreenshotRecorderTest, RefusesABadIntervalAndAFolderItCannotMake) {
   TempFolder folder;
   EXPECT_THROW(ScreenshotRecorder((folder.path() / "a").string(), 0), std::invalid_argument);

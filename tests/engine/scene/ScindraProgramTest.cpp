@@ -1,7 +1,10 @@
 // The scindra program, run as a separate process on the sample assets.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,6 +71,40 @@ TEST(ScindraProgram, BadArgumentsAndBadScenesFailWithAMessage) {
     EXPECT_EQ(RunProgram(c.arguments, err), c.exitCode);
     EXPECT_NE(ReadFile(err).find(c.message), std::string::npos) << ReadFile(err);
   }
+}
+
+// The trace is written where it is told, but never over a file the run
+// reads, and a trace that cannot be written fails the run.
+TEST(ScindraProgram, TheTraceNeverReplacesAnInputAndAFailedTraceFailsTheRun) {
+  scene_test::TempDir dir;
+  const std::string sceneText = R"({"objects": [{"id": 1, "name": "A"}]})";
+  const std::string scene = dir.Write("Own.scene.json", sceneText);
+  const std::string script = dir.Write("script.json", R"({"events": []})");
+  const std::string link = dir.path() + "/link.jsonl";
+  ASSERT_EQ(::symlink(scene.c_str(), link.c_str()), 0);
+  const std::string run = std::string("--headless --frames 3 --assets ") + SCINDRA_ASSETS + " --scene " + scene +
+                          " --input " + script + " --trace ";
+  const std::string err = dir.path() + "/err.txt";
+  const struct {
+    std::string trace;
+    const char* message;
+  } cases[] = {
+      {scene, "which the program reads"},
+      {script, "which the program reads"},
+      {link, "which the program reads"},
+      {std::string(SCINDRA_ASSETS) + "/no-such-file.jsonl", "inside"},
+      {"/dev/full", "writing failed: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trace);
+    EXPECT_EQ(RunProgram(run + c.trace, err), 1);
+    EXPECT_NE(ReadFile(err).find(c.message), std::string::npos) << ReadFile(err);
+    EXPECT_EQ(ReadFile(scene), sceneText);
+    EXPECT_EQ(ReadFile(script), R"({"events": []})");
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::string(SCINDRA_ASSETS) + "/no-such-file.jsonl"));
+  EXPECT_EQ(RunProgram(run + dir.path() + "/fine.jsonl", err), 0) << ReadFile(err);
+  EXPECT_NE(ReadFile(dir.path() + "/fine.jsonl").find(R"("kind":"scene")"), std::string::npos);
 }
 
 }  // namespace

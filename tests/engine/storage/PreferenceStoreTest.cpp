@@ -3,6 +3,11 @@
 #include "engine/log/Debug.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <sqlite3.h>
 
 #include <signal.h>
@@ -213,7 +218,6 @@ TEST_F(PreferenceStoreFile, UnusableFileIsKeptAsideAndAnEmptyStoreStarts) {
   const BadFile cases[] = {
       {"garbage", Garbage},
       {"truncated header", TruncatedHeader},
-      {"foreign database", ForeignDatabase},
       {"damaged pages", DamagedPages},
       {"store without its table", StoreWithoutTable},
   };
@@ -240,6 +244,55 @@ TEST_F(PreferenceStoreFile, UnusableFileIsKeptAsideAndAnEmptyStoreStarts) {
     for (const fs::path& p : aside) fs::remove(p);
     fs::remove(path_);
   }
+}
+
+// A store that cannot be opened is not a corrupt store, and another
+// program's file is not ours to move: both stay exactly where and as they are.
+TEST_F(PreferenceStoreFile, FilesThatCannotBeOpenedOrAreAnotherProgramsAreLeftUntouched) {
+  PreferenceStore::Open(path_.string());
+  PreferenceStore::SetString("key1", "kept");
+  ASSERT_TRUE(PreferenceStore::Save());
+  PreferenceStore::Close();
+  const std::string healthy = ReadFile(path_);
+
+  // Too few file descriptors: every open fails until the limit is raised again.
+  {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int highest = 2;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd"))
+      highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(highest) + 8;
+    LogCapture capture;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> fillers;  // every descriptor below the limit in use
+    for (int fd = dup(2); fd >= 0; fd = dup(2)) fillers.push_back(fd);
+    const bool opened = PreferenceStore::Open(path_.string());
+    for (int fd : fillers) close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(AnyLineContains(capture, LogLevel::Error, path_.string()));
+    EXPECT_TRUE(KeptAside(path_).empty());
+    EXPECT_TRUE(ReadFile(path_) == healthy);
+    PreferenceStore::SetString("key1", "lost");
+    EXPECT_FALSE(PreferenceStore::Save());
+  }
+  ASSERT_TRUE(PreferenceStore::Open(path_.string()));
+  EXPECT_EQ(PreferenceStore::GetString("key1"), "kept");
+  PreferenceStore::Close();
+
+  const std::string foreign = ForeignDatabase(dir_);
+  WriteFile(path_, foreign);
+  LogCapture capture;
+  EXPECT_FALSE(PreferenceStore::Open(path_.string()));
+  EXPECT_TRUE(AnyLineContains(capture, LogLevel::Error, "another program"));
+  EXPECT_TRUE(KeptAside(path_).empty());
+  EXPECT_TRUE(ReadFile(path_) == foreign);
+  PreferenceStore::SetString("key1", "mine");
+  EXPECT_FALSE(PreferenceStore::Save());
+  PreferenceStore::Close();
+  EXPECT_TRUE(ReadFile(path_) == foreign);
 }
 
 TEST_F(PreferenceStoreFile, UnwritableLocationKeepsValuesInMemoryAndSaveReportsFailure) {
