@@ -292,4 +292,34 @@ TEST_F(ContentTest, EveryStageIsWonByItsWinningScriptAndLostByItsLosingOne) {
   }
 }
 
+// Only a development build reaches the walker: it is past the last release
+// stage in the development list, and outside the release list.
+TEST_F(ContentTest, DevelopmentBuildsPlayTheDevelopmentList) {
+  const int32_t walker = static_cast<int32_t>(BuildList("BuildList.development.json").size()) - 1;
+  for (const bool development : {true, false}) {
+    SCOPED_TRACE(development ? "development" : "release");
+    ScindraOptions options;
+    options.headless = true;
+    options.development = development;
+    options.buildIndex = walker;
+    options.frames = 2;
+    options.assetsDir = kAssets.string();
+    const fs::path trace = fs::temp_directory_path() / "scindra-content-development.jsonl";
+    options.tracePath = trace.string();
+    std::ostringstream err;
+    const int status = RunScindra(options, err);
+    if (development) {
+      EXPECT_EQ(status, 0) << err.str();
+      std::ifstream in(trace);
+      const std::string first((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_NE(first.find(R"("kind":"scene","name":"Stage2Walker")"), std::string::npos) << first;
+      in.close();
+      fs::remove(trace);
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(err.str().find("outside the build list"), std::string::npos) << err.str();
+    }
+  }
+}
+
 }  // namespace
