@@ -106,17 +106,20 @@ STAGES = [
 
 # --- pieces -----------------------------------------------------------------
 
-def camera(s):
+SKY = {"day": [0.62, 0.8, 0.95, 1], "sky": [0.55, 0.75, 0.95, 1], "sunset": [0.93, 0.66, 0.52, 1]}
+
+
+def camera(s, theme="day"):
+    # The sky is the camera's clear colour: a backdrop quad over the whole
+    # screen would cost a full-screen fill on a software rasteriser.
     cam = s.add("Main Camera", tag="MainCamera", position=CAMERA["position"], components=[
         comp("Camera", fieldOfView=CAMERA["fov"], nearClipPlane=0.3, farClipPlane=80,
-             backgroundColor=[0.55, 0.75, 0.92, 1], cullingMask=-257),
+             backgroundColor=SKY[theme], cullingMask=-257),
         comp("HorizontalFOVFitter", _baseAspect=[1242, 2208], _isDisable=False)])
     return cam
 
 
 def backdrop(s, theme):
-    sky = {"day": "Props/Materials/Sky", "sky": "Props/Materials/Sky", "sunset": "Props/Materials/Sunset"}[theme]
-    s.add("Sky", position=(0, 5, 30), components=mesh("Procedural/Box?size=60,44,0.2", [sky]))
     if theme == "sky":
         # High up among clouds: no ground in sight, a crane tower far below.
         for i, (x, y, sc) in enumerate([(-6, 9, 1.6), (5, 12, 2.0), (-2, 2, 1.3), (7, -1, 1.8)]):
@@ -258,7 +261,7 @@ def board(s, cls, b, eye=True):
 def build(d):
     s = Scene("Stage%d" % d["n"])
     s.ropes = []
-    camera(s)
+    camera(s, d["theme"])
     backdrop(s, d["theme"])
     top = beam(s)
     ctrl = s.add("StageController")
