@@ -4,22 +4,36 @@
 //  1. a counting pass: the side of every vertex once, the side pattern of every
 //     triangle, and for each split triangle its two crossing corners (stored in
 //     the scratch record, in split order);
-//  2. the cap walk over the crossing points (CapOutlineWalker), which gives the
-//     exact size of both pieces so that every output list is reserved once;
+//  2. the cap: the fan's outline walk (CapOutlineWalker) or the robust cap
+//     (RobustCap), which gives the exact size of both pieces so that every
+//     output list is sized once;
 //  3. the emission pass: whole triangles copied by index, split triangles as
-//     four oriented triangles, then the cap fans.
+//     four oriented triangles, then the cap triangles.
 // The pieces come out exactly as a single pass that emits as it goes would make
 // them: the same triangles, corners and attributes in the same order.
+//
+// On several threads the triangles are cut into contiguous chunks (never across
+// a sub-mesh); each thread counts its chunks, prefix sums give every chunk its
+// place among the crossing points and in both pieces, each thread writes its
+// crossings and then its corners there, and the cap is made in between on one
+// thread. Every value is computed by the same arithmetic as on one thread, so
+// the pieces are identical.
 #include "cutting/MeshCut.h"
 
 #include <algorithm>
+#include <barrier>
 #include <climits>
 #include <cmath>
+#include <exception>
+#include <latch>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +42,8 @@
 #include "cutting/CutterMesh.h"
 #include "cutting/CutterMeshSide.h"
 #include "cutting/CutterPlane.h"
+#include "cutting/HugePages.h"
+#include "cutting/RobustCap.h"
 #include "engine/log/Debug.h"
 #include "engine/math/Ray.h"
 
@@ -41,6 +57,16 @@ struct Corner {
   Vector3 normal;
   Vector2 uv;
   BoneWeight boneWeight;
+};
+
+// A run of one sub-mesh's triangles (index positions begin ... end) and what
+// the passes learn about it.
+struct Chunk {
+  int32_t submesh = 0;
+  size_t begin = 0, end = 0;
+  size_t leftWhole = 0, rightWhole = 0, split = 0;
+  size_t splitOffset = 0;              // its first split triangle among all
+  size_t leftOffset = 0, rightOffset = 0;  // its first corner in each piece
 };
 
 }  // namespace
@@ -64,11 +90,14 @@ struct MeshCut::MeshCutData {
   std::vector<Vector3> CapVertpolygon;
   std::vector<BoneWeight> CapBoneWeightpolygon;
 
-  // Beyond the reference record: what the two passes and the caps share.
+  // Beyond the reference record: what the passes and the caps share.
   bool withWeights = false;
+  CapMode caps = CapMode::Fan;
   std::vector<uint8_t> vertexSide;    // GetSide of every snapshot vertex, computed once
   std::vector<Vector3> newNormals;    // parallel to NewVertices
   std::vector<Vector2> newUVs;        // parallel to NewVertices
+  std::vector<Chunk> chunks;
+  RobustCap robust;
 };
 
 namespace {
@@ -182,36 +211,60 @@ Corner ReadCorner(const CutterMesh& m, int32_t index, bool withWeights) {
   return c;
 }
 
-// Appends one corner to a side's per-corner lists (their room is reserved).
-inline void PushCorner(CutterMeshSide& side, const Vector3& p, const Vector3& n, const Vector2& uv,
-                       const BoneWeight& bw, bool withWeights) {
-  side.Vertices.push_back(p);
-  side.Normals.push_back(n);
-  side.UVs.push_back(uv);
-  if (withWeights) side.BoneWeights.push_back(bw);
-}
-
-inline void PushCopy(CutterMeshSide& side, const CutterMesh& m, int32_t p1, int32_t p2, int32_t p3,
-                     bool withWeights) {
-  for (const int32_t p : {p1, p2, p3}) {
-    const auto i = static_cast<size_t>(p);
+// Where the emission writes: appended to a side's lists (room reserved), or
+// into lists already sized, from a given corner on.
+struct Appender {
+  CutterMeshSide& side;
+  bool withWeights;
+  void Put(const Vector3& p, const Vector3& n, const Vector2& uv, const BoneWeight& bw) {
+    side.Vertices.push_back(p);
+    side.Normals.push_back(n);
+    side.UVs.push_back(uv);
+    if (withWeights) side.BoneWeights.push_back(bw);
+  }
+  void Copy(const CutterMesh& m, size_t i) {
     side.Vertices.push_back(m.Vertices[i]);
     side.Normals.push_back(m.Normals[i]);
     side.UVs.push_back(m.UVs[i]);
     if (withWeights) side.BoneWeights.push_back(m.BoneWeights[i]);
   }
-}
+};
+
+struct Placer {
+  Vector3* v;
+  Vector3* n;
+  Vector2* uv;
+  BoneWeight* bw;  // null without weights
+  Placer(CutterMeshSide& side, size_t at, bool withWeights)
+      : v(side.Vertices.data() + at),
+        n(side.Normals.data() + at),
+        uv(side.UVs.data() + at),
+        bw(withWeights ? side.BoneWeights.data() + at : nullptr) {}
+  void Put(const Vector3& p, const Vector3& nn, const Vector2& u, const BoneWeight& b) {
+    *v++ = p;
+    *n++ = nn;
+    *uv++ = u;
+    if (bw != nullptr) *bw++ = b;
+  }
+  void Copy(const CutterMesh& m, size_t i) {
+    *v++ = m.Vertices[i];
+    *n++ = m.Normals[i];
+    *uv++ = m.UVs[i];
+    if (bw != nullptr) *bw++ = m.BoneWeights[i];
+  }
+};
 
 // The oriented add: corners 0, 1, 2, or 2, 1, 0 when they face away from `face`.
-inline void PushOriented(CutterMeshSide& side, const Corner& c0, const Corner& c1, const Corner& c2,
-                         const Vector3& face, bool withWeights) {
+template <typename Writer>
+inline void PutOriented(Writer& out, const Corner& c0, const Corner& c1, const Corner& c2, const Vector3& face) {
   const bool reversed = CutterMeshSide::NeedsReversal(c0.position, c1.position, c2.position, face);
   const Corner& first = reversed ? c2 : c0;
   const Corner& third = reversed ? c0 : c2;
-  PushCorner(side, first.position, first.normal, first.uv, first.boneWeight, withWeights);
-  PushCorner(side, c1.position, c1.normal, c1.uv, c1.boneWeight, withWeights);
-  PushCorner(side, third.position, third.normal, third.uv, third.boneWeight, withWeights);
+  out.Put(first.position, first.normal, first.uv, first.boneWeight);
+  out.Put(c1.position, c1.normal, c1.uv, c1.boneWeight);
+  out.Put(third.position, third.normal, third.uv, third.boneWeight);
 }
+
 
 // The left pair (A0, A1) and the right pair (B0, B1) of a split triangle: the
 // first corner of a side fills both slots, a second one overwrites slot 1.
@@ -237,22 +290,15 @@ SplitCorners Gather(const CutterMesh& m, const std::array<bool, 3>& sides, const
   }
   return s;
 }
-
-}  // namespace
-
-void MeshCut::CutFace(int32_t /*submesh*/, const std::array<bool, 3>& sides, int32_t index1, int32_t index2,
-                      int32_t index3, MeshCutData& data) const {
-  // Counting pass part of a split: the two crossing corners N0, N1, stored in
-  // split order for the cap walk and the emission pass.
-  const int32_t index[3] = {index1, index2, index3};
-  const SplitCorners s = Gather(data.VictimMesh, sides, index, data.withWeights);
+// The two crossing corners N0, N1 of a split triangle.
+void Crossings(const SplitCorners& s, const CutterPlane& blade, bool withWeights, Corner (&out)[2]) {
   for (int j = 0; j < 2; ++j) {
     const Corner& a = s.a[j];
     const Corner& b = s.b[j];
     const Vector3 toB = b.position - a.position;
     const Ray ray(a.position, toB);
     float distance = 0.0f;
-    data.Blade.Raycast(ray, distance);
+    blade.Raycast(ray, distance);
     float c;
     if (ray.direction() == Vector3::zero()) {
       // An edge of 0.00001 world units or less has no direction: the distance
@@ -260,174 +306,82 @@ void MeshCut::CutFace(int32_t /*submesh*/, const std::array<bool, 3>& sides, int
       // of so short an edge is as good as the exact crossing: take the middle.
       // (An edge whose length overflows loses its direction too, but it is no
       // short edge.)
-      c = std::isinf(toB.magnitude()) ? FiniteCrossing(data.Blade, a.position, b.position) : 0.5f;
+      c = std::isinf(toB.magnitude()) ? FiniteCrossing(blade, a.position, b.position) : 0.5f;
     } else {
       const float t = distance / toB.magnitude();
       c = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-      if (std::isnan(c)) c = FiniteCrossing(data.Blade, a.position, b.position);
+      if (std::isnan(c)) c = FiniteCrossing(blade, a.position, b.position);
     }
-    data.NewVertices.push_back(BlendFinite(a.position, b.position, c));
-    data.newUVs.push_back(BlendFinite(a.uv, b.uv, c));
+    Corner& n = out[j];
+    n.position = BlendFinite(a.position, b.position, c);
+    n.uv = BlendFinite(a.uv, b.uv, c);
     // The blended normal is deliberately not normalised again.
-    data.newNormals.push_back(BlendFinite(a.normal, b.normal, c));
-    if (data.withWeights) {
+    n.normal = BlendFinite(a.normal, b.normal, c);
+    n.boneWeight = BoneWeight{};
+    if (withWeights) {
       // Slot by slot; the bone indices are A's, B's are not looked at.
       BoneWeight w = a.boneWeight;
       w.weight0 = BlendFinite(a.boneWeight.weight0, b.boneWeight.weight0, c);
       w.weight1 = BlendFinite(a.boneWeight.weight1, b.boneWeight.weight1, c);
       w.weight2 = BlendFinite(a.boneWeight.weight2, b.boneWeight.weight2, c);
       w.weight3 = BlendFinite(a.boneWeight.weight3, b.boneWeight.weight3, c);
-      data.NewBoneWeights.push_back(w);
+      n.boneWeight = w;
     }
   }
 }
 
-std::optional<MeshCut::Pieces> MeshCut::Cut(const CutterMesh& victim, const CutterPlane& blade) const {
-  Validate(victim);
-  MeshCutData data(victim, blade);
-  data.withWeights = victim.HasBoneWeight();
-  const int32_t subMeshCount = victim.SubMeshCount();
+inline unsigned Pattern(const std::vector<uint8_t>& side, const int32_t* tri) {
+  return side[static_cast<size_t>(tri[0])] | side[static_cast<size_t>(tri[1])] << 1 |
+         side[static_cast<size_t>(tri[2])] << 2;
+}
 
-  // Step 1: sides once per vertex, then the counting pass.
-  const size_t vertexCount = victim.Vertices.size();
-  data.vertexSide.resize(vertexCount);
-  for (size_t v = 0; v < vertexCount; ++v) data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
+inline std::array<bool, 3> SidesOf(unsigned pattern) {
+  return {(pattern & 1) != 0, (pattern & 2) != 0, (pattern & 4) != 0};
+}
 
-  // Whole triangles of each side and split triangles, over all sub-meshes.
-  size_t leftWhole = 0, rightWhole = 0, split = 0;
-  std::array<bool, 3> sides{};
-  for (int32_t s = 0; s < subMeshCount; ++s) {
-    const std::vector<int32_t>& idx = victim.GetIndices(s);
-    for (size_t i = 0; i < idx.size(); i += 3) {
-      const unsigned pattern = data.vertexSide[static_cast<size_t>(idx[i])] |
-                               data.vertexSide[static_cast<size_t>(idx[i + 1])] << 1 |
-                               data.vertexSide[static_cast<size_t>(idx[i + 2])] << 2;
-      if (pattern == 7) {
-        ++leftWhole;
-      } else if (pattern == 0) {
-        ++rightWhole;
-      } else {
-        ++split;
-        sides = {(pattern & 1) != 0, (pattern & 2) != 0, (pattern & 4) != 0};
-        CutFace(s, sides, idx[i], idx[i + 1], idx[i + 2], data);
+// Whole triangles copied, split ones as four oriented triangles.
+template <typename Writer>
+void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& vertexSide, const std::vector<Vector3>& nv,
+               const std::vector<Vector3>& nn, const std::vector<Vector2>& nuv, const std::vector<BoneWeight>& nb,
+               bool w, const Chunk& chunk, Writer& left, Writer& right) {
+  const int32_t* idx = victim.GetIndices(chunk.submesh).data();
+  size_t splitIndex = chunk.splitOffset;
+  for (size_t i = chunk.begin; i < chunk.end; i += 3) {
+    const int32_t* tri = idx + i;
+    const unsigned pattern = Pattern(vertexSide, tri);
+    if (pattern == 7) {
+      for (int k = 0; k < 3; ++k) left.Copy(victim, static_cast<size_t>(tri[k]));
+    } else if (pattern == 0) {
+      for (int k = 0; k < 3; ++k) right.Copy(victim, static_cast<size_t>(tri[k]));
+    } else {
+      const int32_t index[3] = {tri[0], tri[1], tri[2]};
+      const SplitCorners c = Gather(victim, SidesOf(pattern), index, w);
+      Corner n[2];
+      for (int j = 0; j < 2; ++j) {
+        const size_t k = 2 * splitIndex + static_cast<size_t>(j);
+        n[j] = Corner{nv[k], nn[k], nuv[k], w ? nb[k] : BoneWeight{}};
       }
+      ++splitIndex;
+      PutOriented(left, c.a[0], n[0], n[1], n[0].normal);
+      PutOriented(left, c.a[0], c.a[1], n[1], n[1].normal);
+      PutOriented(right, c.b[0], n[0], n[1], n[0].normal);
+      PutOriented(right, c.b[0], c.b[1], n[1], n[1].normal);
     }
-  }
-
-  if ((leftWhole == 0 && split == 0) || (rightWhole == 0 && split == 0)) {
-    Debug::Log("No need cutting, because all verticies are in one side.");
-    return std::nullopt;
-  }
-
-  // Step 2: the cap polygons, before any output is written, so that the
-  // pieces can be sized exactly (and a cap that cannot be paired fails first).
-  data.CapWalker.Walk(data.NewVertices);
-  const size_t capCorners = 3 * data.CapWalker.CornerCount();
-  const size_t leftCorners = 3 * leftWhole + 6 * split + capCorners;
-  const size_t rightCorners = 3 * rightWhole + 6 * split + capCorners;
-  if (std::max(leftCorners, rightCorners) > static_cast<size_t>(INT32_MAX)) {
-    throw std::length_error("MeshCut::Cut: a piece would have more than 2^31 - 1 corners");
-  }
-  data.LeftSide.Reserve(leftCorners);
-  data.RightSide.Reserve(rightCorners);
-  data.LeftSide.SubIndices.resize(static_cast<size_t>(subMeshCount) + 1);
-  data.RightSide.SubIndices.resize(static_cast<size_t>(subMeshCount) + 1);
-
-  // Step 3: emission, sub-mesh by sub-mesh. A sub-mesh's triangles are
-  // contiguous on each side, so its index list is a run of consecutive indices.
-  CutterMeshSide& left = data.LeftSide;
-  CutterMeshSide& right = data.RightSide;
-  const bool w = data.withWeights;
-  size_t splitIndex = 0;
-  const auto fillRun = [](std::vector<int32_t>& list, size_t begin, size_t end) {
-    list.resize(end - begin);
-    std::iota(list.begin(), list.end(), static_cast<int32_t>(begin));
-  };
-  for (int32_t s = 0; s < subMeshCount; ++s) {
-    const std::vector<int32_t>& idx = victim.GetIndices(s);
-    const size_t leftBegin = left.Vertices.size(), rightBegin = right.Vertices.size();
-    for (size_t i = 0; i < idx.size(); i += 3) {
-      const int32_t p1 = idx[i], p2 = idx[i + 1], p3 = idx[i + 2];
-      const unsigned pattern = data.vertexSide[static_cast<size_t>(p1)] |
-                               data.vertexSide[static_cast<size_t>(p2)] << 1 |
-                               data.vertexSide[static_cast<size_t>(p3)] << 2;
-      if (pattern == 7) {
-        PushCopy(left, victim, p1, p2, p3, w);
-      } else if (pattern == 0) {
-        PushCopy(right, victim, p1, p2, p3, w);
-      } else {
-        sides = {(pattern & 1) != 0, (pattern & 2) != 0, (pattern & 4) != 0};
-        const int32_t index[3] = {p1, p2, p3};
-        const SplitCorners c = Gather(victim, sides, index, w);
-        Corner n[2];
-        for (int j = 0; j < 2; ++j) {
-          const size_t k = 2 * splitIndex + static_cast<size_t>(j);
-          n[j] = Corner{data.NewVertices[k], data.newNormals[k], data.newUVs[k],
-                        w ? data.NewBoneWeights[k] : BoneWeight{}};
-        }
-        ++splitIndex;
-        PushOriented(left, c.a[0], n[0], n[1], n[0].normal, w);
-        PushOriented(left, c.a[0], c.a[1], n[1], n[1].normal, w);
-        PushOriented(right, c.b[0], n[0], n[1], n[0].normal, w);
-        PushOriented(right, c.b[0], c.b[1], n[1], n[1].normal, w);
-      }
-    }
-    fillRun(left.SubIndices[static_cast<size_t>(s)], leftBegin, left.Vertices.size());
-    fillRun(right.SubIndices[static_cast<size_t>(s)], rightBegin, right.Vertices.size());
-  }
-
-  const size_t leftCapBegin = left.Vertices.size(), rightCapBegin = right.Vertices.size();
-  Capping(data);
-  fillRun(left.SubIndices.back(), leftCapBegin, left.Vertices.size());
-  fillRun(right.SubIndices.back(), rightCapBegin, right.Vertices.size());
-
-  Pieces pieces;
-  for (int p = 0; p < 2; ++p) {
-    CutterMeshSide& side = p == 0 ? left : right;
-    CutterMesh& piece = pieces[static_cast<size_t>(p)];
-    side.Triangles.resize(side.Vertices.size());
-    std::iota(side.Triangles.begin(), side.Triangles.end(), 0);
-    // The builders are dropped with the scratch record: their lists become
-    // the piece's arrays without a copy.
-    piece.Vertices = std::move(side.Vertices);
-    piece.Triangles = std::move(side.Triangles);
-    piece.Normals = std::move(side.Normals);
-    piece.UVs = std::move(side.UVs);
-    piece.BoneWeights = std::move(side.BoneWeights);
-    piece.SetIndices(std::move(side.SubIndices));
-    piece._hasBoneWeight = data.withWeights;
-  }
-  Debug::Log("cutter finish");
-  return pieces;
-}
-
-void MeshCut::Capping(MeshCutData& data) const {
-  // The walk already ran (it sized the pieces); fill its polygons in order.
-  const CapOutlineWalker& walker = data.CapWalker;
-  for (size_t p = 0; p < walker.PolygonCount(); ++p) {
-    data.CapVertpolygon.clear();
-    data.CapBoneWeightpolygon.clear();
-    for (const int32_t k : walker.Polygon(p)) {
-      data.CapVertpolygon.push_back(data.NewVertices[static_cast<size_t>(k)]);
-      if (data.withWeights) data.CapBoneWeightpolygon.push_back(data.NewBoneWeights[static_cast<size_t>(k)]);
-    }
-    FillCap(data);
   }
 }
 
-void MeshCut::FillCap(MeshCutData& data) const {
-  const std::vector<Vector3>& poly = data.CapVertpolygon;
-  const std::vector<BoneWeight>& weights = data.CapBoneWeightpolygon;
+// The fan of one cap polygon on both pieces.
+template <typename Writer>
+void EmitFan(std::span<const Vector3> poly, std::span<const BoneWeight> weights, const Vector3& n, bool w,
+             Writer& left, Writer& right) {
   const size_t m = poly.size();
   if (m == 0) return;
-  const Vector3 n = data.Blade.Normal();
-
   Vector3 centre = Vector3::zero();
   for (const Vector3& v : poly) centre += v;
   centre /= static_cast<float>(m);
   if (!IsFinite(centre)) centre = FiniteCentre(poly, centre);
 
-  const BoneWeight centreWeight = data.withWeights ? CapCentreBoneWeight(weights) : BoneWeight{};
+  const BoneWeight centreWeight = w ? CapCentreBoneWeight(weights) : BoneWeight{};
 
   // Planar projection around the centre; one uv unit is one unit of the
   // snapshot's frame. u is only perpendicular to n when n.z is 0 (and parallel
@@ -441,17 +395,454 @@ void MeshCut::FillCap(MeshCutData& data) const {
   };
   const Vector2 centreUV(0.5f, 0.5f);
   const Vector3 down = -n;
-  const bool w = data.withWeights;
   for (size_t i = 0; i < m; ++i) {
     const size_t j = (i + 1) % m;
     const BoneWeight wi = w ? weights[i] : BoneWeight{};
     const BoneWeight wj = w ? weights[j] : BoneWeight{};
     const Vector2 uvi = uvOf(poly[i]), uvj = uvOf(poly[j]);
     const Corner leftCorners[3] = {{poly[i], down, uvi, wi}, {poly[j], down, uvj, wj}, {centre, down, centreUV, centreWeight}};
-    PushOriented(data.LeftSide, leftCorners[0], leftCorners[1], leftCorners[2], down, w);
+    PutOriented(left, leftCorners[0], leftCorners[1], leftCorners[2], down);
     const Corner rightCorners[3] = {{poly[i], n, uvi, wi}, {poly[j], n, uvj, wj}, {centre, n, centreUV, centreWeight}};
-    PushOriented(data.RightSide, rightCorners[0], rightCorners[1], rightCorners[2], n, w);
+    PutOriented(right, rightCorners[0], rightCorners[1], rightCorners[2], n);
   }
+}
+
+// The robust cap's triangles on both pieces: they face n as they come, so the
+// right piece takes them as they are and the left one reversed. Uvs as the
+// fan's projection, around each polygon's centre.
+template <typename Writer>
+void EmitRobust(const RobustCap& cap, const Vector3& n, bool w, Writer& left, Writer& right) {
+  const Vector3 u(n.y, -n.x, n.z);
+  const Vector3 r = Vector3::Cross(n, u);
+  const Vector3 down = -n;
+  const std::vector<Vector3>& p = cap.Positions();
+  const std::vector<int32_t>& t = cap.Triangles();
+  for (size_t k = 0; k < cap.TriangleCount(); ++k) {
+    const Vector3& centre = cap.PolygonCentres()[static_cast<size_t>(cap.TrianglePolygon()[k])];
+    Corner c[3];
+    for (int j = 0; j < 3; ++j) {
+      const auto i = static_cast<size_t>(t[3 * k + static_cast<size_t>(j)]);
+      const Vector3 d = p[i] - centre;
+      Vector2 uv(0.5f + Vector3::Dot(d, r), 0.5f + Vector3::Dot(d, u));
+      if (!std::isfinite(uv.x) || !std::isfinite(uv.y)) uv = FiniteProjection(p[i], centre, r, u);
+      c[j] = Corner{p[i], n, uv, w ? cap.Weights()[i] : BoneWeight{}};
+    }
+    right.Put(c[0].position, n, c[0].uv, c[0].boneWeight);
+    right.Put(c[1].position, n, c[1].uv, c[1].boneWeight);
+    right.Put(c[2].position, n, c[2].uv, c[2].boneWeight);
+    left.Put(c[2].position, down, c[2].uv, c[2].boneWeight);
+    left.Put(c[1].position, down, c[1].uv, c[1].boneWeight);
+    left.Put(c[0].position, down, c[0].uv, c[0].boneWeight);
+  }
+}
+
+void FillRun(std::vector<int32_t>& list, size_t begin, size_t end) {
+  list.resize(end - begin);
+  std::iota(list.begin(), list.end(), static_cast<int32_t>(begin));
+}
+
+// Moves a piece's arrays into a side builder (and back), so that a reused
+// piece lends its buffers to the cut.
+void Exchange(CutterMesh& piece, CutterMeshSide& side, size_t lists) {
+  std::swap(piece.Vertices, side.Vertices);
+  std::swap(piece.Normals, side.Normals);
+  std::swap(piece.UVs, side.UVs);
+  std::swap(piece.BoneWeights, side.BoneWeights);
+  std::swap(piece.Triangles, side.Triangles);
+  side.SubIndices.resize(lists);
+  for (int32_t s = 0; s < piece.SubMeshCount() && static_cast<size_t>(s) < lists; ++s) {
+    std::swap(piece.GetIndices(s), side.SubIndices[static_cast<size_t>(s)]);
+  }
+}
+
+// Room for `corners` corners in every per-corner list of a side: sized when
+// `place` (writes go by position; a list that was long enough already is only
+// shortened), else emptied with room reserved (writes append).
+void Prepare(CutterMeshSide& side, size_t corners, bool withWeights, bool place) {
+  const auto prepare = [&](auto& v, size_t count) {
+    if (place) {
+      if (v.size() < count) ReserveFresh(v, count);
+      v.resize(count);
+    } else {
+      v.clear();
+      ReserveFresh(v, count);
+    }
+  };
+  prepare(side.Vertices, corners);
+  prepare(side.Normals, corners);
+  prepare(side.UVs, corners);
+  prepare(side.Triangles, corners);
+  prepare(side.BoneWeights, withWeights ? corners : 0);
+}
+
+int32_t ThreadsFor(int requested, size_t triangles) {
+  // Below some 20 000 triangles a thread costs more than it saves.
+  const size_t useful = 1 + triangles / 20000;
+  return static_cast<int32_t>(std::clamp<size_t>(static_cast<size_t>(std::max(requested, 1)), 1, std::min<size_t>(useful, 64)));
+}
+
+}  // namespace
+
+void MeshCut::CutFace(int32_t /*submesh*/, const std::array<bool, 3>& sides, int32_t index1, int32_t index2,
+                      int32_t index3, MeshCutData& data) const {
+  // Counting pass part of a split: the two crossing corners N0, N1, stored in
+  // split order for the cap step and the emission pass.
+  const int32_t index[3] = {index1, index2, index3};
+  Corner n[2];
+  Crossings(Gather(data.VictimMesh, sides, index, data.withWeights), data.Blade, data.withWeights, n);
+  for (const Corner& c : n) {
+    data.NewVertices.push_back(c.position);
+    data.newUVs.push_back(c.uv);
+    data.newNormals.push_back(c.normal);
+    if (data.withWeights) data.NewBoneWeights.push_back(c.boneWeight);
+  }
+}
+
+size_t MeshCut::Capping(MeshCutData& data) const {
+  // Before any output is written, so that the pieces can be sized exactly (and
+  // a cap that cannot be made fails first). Returns the cap's triangle count.
+  if (data.caps == CapMode::Robust) {
+    data.robust.Build(data.NewVertices, data.NewBoneWeights, data.Blade);
+    return data.robust.TriangleCount();
+  }
+  data.CapWalker.Walk(data.NewVertices);
+  return data.CapWalker.CornerCount();
+}
+
+template <typename Writer>
+void MeshCut::FillCap(MeshCutData& data, Writer& left, Writer& right) const {
+  const Vector3 n = data.Blade.Normal();
+  if (data.caps == CapMode::Robust) {
+    EmitRobust(data.robust, n, data.withWeights, left, right);
+    return;
+  }
+  const CapOutlineWalker& walker = data.CapWalker;
+  for (size_t p = 0; p < walker.PolygonCount(); ++p) {
+    data.CapVertpolygon.clear();
+    data.CapBoneWeightpolygon.clear();
+    for (const int32_t k : walker.Polygon(p)) {
+      data.CapVertpolygon.push_back(data.NewVertices[static_cast<size_t>(k)]);
+      if (data.withWeights) data.CapBoneWeightpolygon.push_back(data.NewBoneWeights[static_cast<size_t>(k)]);
+    }
+    EmitFan(data.CapVertpolygon, data.CapBoneWeightpolygon, n, data.withWeights, left, right);
+  }
+}
+
+std::optional<MeshCut::Pieces> MeshCut::Cut(const CutterMesh& victim, const CutterPlane& blade) const {
+  return Cut(victim, blade, CutOptions{});
+}
+
+std::optional<MeshCut::Pieces> MeshCut::Cut(const CutterMesh& victim, const CutterPlane& blade,
+                                            const CutOptions& options) const {
+  Pieces pieces;
+  if (!CutInto(victim, blade, options, pieces)) return std::nullopt;
+  return pieces;
+}
+
+bool MeshCut::Cut(const CutterMesh& victim, const CutterPlane& blade, Pieces& pieces, const CutOptions& options) const {
+  return CutInto(victim, blade, options, pieces);
+}
+
+bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const CutOptions& options,
+                      Pieces& pieces) const {
+  Validate(victim);
+  if (options.report != nullptr) *options.report = CapReport{};
+  MeshCutData data(victim, blade);
+  data.withWeights = victim.HasBoneWeight();
+  data.caps = options.caps;
+  const bool w = data.withWeights;
+  const int32_t subMeshCount = victim.SubMeshCount();
+  const size_t vertexCount = victim.Vertices.size();
+
+  size_t triangles = 0;
+  for (int32_t s = 0; s < subMeshCount; ++s) triangles += victim.GetIndices(s).size() / 3;
+  const int32_t parts = ThreadsFor(options.threads, triangles);
+
+  // Chunks: every sub-mesh cut into runs of about triangles / parts; each
+  // chunk belongs to the part its first triangle falls in.
+  const size_t perPart = (triangles + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts);
+  std::vector<int32_t> chunkPart;
+  {
+    size_t before = 0;  // triangles of earlier sub-meshes
+    for (int32_t s = 0; s < subMeshCount; ++s) {
+      const size_t size = victim.GetIndices(s).size();
+      size_t b = 0;
+      do {
+        // End at the next part boundary (in triangles over all sub-meshes) or the sub-mesh's end.
+        const size_t globalTri = before + b / 3;
+        const size_t part = perPart == 0 ? 0 : globalTri / perPart;
+        const size_t boundary = perPart == 0 ? SIZE_MAX : (part + 1) * perPart;
+        const size_t e = perPart == 0 ? size : std::min(size, (boundary - before) * 3);
+        Chunk c;
+        c.submesh = s;
+        c.begin = b;
+        c.end = e;
+        data.chunks.push_back(c);
+        chunkPart.push_back(static_cast<int32_t>(std::min<size_t>(part, static_cast<size_t>(parts) - 1)));
+        b = e;
+      } while (b < size);
+      before += size / 3;
+    }
+  }
+  std::vector<Chunk>& chunks = data.chunks;
+
+  size_t leftWhole = 0, rightWhole = 0, split = 0, capUnits = 0;
+  size_t leftCorners = 0, rightCorners = 0;
+  std::vector<size_t> leftSubBegin(static_cast<size_t>(subMeshCount) + 1), rightSubBegin(static_cast<size_t>(subMeshCount) + 1);
+  CutterMeshSide& left = data.LeftSide;
+  CutterMeshSide& right = data.RightSide;
+
+  // Sums the chunks' counts into offsets; false when there is nothing to cut.
+  const auto sumUp = [&]() {
+    for (Chunk& c : chunks) {
+      c.splitOffset = split;
+      leftWhole += c.leftWhole;
+      rightWhole += c.rightWhole;
+      split += c.split;
+    }
+    return !((leftWhole == 0 && split == 0) || (rightWhole == 0 && split == 0));
+  };
+  // The cap, the sizes, the output lists and every chunk's place in them.
+  const auto sizeUp = [&](bool place) {
+    const size_t capTriangles = Capping(data);
+    capUnits = capTriangles;
+    const size_t capCorners = 3 * capTriangles;
+    leftCorners = 3 * leftWhole + 6 * split + capCorners;
+    rightCorners = 3 * rightWhole + 6 * split + capCorners;
+    if (std::max(leftCorners, rightCorners) > static_cast<size_t>(INT32_MAX)) {
+      throw std::length_error("MeshCut::Cut: a piece would have more than 2^31 - 1 corners");
+    }
+    // The pieces lend their buffers (kept from an earlier cut, or empty).
+    Exchange(pieces[0], left, static_cast<size_t>(subMeshCount) + 1);
+    Exchange(pieces[1], right, static_cast<size_t>(subMeshCount) + 1);
+    Prepare(left, leftCorners, w, place);
+    Prepare(right, rightCorners, w, place);
+    size_t l = 0, r = 0;
+    int32_t s = -1;
+    for (Chunk& c : chunks) {
+      while (s < c.submesh) {
+        ++s;
+        leftSubBegin[static_cast<size_t>(s)] = l;
+        rightSubBegin[static_cast<size_t>(s)] = r;
+      }
+      c.leftOffset = l;
+      c.rightOffset = r;
+      l += 3 * c.leftWhole + 6 * c.split;
+      r += 3 * c.rightWhole + 6 * c.split;
+    }
+    while (s < subMeshCount) {
+      ++s;
+      leftSubBegin[static_cast<size_t>(s)] = l;
+      rightSubBegin[static_cast<size_t>(s)] = r;
+    }
+    for (int32_t k = 0; k < subMeshCount; ++k) {
+      const auto kk = static_cast<size_t>(k);
+      for (auto [side, begin] : {std::pair{&left, &leftSubBegin}, std::pair{&right, &rightSubBegin}}) {
+        std::vector<int32_t>& list = side->SubIndices[kk];
+        const size_t count = (*begin)[kk + 1] - (*begin)[kk];
+        if (place) {
+          if (list.size() < count) ReserveFresh(list, count);
+          list.resize(count);
+        } else {
+          list.clear();
+          ReserveFresh(list, count);
+        }
+      }
+    }
+  };
+  const auto countChunk = [&](Chunk& c) {
+    const int32_t* idx = victim.GetIndices(c.submesh).data();
+    for (size_t i = c.begin; i < c.end; i += 3) {
+      const unsigned pattern = Pattern(data.vertexSide, idx + i);
+      c.leftWhole += pattern == 7;
+      c.rightWhole += pattern == 0;
+      c.split += pattern != 7 && pattern != 0;
+    }
+  };
+
+  data.vertexSide.resize(vertexCount);
+  if (parts == 1) {
+    // Step 1, one pass: sides once per vertex, then counts and crossings.
+    for (size_t v = 0; v < vertexCount; ++v) data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
+    for (Chunk& c : chunks) {
+      const int32_t* idx = victim.GetIndices(c.submesh).data();
+      for (size_t i = c.begin; i < c.end; i += 3) {
+        const unsigned pattern = Pattern(data.vertexSide, idx + i);
+        if (pattern == 7) {
+          ++c.leftWhole;
+        } else if (pattern == 0) {
+          ++c.rightWhole;
+        } else {
+          ++c.split;
+          CutFace(c.submesh, SidesOf(pattern), idx[i], idx[i + 1], idx[i + 2], data);
+        }
+      }
+    }
+    if (!sumUp()) {
+      Debug::Log("No need cutting, because all verticies are in one side.");
+      return false;
+    }
+    // Step 2: the cap and the sizes. Buffers that already hold a same-sized
+    // earlier result are written in place; others are filled by appending, so
+    // that fresh memory is touched once.
+    const bool place = pieces[0].Vertices.size() >= 3 * leftWhole + 6 * split &&
+                       pieces[1].Vertices.size() >= 3 * rightWhole + 6 * split;
+    sizeUp(place);
+    // Step 3: emission.
+    if (place) {
+      Placer lw(left, 0, w), rw(right, 0, w);
+      for (const Chunk& c : chunks) EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, c, lw, rw);
+      FillCap(data, lw, rw);
+    } else {
+      Appender lw{left, w}, rw{right, w};
+      for (const Chunk& c : chunks) EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, c, lw, rw);
+      FillCap(data, lw, rw);
+      left.Triangles.resize(leftCorners);
+      right.Triangles.resize(rightCorners);
+    }
+    std::iota(left.Triangles.begin(), left.Triangles.end(), 0);
+    std::iota(right.Triangles.begin(), right.Triangles.end(), 0);
+    for (int32_t s = 0; s < subMeshCount; ++s) {
+      const auto k = static_cast<size_t>(s);
+      FillRun(left.SubIndices[k], leftSubBegin[k], leftSubBegin[k + 1]);
+      FillRun(right.SubIndices[k], rightSubBegin[k], rightSubBegin[k + 1]);
+    }
+  } else {
+    // The same steps on `parts` threads; the calling thread is part 0.
+    bool stop = false, nothing = false;
+    std::exception_ptr failure;
+    std::latch go(1);
+    int32_t running = 1;
+    std::optional<std::barrier<>> sync;
+    const auto work = [&](int32_t t) {
+      const auto mine = [&](int32_t part) { return part % running == t; };
+      for (int32_t p = 0; p < parts; ++p) {
+        if (!mine(p)) continue;
+        const size_t v0 = vertexCount * static_cast<size_t>(p) / static_cast<size_t>(parts);
+        const size_t v1 = vertexCount * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);
+        for (size_t v = v0; v < v1; ++v) data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
+      }
+      sync->arrive_and_wait();
+      for (size_t c = 0; c < chunks.size(); ++c) {
+        if (mine(chunkPart[c])) countChunk(chunks[c]);
+      }
+      sync->arrive_and_wait();
+      if (t == 0) {
+        if (!sumUp()) {
+          nothing = stop = true;
+        } else {
+          try {
+            data.NewVertices.resize(2 * split);
+            data.newNormals.resize(2 * split);
+            data.newUVs.resize(2 * split);
+            if (w) data.NewBoneWeights.resize(2 * split);
+          } catch (...) {
+            failure = std::current_exception();
+            stop = true;
+          }
+        }
+      }
+      sync->arrive_and_wait();
+      if (stop) return;
+      for (size_t ci = 0; ci < chunks.size(); ++ci) {
+        if (!mine(chunkPart[ci])) continue;
+        const Chunk& c = chunks[ci];
+        const int32_t* idx = victim.GetIndices(c.submesh).data();
+        size_t k = 2 * c.splitOffset;
+        for (size_t i = c.begin; i < c.end; i += 3) {
+          const unsigned pattern = Pattern(data.vertexSide, idx + i);
+          if (pattern == 7 || pattern == 0) continue;
+          const int32_t index[3] = {idx[i], idx[i + 1], idx[i + 2]};
+          Corner n[2];
+          Crossings(Gather(victim, SidesOf(pattern), index, w), blade, w, n);
+          for (const Corner& cn : n) {
+            data.NewVertices[k] = cn.position;
+            data.newNormals[k] = cn.normal;
+            data.newUVs[k] = cn.uv;
+            if (w) data.NewBoneWeights[k] = cn.boneWeight;
+            ++k;
+          }
+        }
+      }
+      sync->arrive_and_wait();
+      if (t == 0) {
+        try {
+          sizeUp(true);
+        } catch (...) {
+          failure = std::current_exception();
+          stop = true;
+        }
+      }
+      sync->arrive_and_wait();
+      if (stop) return;
+      for (size_t ci = 0; ci < chunks.size(); ++ci) {
+        if (!mine(chunkPart[ci])) continue;
+        const Chunk& c = chunks[ci];
+        Placer lw(left, c.leftOffset, w), rw(right, c.rightOffset, w);
+        EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, c, lw, rw);
+        const size_t lEnd = c.leftOffset + 3 * c.leftWhole + 6 * c.split;
+        const size_t rEnd = c.rightOffset + 3 * c.rightWhole + 6 * c.split;
+        const auto s = static_cast<size_t>(c.submesh);
+        std::iota(left.Triangles.begin() + static_cast<ptrdiff_t>(c.leftOffset), left.Triangles.begin() + static_cast<ptrdiff_t>(lEnd), static_cast<int32_t>(c.leftOffset));
+        std::iota(right.Triangles.begin() + static_cast<ptrdiff_t>(c.rightOffset), right.Triangles.begin() + static_cast<ptrdiff_t>(rEnd), static_cast<int32_t>(c.rightOffset));
+        std::iota(left.SubIndices[s].begin() + static_cast<ptrdiff_t>(c.leftOffset - leftSubBegin[s]),
+                  left.SubIndices[s].begin() + static_cast<ptrdiff_t>(lEnd - leftSubBegin[s]), static_cast<int32_t>(c.leftOffset));
+        std::iota(right.SubIndices[s].begin() + static_cast<ptrdiff_t>(c.rightOffset - rightSubBegin[s]),
+                  right.SubIndices[s].begin() + static_cast<ptrdiff_t>(rEnd - rightSubBegin[s]), static_cast<int32_t>(c.rightOffset));
+      }
+    };
+    std::vector<std::thread> pool;
+    try {
+      for (int32_t t = 1; t < parts; ++t) {
+        pool.emplace_back([&, t] {
+          go.wait();
+          if (t < running) work(t);
+        });
+      }
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: the parts are shared among those there are.
+    }
+    running = static_cast<int32_t>(pool.size()) + 1;
+    sync.emplace(running);
+    go.count_down();
+    work(0);
+    for (std::thread& th : pool) th.join();
+    if (failure) std::rethrow_exception(failure);
+    if (nothing) {
+      Debug::Log("No need cutting, because all verticies are in one side.");
+      return false;
+    }
+    // The cap on this thread, at the end of each piece.
+    const size_t leftCap = leftSubBegin.back(), rightCap = rightSubBegin.back();
+    Placer lw(left, leftCap, w), rw(right, rightCap, w);
+    FillCap(data, lw, rw);
+    std::iota(left.Triangles.begin() + static_cast<ptrdiff_t>(leftCap), left.Triangles.end(), static_cast<int32_t>(leftCap));
+    std::iota(right.Triangles.begin() + static_cast<ptrdiff_t>(rightCap), right.Triangles.end(), static_cast<int32_t>(rightCap));
+  }
+
+  // The cap's own list: the last corners of each piece.
+  const size_t capCorners = 3 * capUnits;
+  ReserveFresh(left.SubIndices.back(), capCorners);
+  ReserveFresh(right.SubIndices.back(), capCorners);
+  FillRun(left.SubIndices.back(), leftCorners - capCorners, leftCorners);
+  FillRun(right.SubIndices.back(), rightCorners - capCorners, rightCorners);
+
+  for (int p = 0; p < 2; ++p) {
+    CutterMeshSide& side = p == 0 ? left : right;
+    CutterMesh& piece = pieces[static_cast<size_t>(p)];
+    // The builders' lists become the piece's arrays without a copy.
+    piece.Mesh.reset();
+    piece.Vertices = std::move(side.Vertices);
+    piece.Triangles = std::move(side.Triangles);
+    piece.Normals = std::move(side.Normals);
+    piece.UVs = std::move(side.UVs);
+    piece.BoneWeights = std::move(side.BoneWeights);
+    piece.SetIndices(std::move(side.SubIndices));
+    piece._hasBoneWeight = w;
+  }
+  if (options.report != nullptr && data.caps == CapMode::Robust) *options.report = data.robust.Report();
+  Debug::Log("cutter finish");
+  return true;
 }
 
 }  // namespace Scindra

@@ -10,8 +10,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#include "cutting/CutOptions.h"
 
 namespace Scindra {
 
@@ -34,15 +37,29 @@ class MeshCut {
   // are no triangles. Throws, never returning a half-made result:
   //  - std::out_of_range: normals or uvs shorter than the vertices, an index
   //    list whose length is not a multiple of three, an index outside the
-  //    vertices, or a cap outline that cannot be paired;
+  //    vertices, or a fan cap outline that cannot be paired;
   //  - std::invalid_argument: bone weights neither empty nor one per vertex;
-  //  - std::length_error: a piece would exceed 2^31 - 1 corners.
-  // NaN or infinite positions and normals never crash or hang the cut; they
-  // only make the affected corners NaN or infinite. A crossed edge shorter than
-  // 0.00001 (too short to have a direction) is crossed at its middle.
+  //  - std::length_error: a piece would exceed 2^31 - 1 corners;
+  //  - std::runtime_error: the robust cap's tessellator gave up.
+  // A finite mesh gives finite pieces. NaN or infinite positions and normals
+  // never crash or hang the cut; they only make the affected corners NaN or
+  // infinite. A crossed edge shorter than 0.00001 (too short to have a
+  // direction) is crossed at its middle; an edge parallel to the plane whose
+  // ends count as on different sides crosses at its right-side end.
   // Bone weights are read only when victim.HasBoneWeight(); a piece has it
   // true when the victim had weights, so a piece can be cut again as it is.
+  // The default options give the fan caps on the calling thread.
   std::optional<Pieces> Cut(const CutterMesh& victim, const CutterPlane& blade) const;
+  std::optional<Pieces> Cut(const CutterMesh& victim, const CutterPlane& blade, const CutOptions& options) const;
+
+  // The same into `pieces`, reusing their buffers: pass the pieces of an
+  // earlier cut (or empty ones) and keep passing them, and a run of cuts of
+  // similar size allocates nothing after the first. Returns false where the
+  // other form returns none; `pieces` is then left as it was. After an error
+  // their contents are unspecified (but valid, empty or not).
+  bool Cut(const CutterMesh& victim, const CutterPlane& blade, Pieces& pieces,
+           const CutOptions& options = CutOptions{}) const;
+
   // The same on the snapshot a cut source holds (victim.CutterMesh). Defined in
   // the engine-side cutting target (scindra_cutting), not in the core.
   std::optional<Pieces> Cut(const CutterObject& victim, const CutterPlane& blade) const;
@@ -50,10 +67,13 @@ class MeshCut {
  private:
   struct MeshCutData;  // the scratch record of one cut (MeshCut.cpp)
 
+  bool CutInto(const CutterMesh& victim, const CutterPlane& blade, const CutOptions& options, Pieces& pieces) const;
   void CutFace(int32_t submesh, const std::array<bool, 3>& sides, int32_t index1, int32_t index2,
                int32_t index3, MeshCutData& data) const;
-  void Capping(MeshCutData& data) const;
-  void FillCap(MeshCutData& data) const;
+  // The cap polygons (walk or robust build); returns the cap's triangle count.
+  size_t Capping(MeshCutData& data) const;
+  template <typename Writer>
+  void FillCap(MeshCutData& data, Writer& left, Writer& right) const;
 };
 
 }  // namespace Scindra

@@ -11,6 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgl-dev libgles-dev
   libegl-mesa0 libgl1-mesa-dri
   libstb-dev
+  libglu1-mesa-dev      # GLU's tessellator: the robust cut caps
   fonts-dejavu-core
   nodejs
   clang                # the fuzz targets (tests/fuzz): clang++ -fsanitize=fuzzer

@@ -17,6 +17,7 @@
 #include "engine/gfx/ViewerScene.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"
+#include "engine/core/Trace.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -32,6 +33,7 @@
 #include "slicing/SlicingTypes.h"
 #include "stage/StageTypes.h"
 #include "ui/ScreenTypes.h"
+#include "ui/Variables.h"
 
 #ifndef SCINDRA_DEFAULT_ASSETS
 #define SCINDRA_DEFAULT_ASSETS "assets"
@@ -81,8 +83,10 @@ bool TakeGfxArgumentOrExplain(const std::vector<std::string>& args, std::size_t&
 
 std::string ScindraUsage() {
   return "usage: scindra [--headless] [--frames N] [--input script.json] [--trace out.jsonl]\n"
-         "               [--scene FILE | --build-index I] [--assets DIR]\n" +
-         GfxUsage();
+         "               [--scene FILE | --build-index I] [--assets DIR] [--development]\n" +
+         GfxUsage() +
+         "  --development   run as a development build (Application::isDevelopmentBuild(): the game\n"
+         "                  offers its debug screen), also in a Release build\n";
 }
 
 ScindraOptions ParseScindraArguments(const std::vector<std::string>& args) {
@@ -108,6 +112,8 @@ ScindraOptions ParseScindraArguments(const std::vector<std::string>& args) {
       o.buildIndex = ParseInt(a, value(), 0);
     } else if (a == "--assets") {
       o.assetsDir = value();
+    } else if (a == "--development") {
+      o.development = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (TakeGfxArgumentOrExplain(args, i, o.gfx)) {
@@ -128,6 +134,7 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
   try {
     Engine::Reset();
     Application::SetHeadless(true);
+    if (options.development) Application::SetDevelopmentBuild(true);
     // The window opens first: it sets the screen size that scenes may read.
     std::unique_ptr<GameWindow> window;
     if (!options.headless) {
@@ -143,6 +150,9 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     Resources::SetRoot((assets / "Resources").string());
     ObjectTemplates::InstallResourcesLoader();
     RegisterComponents();
+    // Where the game stands, in every trace: playthrough scripts and the stage
+    // report read Clear (1) and Failed (2) from it.
+    Trace::RegisterValue("screenState", [] { return static_cast<int>(Variables::screenState); });
     if (const auto list = assets / "BuildList.json"; std::filesystem::exists(list)) {
       SceneManager::LoadBuildList(list.string());
     } else if (options.sceneFile.empty()) {

@@ -1,7 +1,7 @@
 // The `scindra` program, as a library so tests can run it in-process:
 //
 //   scindra [--headless] [--frames N] [--input script.json] [--trace out.jsonl]
-//           [--scene FILE | --build-index I] [--assets DIR]
+//           [--scene FILE | --build-index I] [--assets DIR] [--development]
 //
 // It resets the engine, reads the project's layer table (DIR/ProjectSettings.json)
 // and build list (DIR/BuildList.json), registers the component types, loads the
@@ -11,7 +11,10 @@
 // environment variable SCINDRA_ASSETS, else the source tree's assets/.
 // Without --headless it opens the game window and runs in real time until the
 // window closes (or for --frames N frames); with no display it says so and
-// runs headless. --viewer, --screenshot DIR and --every N: engine/gfx/GfxProgram.h.
+// runs headless. --development runs it as a development build
+// (Application::isDevelopmentBuild() is true, as in Debug builds; the game
+// then offers its debug screen). --viewer, --screenshot DIR and --every N:
+// engine/gfx/GfxProgram.h.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +35,8 @@ struct ScindraOptions {
   std::string sceneFile;
   std::optional<int32_t> buildIndex;
   std::string assetsDir;
+  // --development: a development build whatever the build type.
+  bool development = false;
   bool help = false;
   GfxRunOptions gfx;
 };

@@ -61,6 +61,16 @@ class Parameters {
     Fail(name + " must be true or false, got \"" + it->second + "\"");
   }
 
+  // One of `choices`, as written.
+  std::string Choice(const std::string& name, const std::string& fallback, const std::vector<std::string>& choices) const {
+    const auto it = values_.find(name);
+    if (it == values_.end()) return fallback;
+    if (std::find(choices.begin(), choices.end(), it->second) != choices.end()) return it->second;
+    std::string list;
+    for (const std::string& c : choices) list += (list.empty() ? "" : ", ") + c;
+    Fail(name + " must be one of " + list + ", got \"" + it->second + "\"");
+  }
+
   // One number (all three the same) or three separated by ",".
   Vector3 Vector(const std::string& name, const Vector3& fallback) const {
     const auto it = values_.find(name);
@@ -115,7 +125,12 @@ std::shared_ptr<Mesh> ProceduralMeshPath::Build(std::string_view path) {
 
   std::shared_ptr<Mesh> mesh;
   try {
-    if (shape == "Box") {
+    if (shape == "Quad") {
+      const Parameters p(reference, query, {"width", "height", "plane"});
+      const bool flat = p.Choice("plane", "XY", {"XY", "XZ"}) == "XZ";
+      mesh = ProceduralMesh::Quad(p.Float("width", 1.0f), p.Float("height", 1.0f),
+                                  flat ? ProceduralMesh::QuadPlane::XZ : ProceduralMesh::QuadPlane::XY);
+    } else if (shape == "Box") {
       const Parameters p(reference, query, {"size"});
       mesh = ProceduralMesh::Box(p.Vector("size", Vector3::one()));
     } else if (shape == "Sphere") {
@@ -143,7 +158,7 @@ std::shared_ptr<Mesh> ProceduralMeshPath::Build(std::string_view path) {
       mesh = ProceduralMesh::Rope(def).mesh;
     } else {
       throw std::invalid_argument("mesh \"" + reference + "\": unknown shape \"" + shape +
-                                  "\" (shapes: Box, Sphere, Cylinder, Capsule, Rope)");
+                                  "\" (shapes: Quad, Box, Sphere, Cylinder, Capsule, Rope)");
     }
   } catch (const std::invalid_argument& e) {
     // ProceduralMesh names the parameter it refuses; say which reference it came from.

@@ -1,6 +1,7 @@
 // Meshes named by a procedural reference instead of a file, so that scene
 // files can use simple shapes without shipping them:
 //
+//   "Procedural/Quad?width=7&height=1&plane=XZ"  a quad; plane XY (default, faces -z) or XZ (faces +y)
 //   "Procedural/Box"                         unit box
 //   "Procedural/Box?size=1,0.2,2"            full edge lengths x, y, z (one number: a cube)
 //   "Procedural/Sphere?radius=0.5&longitudeSegments=24&latitudeSegments=16"

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,11 +46,18 @@ class HeadlessRunner {
   void Step();
   void Run(int32_t frames);
 
+  // Where a scripted "click" presses: the screen pixel of the object named
+  // `name`, or nothing with the reason in `error`. The UI module installs its
+  // finder when an EventSystem is enabled (process-wide; nullptr removes it).
+  using ClickTargetFinder = std::function<std::optional<Vector2>(const std::string& name, std::string& error)>;
+  static void SetClickTargetFinder(ClickTargetFinder finder);
+
   float frameTime() const { return frameTime_; }
   int32_t framesRun() const { return framesRun_; }
 
  private:
   void DeliverDueEvents();
+  void Click(size_t index, const std::string& object);
 
   float frameTime_;
   int32_t framesRun_ = 0;
@@ -57,6 +65,8 @@ class HeadlessRunner {
   std::vector<bool> delivered_;
   // Pause and resume take effect at the Input point of their frame.
   std::vector<bool> pendingPauses_;
+  // Releases of scripted clicks, sent the frame after their press.
+  std::vector<Vector2> pendingReleases_;
   ScopedHook pauseHook_;
   bool ownsTrace_ = false;
 };

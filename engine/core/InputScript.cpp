@@ -114,6 +114,11 @@ InputScript InputScript::Parse(const std::string& jsonText, const std::string& s
       const std::optional<KeyCode> key = KeyCodeFromName(name);
       if (!key || *key == KeyCode::None) Fail(source, i, "unknown key \"" + name + "\"");
       input.key = *key;
+    } else if (type == "click") {
+      event.kind = ScriptedInputEvent::Kind::Click;
+      if (!e.contains("object") || !e.at("object").is_string() || e.at("object").get<std::string>().empty())
+        Fail(source, i, "missing \"object\" (the name of the object to click)");
+      event.object = e.at("object").get<std::string>();
     } else if (type == "pause") {
       CheckEventKeys(e, {}, source, i);
       event.kind = ScriptedInputEvent::Kind::Pause;

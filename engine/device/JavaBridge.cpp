@@ -1,5 +1,6 @@
 #include "engine/device/JavaBridge.h"
 
+#include "engine/device/DesktopJavaBridge.h"
 #include "engine/log/Debug.h"
 
 #include <sstream>
@@ -7,7 +8,7 @@
 namespace {
 
 std::shared_ptr<JavaBridge>& Installed() {
-  static std::shared_ptr<JavaBridge> bridge = std::make_shared<RecordingJavaBridge>();
+  static std::shared_ptr<JavaBridge> bridge = std::make_shared<DesktopJavaBridge>();
   return bridge;
 }
 
@@ -46,7 +47,7 @@ std::string ToString(const JavaValue& value) {
 JavaBridge& JavaBridge::Current() { return *Installed(); }
 
 void JavaBridge::Install(std::shared_ptr<JavaBridge> bridge) {
-  Installed() = bridge ? std::move(bridge) : std::make_shared<RecordingJavaBridge>();
+  Installed() = bridge ? std::move(bridge) : std::make_shared<DesktopJavaBridge>();
 }
 
 std::string RecordingJavaBridge::NameOf(JavaRef ref) const {
@@ -54,10 +55,16 @@ std::string RecordingJavaBridge::NameOf(JavaRef ref) const {
   return names_[static_cast<size_t>(ref - 1)];
 }
 
+JavaRef RecordingJavaBridge::NewRef(std::string name) {
+  names_.push_back(std::move(name));
+  return static_cast<JavaRef>(names_.size());
+}
+
 void RecordingJavaBridge::Record(std::string operation, JavaRef on, std::string member,
-                                 std::vector<JavaValue> args) {
+                                 std::vector<JavaValue> args, bool delivered) {
   Call_ call{std::move(operation), NameOf(on), std::move(member), std::move(args)};
-  Debug::Log("Java bridge (not delivered on this platform): " + call.operation + " " + call.target +
+  Debug::Log(std::string(delivered ? "Java bridge (desktop stand-in): " : "Java bridge (not delivered on this platform): ") +
+             call.operation + " " + call.target +
              (call.member.empty() ? "" : "." + call.member) +
              (call.args.empty() ? "" : "(" + Describe(call.args) + ")"));
   calls_.push_back(std::move(call));
@@ -65,8 +72,7 @@ void RecordingJavaBridge::Record(std::string operation, JavaRef on, std::string 
 
 JavaRef RecordingJavaBridge::FindClass(const std::string& className) {
   // A reference stands for the name only; there is no Java class behind it.
-  names_.push_back(className);
-  const JavaRef ref = static_cast<JavaRef>(names_.size());
+  const JavaRef ref = NewRef(className);
   Record("FindClass", ref, "", {});
   return ref;
 }

@@ -3,10 +3,12 @@
 //
 // The game reaches it only through `JavaClass` / `JavaObject`,
 // which forward to the installed `JavaBridge`. On the desktop the installed
-// bridge is `RecordingJavaBridge`: it logs and records every call, in order, and
-// never pretends that a call reached Java. Reads and calls that would return a
-// value fail with `JavaBridgeError`; calls without a result are recorded as
-// not delivered. Main thread only.
+// bridge is `DesktopJavaBridge` (DesktopJavaBridge.h): it answers the few
+// reads the vibration service makes with documented stand-ins and records
+// every call. `RecordingJavaBridge` answers nothing: it logs and records every
+// call, in order, and never pretends that a call reached Java. Reads and calls
+// that would return a value fail with `JavaBridgeError`; calls without a
+// result are recorded as not delivered. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +47,10 @@ class JavaBridge {
   virtual JavaRef CallObject(JavaRef object, const std::string& method, const std::vector<JavaValue>& args) = 0;
   virtual void Release(JavaRef ref) = 0;
 
+  // The class of the engine's Java player, whose static "currentActivity" is
+  // the running activity (as the Android build names it).
+  static constexpr const char* kPlayerClass = "com.scindra.engine.ScindraPlayerActivity";
+
   // The bridge in use; the desktop stand-in unless another was installed.
   static JavaBridge& Current();
   // Installs `bridge` (nullptr: back to a fresh desktop stand-in).
@@ -73,10 +79,15 @@ class RecordingJavaBridge : public JavaBridge {
   const std::vector<Call_>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
 
- private:
+ protected:
   std::string NameOf(JavaRef ref) const;
-  void Record(std::string operation, JavaRef on, std::string member, std::vector<JavaValue> args);
+  // A new reference that stands for `name` (a class or an object).
+  JavaRef NewRef(std::string name);
+  // `delivered`: whether a stand-in answered the call (only for the log line).
+  void Record(std::string operation, JavaRef on, std::string member, std::vector<JavaValue> args,
+              bool delivered = false);
 
+ private:
   // Every reference handed out names what it stands for, so records stay readable.
   std::vector<std::string> names_;
   std::vector<Call_> calls_;

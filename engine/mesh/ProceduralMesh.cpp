@@ -134,6 +134,24 @@ void Revolve(Builder& b, const Profile& p, int32_t segments) {
 
 }  // namespace
 
+std::shared_ptr<Mesh> ProceduralMesh::Quad(float width, float height, QuadPlane plane) {
+  CheckSize("width", width);
+  CheckSize("height", height);
+  const float hw = width * 0.5f, hh = height * 0.5f;
+  // Columns grow along +x, rows along the second axis v; Grid faces
+  // cross(+x, v) = +z (XY) or -y (XZ), so both are flipped.
+  const bool xy = plane == QuadPlane::XY;
+  const Vector3 n = xy ? Vector3(0, 0, -1) : Vector3(0, 1, 0);
+  auto at = [&](float x, float v) { return xy ? Vector3(x, v, 0) : Vector3(x, 0, v); };
+  Builder b;
+  const int32_t first = b.Add(at(-hw, -hh), n, {0, 0});
+  b.Add(at(hw, -hh), n, {1, 0});
+  b.Add(at(-hw, hh), n, {0, 1});
+  b.Add(at(hw, hh), n, {1, 1});
+  b.Grid(first, 1, 1, /*flip=*/true);
+  return b.Build("Quad");
+}
+
 std::shared_ptr<Mesh> ProceduralMesh::Box(const Vector3& size) {
   CheckSize("size.x", size.x);
   CheckSize("size.y", size.y);

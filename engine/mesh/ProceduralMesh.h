@@ -1,5 +1,5 @@
-// Builders of simple meshes: box, UV sphere, cylinder, capsule and a skinned
-// rope tube. Plain functions with no scene objects involved; each returns a
+// Builders of simple meshes: quad, box, UV sphere, cylinder, capsule and a
+// skinned rope tube. Plain functions with no scene objects involved; each returns a
 // new mesh (one sub-mesh) with positions, unit normals and uvs.
 //
 // Every mesh is centred on the origin of its mesh space (the rope starts at
@@ -29,6 +29,14 @@ struct ProceduralMesh {
   static constexpr int32_t kMaxVertices = 1 << 20;  // one generated mesh
   static constexpr int32_t kMaxRopeBones = 1024;    // RopeTubeDef::boneCount
 
+  // Where a quad lies and which way it faces.
+  enum class QuadPlane {
+    XY,  // upright, normal -z: faces a camera that looks along +z; u along +x, v along +y
+    XZ,  // flat, normal +y: faces up; u along +x, v along +z
+  };
+  // A one-sided rectangle of `width` (along x) by `height` (along y, or z for
+  // XZ), centred on the origin: 4 vertices, 2 triangles, uvs 0 ... 1 over it.
+  static std::shared_ptr<Mesh> Quad(float width = 1.0f, float height = 1.0f, QuadPlane plane = QuadPlane::XY);
   // Box of full size `size`: 24 vertices (4 per face, hard edges), 12 triangles.
   static std::shared_ptr<Mesh> Box(const Vector3& size = Vector3::one());
   // UV sphere, poles on the y axis: longitudeSegments >= 3 around,

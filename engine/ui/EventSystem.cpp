@@ -6,11 +6,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HeadlessRunner.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ClickTarget.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UILayout.h"
@@ -116,6 +118,8 @@ bool Contains(const std::vector<Handle<GameObject>>& list, const Handle<GameObje
 
 void EventSystem::OnEnable() {
   EnsureHook();
+  // Scripted clicks by object name find their widget through the UI.
+  HeadlessRunner::SetClickTargetFinder(&UIClickTarget::Find);
   auto& systems = Systems();
   const Handle<EventSystem> self(this);
   if (std::find(systems.begin(), systems.end(), self) == systems.end()) systems.push_back(self);

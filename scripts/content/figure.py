@@ -278,6 +278,18 @@ def variant_materials(i):
     return ["Characters/Materials/" + n for n in (skin, shirt, trousers, hair, "Shoes")]
 
 
+def write_fixture():
+    """The figure alone on a floor: the content tests play its poses."""
+    import scenelib
+    from assetlib import ROOT
+    s = scenelib.Scene("Figure")
+    s.add("Main Camera", tag="MainCamera", position=(0, 0.6, -3), components=[scenelib.comp("Camera")])
+    root = s.add("Person")
+    scenelib.person_model(s, root, 0)
+    write_json(os.path.join(ROOT, "tests", "content", "Figure.scene.json"), s.to_json(),
+               header="One figure, for the content tests. Made by scripts/content/figure.py.", compact_lists=True)
+
+
 def main():
     m = build_mesh()
     write_json(os.path.join(OUT, "Person.mesh.json"), m.to_json("Person", bindposes()),
@@ -297,6 +309,7 @@ def main():
     for name, colour in mats.items():
         write_json(os.path.join(OUT, "Materials", name + ".mat.json"),
                    {"name": name, "shader": "Standard", "color": colour})
+    write_fixture()
     print("figure: %d vertices, %d triangles, %d bones, %d clips" %
           (len(m.v), m.triangle_count(), len(BONES), len(CLIPS)))
 

@@ -33,6 +33,28 @@ double SignedVolume(const CutterMesh& m);
 // closed, consistently wound triangle soup.
 int64_t OpenEdgeBalance(const CutterMesh& m);
 
+// A slab one unit thick (z from 0 to 1) made of unit cells: row r of `rows`
+// is y = r, character c is x = c, '#' a filled cell. Every exposed cell face is
+// two triangles with their own corners and the face's normal, wound outward.
+// With `weights`, each corner gets bone x (as an integer) and bone 100 + y with
+// weights that vary across the slab.
+CutterMesh VoxelSlab(const std::vector<std::string>& rows, bool weights);
+
+// Open and inconsistently wound edges of a triangle soup once its corners are
+// welded: corners closer than `tolerance` are one (transitively). An edge whose
+// triangles use it an odd number of times is open; one used an even number of
+// times but not as often in each direction has neighbours facing opposite ways.
+struct EdgeCheck {
+  int64_t open = 0;
+  int64_t opposite = 0;
+};
+EdgeCheck WeldedEdgeCheck(const CutterMesh& m, double tolerance);
+// A tolerance for WeldedEdgeCheck: 2^-19 of the largest coordinate.
+double WeldTolerance(const CutterMesh& m);
+
+// Sum of the areas of the triangles of index list `list`.
+double ListArea(const CutterMesh& m, int32_t list);
+
 // Bitwise equality of every array (NaN compares by its bits); on a difference
 // returns a description of the first one.
 std::optional<std::string> FirstDifference(const CutterMesh& a, const CutterMesh& b);

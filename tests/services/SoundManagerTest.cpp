@@ -51,6 +51,15 @@ TEST_F(SoundManagerTest, StartUpMakesOneKeptSoundPlayerThatPlaysTheClearSound) {
   EXPECT_EQ(Played(), std::vector<std::string>{"Clear"});
 }
 
+TEST_F(SoundManagerTest, TheFirstSceneLoadOfARunMakesTheSoundPlayer) {
+  LogCapture log;
+  SceneManager::LoadSceneFileImmediate(dir.Write("Start.scene.json", R"({"objects": [{"id": 1, "name": "UIRoot"}]})"));
+  EXPECT_TRUE(SoundManager::i);
+  SceneManager::LoadSceneFileImmediate(dir.Write("Stage.scene.json", R"({"objects": [{"id": 1, "name": "Prop"}]})"));
+  EXPECT_EQ(log.Count("Created SoundManager"), 1);
+  EXPECT_EQ(Object::FindObjectsOfType<SoundManager>().size(), 1u);
+}
+
 TEST_F(SoundManagerTest, PlayOneShotPlaysOnlyAnExistingClipWithSoundOn) {
   Resources::SetRoot(dir.path());
   dir.Write("System/SoundManager.prefab.json", R"({"objects": [{"id": 1, "name": "SoundManager", "components": [

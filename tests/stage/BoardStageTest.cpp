@@ -20,39 +20,17 @@
 
 namespace {
 
-// Counts the trigger contacts with hook objects that its board receives.
-class HookTouchCounter : public Script {
- public:
-  int triggers = 0;
-  void OnTriggerEnter(Collider& other) override { triggers += other.CompareTag("Hook") ? 1 : 0; }
-};
-
-class BoardStage : public StageTest {
+class BoardStage : public HookStageTest {
  protected:
   void SetUp() override {
-    StageTest::SetUp();
-    Load("StageBoard.scene.json");
-    hook = Get<HookController>("Hook");
+    HookStageTest::SetUp();
+    LoadHookStage("StageBoard.scene.json");
     board = Object("Board");
     people = {Object("Person"), Object("Person2")};
   }
 
-  // Runs until the swing has started (two seconds after the first frame).
-  void UntilSwing() {
-    ASSERT_TRUE(FramesUntil([&] { return hook->hookState == HookController::HookState::Lap; }, 200));
-  }
-  // Keeps the hook still at x during its swing.
-  void HoldSwingAt(float x) {
-    hook->initPosition.x = x;
-    hook->lapWidth = 0.0f;
-  }
-  void Tap() { Get<TapController>("Tap")->Tap(); }
-  bool Caught() const { return board->transform()->parent() == hook->transform(); }
-  static bool AnimatorIn(Handle<GameObject> person, const char* state) {
-    return person->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).IsName(state);
-  }
+  bool Caught() const { return IsOnHook(board); }
 
-  Handle<HookController> hook;
   Handle<GameObject> board;
   std::vector<Handle<GameObject>> people;
 };
@@ -90,8 +68,13 @@ TEST_F(BoardStage, CatchLiftsTheBoardWithThePeopleAndClearsOneSecondLater) {
   Seconds(0.2f);
   EXPECT_EQ(Variables::screenState, ScreenState::Clear);
 
-  // Lifted toward 8 above the tap position (x = 0, y = 0.2), riding along.
-  Seconds(6.0f);
+  // Lifted toward 8 above the tap position (x = 0, y = 0.2), riding along,
+  // steadily: the rise's moves still running do not pull it back.
+  for (int f = 0; f < 360; ++f) {
+    const float y = hook->transform()->position().y;
+    Frames(1);
+    EXPECT_GE(hook->transform()->position().y, y - 1e-4f) << "frame " << f;
+  }
   ExpectNear(hook->transform()->position(), {0, 8.2f, 4}, 0.1f, "lift target");
   EXPECT_GT(board->transform()->position().y, 8.0f);
   for (size_t k = 0; k < people.size(); ++k)
@@ -154,6 +137,40 @@ TEST_F(BoardStage, ThePosesAreSetOnTheFirstFrameExceptIdle) {
   Seconds(1.0f);
   ExpectNear(people[1]->transform()->position(), at, 1e-4f, "a kinematic person does not fall");
 }
+
+// Every resting pose through the people's own animator controller: the pose's
+// parameter leads to its state on the first frame, the fall to "Fall".
+using Pose = PlayerAnimation::CharacterDefaultAnimation;
+class PeoplesController : public StageTest, public ::testing::WithParamInterface<std::pair<Pose, const char*>> {};
+
+TEST_P(PeoplesController, ThePoseIsReachedAndLeftForTheFall) {
+  const auto [pose, state] = GetParam();
+  LoadWith("StageBoard.scene.json", "\"controller\": \"Test/Stage/StagePerson\"", "\"controller\": \"Characters/Person\"");
+  Handle<GameObject> person = GameObject::Find("Person");
+  person->GetComponent<PlayerAnimation>()->characterDefaultAnimation = pose;
+  Frames(2);
+  auto animator = person->GetComponent<Animator>();
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(state));
+  const std::optional<int32_t> parameter = PlayerAnimation::PoseParameter(pose);
+  EXPECT_EQ(parameter.has_value(), pose != Pose::Idle);
+  if (parameter) {
+    EXPECT_TRUE(animator->GetBool(*parameter));
+  }
+  person->GetComponent<PlayerAnimation>()->FallAnimation();
+  Frames(1);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Fall"));
+  if (parameter) {
+    EXPECT_FALSE(animator->GetBool(*parameter));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, PeoplesController,
+                         ::testing::Values(std::pair{Pose::Idle, "Idle"}, std::pair{Pose::LayingDown, "LayingDown"},
+                                           std::pair{Pose::SittingFloorIdle, "SittingFloorIdle"},
+                                           std::pair{Pose::IdleCrouching, "IdleCrouching"},
+                                           std::pair{Pose::SittingBenchIdle, "SittingBenchIdle"},
+                                           std::pair{Pose::Dance, "Dance"}),
+                         [](const auto& param_info) { return std::string(param_info.param.second); });
 
 TEST_F(BoardStage, CatchAndStrikeInOneStepEndTheStageOneWayOnly) {
   // The tip raised level with the top of the shaft, the hook under the

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MotionCase{"SecondTapRebases", 3.0f, 0.5f},
                       MotionCase{"BeforeTheHookStarts", 0.5f, -1},   // from (0, -1, 4)
                       MotionCase{"DuringTheMoveToWork", 1.5f, -1}),  // Init's move must give way
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(HookMotion, TapDuringTheSwingAtX07HeadsFor062) {
   hook->initPosition.x = 0.7f;

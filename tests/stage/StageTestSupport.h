@@ -24,7 +24,12 @@
 #include "engine/scene/SceneDocument.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Script.h"
+#include "engine/physics/Collider.h"
+#include "stage/HookController.h"
 #include "stage/StageTypes.h"
+#include "stage/TapController.h"
 #include "ui/Variables.h"
 
 class StageTest : public ::testing::Test {
@@ -97,6 +102,39 @@ class StageTest : public ::testing::Test {
     EXPECT_TRUE(c) << name << " has no such component";
     return c;
   }
+};
+
+// A test stage with a hook: load it, wait for the swing, hold the swing at
+// one x, tap.
+class HookStageTest : public StageTest {
+ protected:
+  void LoadHookStage(const std::string& file) {
+    Load(file);
+    hook = Get<HookController>("Hook");
+  }
+  // Runs until the swing has started (two seconds after the first frame).
+  void UntilSwing() {
+    ASSERT_TRUE(FramesUntil([&] { return hook->hookState == HookController::HookState::Lap; }, 200));
+  }
+  // Keeps the hook still at x during its swing (set before the swing starts).
+  void HoldSwingAt(float x) {
+    hook->initPosition.x = x;
+    hook->lapWidth = 0.0f;
+  }
+  static void Tap() { Get<TapController>("Tap")->Tap(); }
+  bool IsOnHook(Handle<GameObject> prop) const { return prop->transform()->parent() == hook->transform(); }
+  static bool AnimatorIn(Handle<GameObject> person, const char* state) {
+    return person->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).IsName(state);
+  }
+
+  Handle<HookController> hook;
+};
+
+// Counts the trigger contacts with hook objects that its object receives.
+class HookTouchCounter : public Script {
+ public:
+  int triggers = 0;
+  void OnTriggerEnter(Collider& other) override { triggers += other.CompareTag("Hook") ? 1 : 0; }
 };
 
 inline void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance, const std::string& what) {

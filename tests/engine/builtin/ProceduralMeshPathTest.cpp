@@ -17,6 +17,8 @@ TEST(ProceduralMeshPath, ShapesTakeTheirParameters) {
     Vector3 size;  // of the mesh's bounds
   };
   const Case cases[] = {
+      {"Procedural/Quad", {1, 1, 0}},
+      {"Procedural/Quad?width=7&height=0.5&plane=XZ", {7, 0, 0.5f}},
       {"Procedural/Box", {1, 1, 1}},
       {"Procedural/Box?size=1,0.2,2", {1, 0.2f, 2}},
       {"Procedural/Box?size=3", {3, 3, 3}},
@@ -60,6 +62,8 @@ TEST(ProceduralMeshPath, FaultsNameTheReferenceAndTheParameter) {
       {"Procedural/Sphere?longitudeSegments=2", "longitudeSegments"},  // below ProceduralMesh's minimum
       {"Procedural/Box?size=1,-1,1", "size"},
       {"Procedural/Rope?capped=maybe", "capped must be true or false"},
+      {"Procedural/Quad?plane=YZ", "plane must be one of XY, XZ, got \"YZ\""},
+      {"Procedural/Quad?width=-1", "width"},
   };
   for (const Case& c : cases) {
     try {

@@ -1,3 +1,4 @@
+#include "engine/device/DesktopJavaBridge.h"
 #include "engine/device/JavaBridge.h"
 #include "engine/device/SocialSdk.h"
 #include "engine/log/Debug.h"
@@ -54,6 +55,49 @@ TEST_F(DeviceBridges, DisposedReferenceRefusesCallsAndReleasesOnce) {
   int releases = 0;
   for (const Call& c : bridge_->Calls()) releases += c.operation == "Release";
   EXPECT_EQ(releases, 1);
+}
+
+// The reads and calls the vibration service makes, on the desktop stand-in.
+TEST_F(DeviceBridges, TheDesktopBridgeAnswersTheVibrationServiceAndRecordsItsPulses) {
+  std::vector<int32_t> played;
+  auto desktop = std::make_shared<DesktopJavaBridge>([&played](int32_t ms) {
+    played.push_back(ms);
+    return true;
+  });
+  JavaBridge::Install(desktop);
+  {
+    JavaClass plugin(DesktopJavaBridge::kVibrationPlugin);
+    JavaClass player(JavaBridge::kPlayerClass);
+    JavaObject activity = player.GetStaticObject("currentActivity");
+    JavaObject vibrator = activity.CallObject("getSystemService", std::string("vibrator"));
+    JavaClass effect("android.os.VibrationEffect");
+    JavaClass version("android.os.Build$VERSION");
+    EXPECT_EQ(version.GetStatic<int32_t>("SDK_INT"), DesktopJavaBridge::kApiLevel);
+    plugin.CallStatic("vibrate", int32_t{45});
+    vibrator.Call("vibrate", int64_t{30});
+    EXPECT_FALSE(activity.IsNull() || vibrator.IsNull() || effect.IsNull());
+
+    // What Android alone could answer still fails; calls it cannot serve are not pulses.
+    EXPECT_THROW(activity.CallObject("getSystemService", std::string("camera")), JavaBridgeError);
+    EXPECT_THROW(version.GetStatic<int32_t>("RELEASE"), JavaBridgeError);
+    EXPECT_THROW(effect.GetStaticObject("currentActivity"), JavaBridgeError);
+    plugin.CallStatic("vibrate", std::string("45"));
+  }
+  EXPECT_EQ(desktop->pulses(), (std::vector<int32_t>{45, 30}));
+  EXPECT_EQ(played, (std::vector<int32_t>{45, 30}));
+  EXPECT_EQ(desktop->pulsesPlayed(), 2);
+  const std::vector<Call>& calls = desktop->Calls();
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(calls[2], (Call{"GetStatic", JavaBridge::kPlayerClass, "currentActivity", {}}));
+  EXPECT_EQ(calls[3].member, "getSystemService");
+  int releases = 0;
+  for (const Call& c : calls) releases += c.operation == "Release";
+  EXPECT_EQ(releases, 6);  // every reference handed out, once
+}
+
+TEST_F(DeviceBridges, TheDefaultBridgeIsTheDesktopStandIn) {
+  JavaBridge::Install(nullptr);
+  EXPECT_NE(dynamic_cast<DesktopJavaBridge*>(&JavaBridge::Current()), nullptr);
 }
 
 TEST_F(DeviceBridges, SocialSdkCompletesOnlyWhenTheSdkAnswers) {

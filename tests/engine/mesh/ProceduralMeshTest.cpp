@@ -172,3 +172,33 @@ TEST(ProceduralMesh, RejectsBadParameters) {
     }
   }
 }
+
+TEST(ProceduralMesh, QuadsFaceTheirNormalWithUvsAlongTheirAxes) {
+  struct Case {
+    ProceduralMesh::QuadPlane plane;
+    Vector3 normal, vAxis;
+  };
+  const Case cases[] = {
+      {ProceduralMesh::QuadPlane::XY, {0, 0, -1}, {0, 1, 0}},
+      {ProceduralMesh::QuadPlane::XZ, {0, 1, 0}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    const auto m = ProceduralMesh::Quad(7, 2, c.plane);
+    ASSERT_EQ(m->vertexCount(), 4);
+    ASSERT_EQ(m->triangles().size(), 6u);
+    const auto v = m->vertices();
+    const auto t = m->triangles();
+    for (size_t i = 0; i < t.size(); i += 3) {
+      const Vector3 face = Vector3::Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+      EXPECT_GT(Vector3::Dot(face, c.normal), 0.0f) << "triangle " << i / 3 << " faces away";
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+      EXPECT_EQ(m->normals()[i], c.normal);
+      // u runs 0 ... 1 over x in -3.5 ... 3.5, v over the second axis in -1 ... 1.
+      EXPECT_NEAR(m->uv()[i].x, v[i].x / 7.0f + 0.5f, 1e-6f);
+      EXPECT_NEAR(m->uv()[i].y, Vector3::Dot(v[i], c.vAxis) / 2.0f + 0.5f, 1e-6f);
+    }
+  }
+  EXPECT_THROW(ProceduralMesh::Quad(0, 1), std::invalid_argument);
+  EXPECT_THROW(ProceduralMesh::Quad(1, std::numeric_limits<float>::quiet_NaN()), std::invalid_argument);
+}

@@ -1,0 +1,295 @@
+// The game's content: the scenes of both build lists load with every component
+// type the program registers, each release stage can end, and the people's
+// animator controller turns each pose's bool into that pose.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/scindra/SampleComponents.h"
+#include "app/scindra/ScindraApp.h"
+#include "cutting/CuttingComponents.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/builtin/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/HeadlessRunner.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Debug.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/AssetResolver.h"
+#include "engine/scene/ObjectTemplates.h"
+#include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneLoadError.h"
+#include "engine/scene/SceneManager.h"
+#include "services/ServiceTypes.h"
+#include "slicing/SlicingTypes.h"
+#include "stage/StageTypes.h"
+#include "ui/ScreenTypes.h"
+#include "ui/Variables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kAssets = SCINDRA_ASSETS;
+
+nlohmann::json ReadJson(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+}
+
+std::vector<std::string> BuildList(const char* name) {
+  std::vector<std::string> out;
+  const nlohmann::json list = ReadJson(kAssets / name);
+  for (const auto& s : list["scenes"]) out.push_back(s.get<std::string>());
+  return out;
+}
+
+// Component types of the game's modules that the stage scenes use. Until the
+// module that makes one has landed, a scene naming it cannot load yet; the
+// test says which and skips instead of failing. Any other unknown type fails.
+const std::set<std::string> kGameTypes = {
+    "HookController", "TapController", "CommonCharacterController", "PlayerAnimation", "Stage1Controller",
+    "Stage2Controller", "Stage7Controller", "Stage8Controller", "Stage9Controller", "Stage10Controller",
+    "Stage11Controller", "Stage12Controller", "Stage7BoardController", "Stage9BoardController",
+    "Stage10BoardController", "Stage11BoardController", "Stage12BoardController", "HammerController",
+    "PrismController", "WobbleController", "HelicopterController", "WeightController", "Stage2PlayerController",
+    "Stage2TouchController", "Stage2BridgeController", "HorizontalFOVFitter", "RopeController",
+    "RopeBoneController", "RopeAttachment", "CutterController", "Animation_seq"};
+
+class ContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    Debug::SetConsoleEnabled(false);
+    Audio::SetSilent(true);
+    ProjectSettings::Load((kAssets / "ProjectSettings.json").string());
+    Resources::SetRoot((kAssets / "Resources").string());
+    ObjectTemplates::InstallResourcesLoader();
+    RegisterEngineTypes();
+    RegisterSampleComponents();  // the start scene's stand-ins until the screens land
+    Scindra::RegisterCuttingComponents();
+    RegisterServiceTypes();
+    RegisterScreenTypes();
+    RegisterStageTypes();
+    RegisterSlicingTypes();
+    AssetResolver::Default().ClearCache();
+  }
+  void TearDown() override {
+    Engine::Reset();
+    Resources::SetRoot("");
+    AssetResolver::Default().ClearCache();
+  }
+};
+
+// The type a load error blames as unknown, or "".
+std::string UnknownType(const std::string& message) {
+  const std::string marker = "unknown component type \"";
+  const size_t at = message.find(marker);
+  if (at == std::string::npos) return "";
+  const size_t start = at + marker.size();
+  return message.substr(start, message.find('"', start) - start);
+}
+
+TEST_F(ContentTest, EverySceneOfBothBuildListsLoadsAndItsReferencesResolve) {
+  std::set<std::string> scenes;
+  for (const char* list : {"BuildList.json", "BuildList.development.json"})
+    for (const std::string& s : BuildList(list)) scenes.insert(s);
+  std::set<std::string> waiting;
+  for (const std::string& scene : scenes) {
+    SCOPED_TRACE(scene);
+    try {
+      SceneManager::LoadSceneFileImmediate((kAssets / scene).string());
+    } catch (const SceneLoadError& e) {
+      const std::string type = UnknownType(e.what());
+      if (kGameTypes.count(type)) {
+        waiting.insert(type);
+      } else {
+        ADD_FAILURE() << e.what();
+      }
+    }
+  }
+  if (!waiting.empty()) {
+    std::string names;
+    for (const std::string& t : waiting) names += " " + t;
+    GTEST_SKIP() << "scenes wait for game types not registered yet:" << names;
+  }
+}
+
+// A player of the release build must never be stuck: every stage after the
+// start scene has a hook, a tap that raises it and a prop that reports to the
+// stage, and none is the walker, which only the debug screen ends.
+TEST_F(ContentTest, ReleaseStagesAllHaveAnEnding) {
+  const std::vector<std::string> release = BuildList("BuildList.json");
+  ASSERT_GE(release.size(), 11u) << "the start scene and at least ten stages";
+  EXPECT_EQ(release[0], "Scenes/Start.scene.json");
+  const std::set<std::string> props = {"HammerController", "PrismController", "Stage7BoardController",
+                                       "Stage9BoardController", "Stage10BoardController",
+                                       "Stage11BoardController", "Stage12BoardController"};
+  for (size_t i = 1; i < release.size(); ++i) {
+    SCOPED_TRACE(release[i]);
+    std::set<std::string> types;
+    bool tapBound = false;
+    const nlohmann::json scene = ReadJson(kAssets / release[i]);
+    for (const auto& o : scene["objects"]) {
+      if (!o.contains("components")) continue;
+      for (const auto& c : o["components"]) {
+        types.insert(c["type"].get<std::string>());
+        if (c["type"] == "Button" && c.contains("fields") && c["fields"].contains("onClick"))
+          for (const auto& call : c["fields"]["onClick"]) tapBound |= call["method"] == "Tap";
+      }
+    }
+    EXPECT_FALSE(types.count("Stage2Controller") || types.count("Stage2PlayerController"));
+    EXPECT_TRUE(types.count("HookController"));
+    EXPECT_TRUE(tapBound) << "no button calls TapController.Tap";
+    bool reports = false;
+    for (const std::string& p : props) reports |= types.count(p) > 0;
+    EXPECT_TRUE(reports) << "no prop reports a catch or a strike";
+  }
+  const std::vector<std::string> development = BuildList("BuildList.development.json");
+  EXPECT_EQ(std::vector<std::string>(development.begin(), development.begin() + release.size()), release);
+  EXPECT_EQ(development.back(), "Scenes/Walker.scene.json");
+}
+
+// Each pose's bool takes the figure from Idle into that pose's state, whose clip
+// moves the bones; "Fall" is played directly and never left.
+TEST_F(ContentTest, PersonControllerPlaysEveryPoseAndTheFall) {
+  SceneManager::LoadSceneFileImmediate(std::string(SCINDRA_CONTENT_TESTS) + "/Figure.scene.json");
+  const Handle<GameObject> model = GameObject::Find("Model");
+  ASSERT_TRUE(model);
+  const Handle<Animator> animator = model->GetComponent<Animator>();
+  ASSERT_TRUE(animator);
+  const auto& controller = animator->runtimeAnimatorController();
+  ASSERT_TRUE(controller);
+  std::vector<std::string> parameters;
+  for (const auto& p : controller->parameters) parameters.push_back(p.name);
+  EXPECT_EQ(parameters, (std::vector<std::string>{"isWin", "isLose", "isIdle", "isLayingDown", "isSittingFloorIdle",
+                                                  "isIdleCrouching", "isSittingBenchIdle", "isDance", "isFall"}));
+  const Handle<GameObject> body = GameObject::Find("Body");
+  ASSERT_TRUE(body);
+  const auto skin = body->GetComponent<SkinnedMeshRenderer>();
+  ASSERT_TRUE(skin && skin->sharedMesh());
+  EXPECT_EQ(skin->bones().size(), skin->sharedMesh()->bindposes().size());
+  EXPECT_EQ(skin->sharedMesh()->subMeshCount(), 5);
+
+  const Handle<Transform> hips = GameObject::Find("Hips")->transform();
+  HeadlessRunner runner;
+  runner.Run(2);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  const float standing = hips->localPosition().y;
+
+  const struct {
+    const char* parameter;
+    const char* state;
+    bool hipsLower;  // seated and lying poses bring the hips down
+  } poses[] = {{"isLayingDown", "LayingDown", true},     {"isSittingFloorIdle", "SittingFloorIdle", true},
+               {"isIdleCrouching", "IdleCrouching", true}, {"isSittingBenchIdle", "SittingBenchIdle", true},
+               {"isDance", "Dance", false}};
+  for (const auto& p : poses) {
+    SCOPED_TRACE(p.state);
+    animator->SetBool(p.parameter, true);
+    runner.Run(3);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(p.state));
+    if (p.hipsLower) {
+      EXPECT_LT(hips->localPosition().y, standing - 0.15f);
+    }
+    animator->SetBool(p.parameter, false);
+    runner.Run(3);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  }
+
+  const Handle<Transform> arm = GameObject::Find("UpperArmL")->transform();
+  animator->SetBool("isLayingDown", true);
+  runner.Run(2);
+  animator->SetBool("isLayingDown", false);
+  animator->Play("Fall");
+  runner.Run(30);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Fall"));
+  EXPECT_GT(arm->localEulerAngles().z, 90.0f);  // arms flung up
+}
+
+struct Played {
+  std::vector<std::string> scenes;  // names of the scenes loaded, in order
+  int successfulCuts = 0;
+  std::vector<int> screenStates;  // every value the screen state took
+};
+
+// Plays a stage headless with an input script, through the program itself.
+Played Play(int32_t buildIndex, const fs::path& script) {
+  const nlohmann::json events = ReadJson(script)["events"];
+  double last = 0;
+  for (const auto& e : events) last = std::max(last, e["time"].get<double>());
+  const fs::path trace = fs::temp_directory_path() / ("scindra-play-" + std::to_string(buildIndex) + "-" +
+                                                      script.stem().string() + ".jsonl");
+  ScindraOptions options;
+  options.headless = true;
+  options.buildIndex = buildIndex;
+  options.frames = static_cast<int32_t>((last + 4.0) * 60);
+  options.inputScript = script.string();
+  options.tracePath = trace.string();
+  options.assetsDir = kAssets.string();
+  std::ostringstream err;
+  // Each run is a fresh start of the game, as a new process would be.
+  Variables::screenState = ScreenState::Game;
+  EXPECT_EQ(RunScindra(options, err), 0) << err.str();
+  Played played;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json e = nlohmann::json::parse(line);
+    if (e["kind"] == "scene") played.scenes.push_back(e["name"]);
+    if (e["kind"] == "cut" && e["success"] == true) ++played.successfulCuts;
+    if (e["kind"] == "value" && e["name"] == "screenState") played.screenStates.push_back(e["value"]);
+  }
+  in.close();
+  fs::remove(trace);
+  return played;
+}
+
+int Swipes(const fs::path& script) {
+  int n = 0;
+  const nlohmann::json doc = ReadJson(script);
+  bool moved = false;
+  for (const auto& e : doc["events"]) {
+    if (e["type"] == "pointerDown") moved = false;
+    if (e["type"] == "pointerMove") moved = true;
+    if (e["type"] == "pointerUp" && moved) ++n;
+  }
+  return n;
+}
+
+// Every release stage is won by its winning script (its cuts, then a tap in
+// time) and lost by its losing one (the same cuts, then a tap that strikes).
+TEST_F(ContentTest, EveryStageIsWonByItsWinningScriptAndLostByItsLosingOne) {
+  const std::vector<std::string> release = BuildList("BuildList.json");
+  for (size_t i = 1; i < release.size(); ++i) {
+    const std::string name = fs::path(release[i]).filename().string().substr(0, release[i].find('.') - 7);
+    for (const char* ending : {"win", "lose"}) {
+      const fs::path script = kAssets / "Input" / (name + "." + ending + ".json");
+      SCOPED_TRACE(script.string());
+      ASSERT_TRUE(fs::exists(script));
+      const Played played = Play(static_cast<int32_t>(i), script);
+      ASSERT_FALSE(played.scenes.empty());
+      EXPECT_EQ(played.scenes.front(), name);
+      EXPECT_EQ(played.successfulCuts, Swipes(script)) << "each swipe cuts one rope";
+      ASSERT_FALSE(played.screenStates.empty());
+      const int expected = std::string(ending) == "win" ? 1 : 2;  // Clear, Failed
+      EXPECT_EQ(played.screenStates.back(), expected);
+      EXPECT_EQ(std::count(played.screenStates.begin(), played.screenStates.end(), 3 - expected), 0)
+          << "the stage must not reach the other ending too";
+    }
+  }
+}
+
+}  // namespace

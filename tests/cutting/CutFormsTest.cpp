@@ -1,0 +1,82 @@
+// The other forms of the cut give the pieces of the plain one-thread cut, bit
+// for bit: on several threads, and into reused pieces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cutting/CutOptions.h"
+#include "cutting/CutterMesh.h"
+#include "cutting/CutterPlane.h"
+#include "cutting/MeshCut.h"
+#include "engine/log/Debug.h"
+#include "tests/cutting/CutTestSupport.h"
+
+namespace Scindra {
+namespace {
+
+// A sphere big enough to be shared among eight threads, its triangles dealt
+// unevenly into three sub-meshes, with bone weights.
+CutterMesh BigSkinnedSphere() {
+  const CutterMesh sphere = CutTesting::UvSphere(1, 160, 520);
+  const std::vector<int32_t>& all = sphere.GetIndices(0);
+  std::vector<std::vector<int32_t>> lists(3);
+  for (size_t i = 0; i < all.size(); i += 3) {
+    const size_t list = (i / 3) % 7 == 0 ? 0 : ((i / 3) % 7 < 3 ? 1 : 2);
+    lists[list].insert(lists[list].end(), all.begin() + static_cast<ptrdiff_t>(i), all.begin() + static_cast<ptrdiff_t>(i) + 3);
+  }
+  std::vector<BoneWeight> weights(sphere.Vertices.size());
+  for (size_t v = 0; v < weights.size(); ++v) {
+    weights[v].boneIndex0 = static_cast<int32_t>(v % 5);
+    weights[v].boneIndex1 = 7;
+    weights[v].weight0 = 0.5f + 0.5f * sphere.Vertices[v].x;
+    weights[v].weight1 = 1 - weights[v].weight0;
+  }
+  return CutterMesh::FromArrays(sphere.Vertices, sphere.Normals, sphere.UVs, weights, lists);
+}
+
+class CutFormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Debug::SetConsoleEnabled(false); }
+  void TearDown() override { Debug::SetConsoleEnabled(true); }
+  MeshCut cut;
+};
+
+TEST_F(CutFormsTest, ThreadsAndReusedPiecesGiveTheOneThreadPieces) {
+  const CutterMesh sphere = BigSkinnedSphere();
+  ASSERT_GT(sphere.Vertices.size(), 80000u);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  MeshCut::Pieces reused;  // kept across all cuts below, of changing sizes
+  for (int round = 0; round < 2; ++round) {
+    const CutterPlane plane({unit(rng) * 0.6f, unit(rng) * 0.6f, unit(rng) * 0.6f}, {unit(rng), unit(rng), unit(rng)});
+    for (const CapMode caps : {CapMode::Fan, CapMode::Robust}) {
+      const auto expected = cut.Cut(sphere, plane, CutOptions{caps});
+      ASSERT_TRUE(expected);
+      for (const int threads : {2, 3, 8}) {
+        EXPECT_EQ(CutTesting::FirstDifference(expected, cut.Cut(sphere, plane, CutOptions{caps, threads})), std::nullopt)
+            << "round " << round << ", " << threads << " threads";
+      }
+      for (const int threads : {1, 4}) {
+        ASSERT_TRUE(cut.Cut(sphere, plane, reused, CutOptions{caps, threads}));
+        EXPECT_EQ(CutTesting::FirstDifference(expected, std::optional<MeshCut::Pieces>(reused)), std::nullopt)
+            << "round " << round << ", reused, " << threads << " threads";
+      }
+    }
+  }
+  // A plane that misses leaves the reused pieces as they were.
+  const std::vector<Vector3> before = reused[0].Vertices;
+  EXPECT_FALSE(cut.Cut(sphere, CutterPlane({0, 5, 0}, {0, 1, 0}), reused, CutOptions{CapMode::Fan, 4}));
+  EXPECT_EQ(reused[0].Vertices, before);
+  // A small mesh after a big one: the pieces then hold just its corners.
+  const CutterMesh cube = CutTesting::Cube(1);
+  const CutterPlane across({0, 0.2f, 0}, {0, 1, 0.1f});
+  ASSERT_TRUE(cut.Cut(cube, across, reused));
+  EXPECT_EQ(CutTesting::FirstDifference(cut.Cut(cube, across), std::optional<MeshCut::Pieces>(reused)), std::nullopt);
+  EXPECT_FALSE(reused[0].HasBoneWeight());
+}
+
+}  // namespace
+}  // namespace Scindra
