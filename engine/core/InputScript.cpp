@@ -65,7 +65,7 @@ InputScript InputScript::Parse(const std::string& jsonText, const std::string& s
   const Json* events = &root;
   if (root.is_object()) {
     if (!root.contains("events")) throw std::invalid_argument(source + ": missing \"events\"");
-    CheckKeys(root, {"events"}, source);
+    CheckKeys(root, {"events", "about"}, source);  // "about": a note on what the script does
     events = &root.at("events");
   }
   if (!events->is_array()) throw std::invalid_argument(source + ": \"events\" must be an array");
