@@ -339,11 +339,40 @@ inline std::array<bool, 3> SidesOf(unsigned pattern) {
   return {(pattern & 1) != 0, (pattern & 2) != 0, (pattern & 4) != 0};
 }
 
-// Whole triangles copied, split ones as four oriented triangles.
+// Corners 0, 1, 2 or, reversed, 2, 1, 0.
+template <typename Writer>
+inline void PutInOrder(Writer& out, const Corner& c0, const Corner& c1, const Corner& c2, bool reversed) {
+  const Corner& first = reversed ? c2 : c0;
+  const Corner& third = reversed ? c0 : c2;
+  out.Put(first.position, first.normal, first.uv, first.boneWeight);
+  out.Put(c1.position, c1.normal, c1.uv, c1.boneWeight);
+  out.Put(third.position, third.normal, third.uv, third.boneWeight);
+}
+
+// Which of the four triangles of a split must be reversed to keep the source
+// triangle's winding, found from the corners' order alone (no arithmetic, so
+// slivers and triangles with a corner on the plane are wound right too).
+// The lone corner of its side sits at position k of the source triangle; the
+// source runs lone, first other, second other when k is even. Triangle 1
+// (A0, N0, N1), 2 (A0, A1, N1), 3 (B0, N0, N1), 4 (B0, B1, N1).
+struct SplitOrder {
+  bool reversed[4];
+};
+inline SplitOrder SourceWinding(unsigned pattern) {
+  const bool loneLeft = pattern == 1 || pattern == 2 || pattern == 4;
+  const unsigned loneBit = loneLeft ? pattern : (~pattern & 7u);
+  const bool even = loneBit != 2;  // positions 0 and 2
+  if (loneLeft) return {{!even, false, even, !even}};  // triangle 2 has no area
+  return {{even, !even, !even, false}};                // triangle 4 has no area
+}
+
+// Whole triangles copied, split ones as four oriented triangles: facing their
+// blended normals (the game's rule), or with `keepWinding` wound as the source
+// triangle.
 template <typename Writer>
 void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& vertexSide, const std::vector<Vector3>& nv,
                const std::vector<Vector3>& nn, const std::vector<Vector2>& nuv, const std::vector<BoneWeight>& nb,
-               bool w, const Chunk& chunk, Writer& left, Writer& right) {
+               bool w, bool keepWinding, const Chunk& chunk, Writer& left, Writer& right) {
   const int32_t* idx = victim.GetIndices(chunk.submesh).data();
   size_t splitIndex = chunk.splitOffset;
   for (size_t i = chunk.begin; i < chunk.end; i += 3) {
@@ -362,10 +391,18 @@ void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& vertexSide,
         n[j] = Corner{nv[k], nn[k], nuv[k], w ? nb[k] : BoneWeight{}};
       }
       ++splitIndex;
-      PutOriented(left, c.a[0], n[0], n[1], n[0].normal);
-      PutOriented(left, c.a[0], c.a[1], n[1], n[1].normal);
-      PutOriented(right, c.b[0], n[0], n[1], n[0].normal);
-      PutOriented(right, c.b[0], c.b[1], n[1], n[1].normal);
+      if (keepWinding) {
+        const SplitOrder order = SourceWinding(pattern);
+        PutInOrder(left, c.a[0], n[0], n[1], order.reversed[0]);
+        PutInOrder(left, c.a[0], c.a[1], n[1], order.reversed[1]);
+        PutInOrder(right, c.b[0], n[0], n[1], order.reversed[2]);
+        PutInOrder(right, c.b[0], c.b[1], n[1], order.reversed[3]);
+      } else {
+        PutOriented(left, c.a[0], n[0], n[1], n[0].normal);
+        PutOriented(left, c.a[0], c.a[1], n[1], n[1].normal);
+        PutOriented(right, c.b[0], n[0], n[1], n[0].normal);
+        PutOriented(right, c.b[0], c.b[1], n[1], n[1].normal);
+      }
     }
   }
 }
@@ -551,6 +588,10 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   data.withWeights = victim.HasBoneWeight();
   data.caps = options.caps;
   const bool w = data.withWeights;
+  // The robust mode winds split triangles as their source, so that a closed,
+  // consistently wound mesh gives consistently wound pieces even where the
+  // vertex normals disagree with the winding (creases, flipped normals).
+  const bool keepWinding = data.caps == CapMode::Robust;
   const int32_t subMeshCount = victim.SubMeshCount();
   const size_t vertexCount = victim.Vertices.size();
 
@@ -691,11 +732,11 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     // Step 3: emission.
     if (place) {
       Placer lw(left, 0, w), rw(right, 0, w);
-      for (const Chunk& c : chunks) EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, c, lw, rw);
+      for (const Chunk& c : chunks) EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
       FillCap(data, lw, rw);
     } else {
       Appender lw{left, w}, rw{right, w};
-      for (const Chunk& c : chunks) EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, c, lw, rw);
+      for (const Chunk& c : chunks) EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
       FillCap(data, lw, rw);
       left.Triangles.resize(leftCorners);
       right.Triangles.resize(rightCorners);
@@ -779,7 +820,7 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
         if (!mine(chunkPart[ci])) continue;
         const Chunk& c = chunks[ci];
         Placer lw(left, c.leftOffset, w), rw(right, c.rightOffset, w);
-        EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, c, lw, rw);
+        EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
         const size_t lEnd = c.leftOffset + 3 * c.leftWhole + 6 * c.split;
         const size_t rEnd = c.rightOffset + 3 * c.rightWhole + 6 * c.split;
         const auto s = static_cast<size_t>(c.submesh);
