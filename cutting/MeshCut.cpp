@@ -64,6 +64,7 @@ struct Corner {
 struct Chunk {
   int32_t submesh = 0;
   size_t begin = 0, end = 0;
+  size_t firstTriangle = 0;  // among the triangles of all sub-meshes
   size_t leftWhole = 0, rightWhole = 0, split = 0;
   size_t splitOffset = 0;              // its first split triangle among all
   size_t leftOffset = 0, rightOffset = 0;  // its first corner in each piece
@@ -94,6 +95,7 @@ struct MeshCut::MeshCutData {
   bool withWeights = false;
   CapMode caps = CapMode::Fan;
   std::vector<uint8_t> vertexSide;    // GetSide of every snapshot vertex, computed once
+  std::vector<uint8_t> patterns;      // per triangle, the sides of its corners (bit k: corner k)
   std::vector<Vector3> newNormals;    // parallel to NewVertices
   std::vector<Vector2> newUVs;        // parallel to NewVertices
   std::vector<Chunk> chunks;
@@ -211,6 +213,16 @@ Corner ReadCorner(const CutterMesh& m, int32_t index, bool withWeights) {
   return c;
 }
 
+// The snapshot's per-vertex arrays, read through plain pointers in the copy loop.
+struct Source {
+  const Vector3* v;
+  const Vector3* n;
+  const Vector2* uv;
+  const BoneWeight* bw;  // null without weights
+  Source(const CutterMesh& m, bool withWeights)
+      : v(m.Vertices.data()), n(m.Normals.data()), uv(m.UVs.data()), bw(withWeights ? m.BoneWeights.data() : nullptr) {}
+};
+
 // Where the emission writes: appended to a side's lists (room reserved), or
 // into lists already sized, from a given corner on.
 struct Appender {
@@ -222,11 +234,11 @@ struct Appender {
     side.UVs.push_back(uv);
     if (withWeights) side.BoneWeights.push_back(bw);
   }
-  void Copy(const CutterMesh& m, size_t i) {
-    side.Vertices.push_back(m.Vertices[i]);
-    side.Normals.push_back(m.Normals[i]);
-    side.UVs.push_back(m.UVs[i]);
-    if (withWeights) side.BoneWeights.push_back(m.BoneWeights[i]);
+  void Copy(const Source& m, size_t i) {
+    side.Vertices.push_back(m.v[i]);
+    side.Normals.push_back(m.n[i]);
+    side.UVs.push_back(m.uv[i]);
+    if (withWeights) side.BoneWeights.push_back(m.bw[i]);
   }
 };
 
@@ -246,11 +258,11 @@ struct Placer {
     *uv++ = u;
     if (bw != nullptr) *bw++ = b;
   }
-  void Copy(const CutterMesh& m, size_t i) {
-    *v++ = m.Vertices[i];
-    *n++ = m.Normals[i];
-    *uv++ = m.UVs[i];
-    if (bw != nullptr) *bw++ = m.BoneWeights[i];
+  void Copy(const Source& m, size_t i) {
+    *v++ = m.v[i];
+    *n++ = m.n[i];
+    *uv++ = m.uv[i];
+    if (bw != nullptr) *bw++ = m.bw[i];
   }
 };
 
@@ -370,21 +382,22 @@ inline SplitOrder SourceWinding(unsigned pattern) {
 // blended normals (the game's rule), or with `keepWinding` wound as the source
 // triangle.
 template <typename Writer>
-void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& vertexSide, const std::vector<Vector3>& nv,
+void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& patterns, const std::vector<Vector3>& nv,
                const std::vector<Vector3>& nn, const std::vector<Vector2>& nuv, const std::vector<BoneWeight>& nb,
                bool w, bool keepWinding, const Chunk& chunk, Writer& left, Writer& right) {
   const int32_t* idx = victim.GetIndices(chunk.submesh).data();
+  const Source source(victim, w);
+  const uint8_t* pattern = patterns.data() + chunk.firstTriangle;
   size_t splitIndex = chunk.splitOffset;
-  for (size_t i = chunk.begin; i < chunk.end; i += 3) {
+  for (size_t i = chunk.begin; i < chunk.end; i += 3, ++pattern) {
     const int32_t* tri = idx + i;
-    const unsigned pattern = Pattern(vertexSide, tri);
-    if (pattern == 7) {
-      for (int k = 0; k < 3; ++k) left.Copy(victim, static_cast<size_t>(tri[k]));
-    } else if (pattern == 0) {
-      for (int k = 0; k < 3; ++k) right.Copy(victim, static_cast<size_t>(tri[k]));
+    if (*pattern == 7) {
+      for (int k = 0; k < 3; ++k) left.Copy(source, static_cast<size_t>(tri[k]));
+    } else if (*pattern == 0) {
+      for (int k = 0; k < 3; ++k) right.Copy(source, static_cast<size_t>(tri[k]));
     } else {
       const int32_t index[3] = {tri[0], tri[1], tri[2]};
-      const SplitCorners c = Gather(victim, SidesOf(pattern), index, w);
+      const SplitCorners c = Gather(victim, SidesOf(*pattern), index, w);
       Corner n[2];
       for (int j = 0; j < 2; ++j) {
         const size_t k = 2 * splitIndex + static_cast<size_t>(j);
@@ -392,7 +405,7 @@ void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& vertexSide,
       }
       ++splitIndex;
       if (keepWinding) {
-        const SplitOrder order = SourceWinding(pattern);
+        const SplitOrder order = SourceWinding(*pattern);
         PutInOrder(left, c.a[0], n[0], n[1], order.reversed[0]);
         PutInOrder(left, c.a[0], c.a[1], n[1], order.reversed[1]);
         PutInOrder(right, c.b[0], n[0], n[1], order.reversed[2]);
@@ -617,6 +630,7 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
         Chunk c;
         c.submesh = s;
         c.begin = b;
+        c.firstTriangle = before + b / 3;
         c.end = e;
         data.chunks.push_back(c);
         chunkPart.push_back(static_cast<int32_t>(std::min<size_t>(part, static_cast<size_t>(parts) - 1)));
@@ -693,8 +707,10 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   };
   const auto countChunk = [&](Chunk& c) {
     const int32_t* idx = victim.GetIndices(c.submesh).data();
+    uint8_t* stored = data.patterns.data() + c.firstTriangle;
     for (size_t i = c.begin; i < c.end; i += 3) {
       const unsigned pattern = Pattern(data.vertexSide, idx + i);
+      *stored++ = static_cast<uint8_t>(pattern);
       c.leftWhole += pattern == 7;
       c.rightWhole += pattern == 0;
       c.split += pattern != 7 && pattern != 0;
@@ -702,13 +718,16 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   };
 
   data.vertexSide.resize(vertexCount);
+  data.patterns.resize(triangles);
   if (parts == 1) {
     // Step 1, one pass: sides once per vertex, then counts and crossings.
     for (size_t v = 0; v < vertexCount; ++v) data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
     for (Chunk& c : chunks) {
       const int32_t* idx = victim.GetIndices(c.submesh).data();
+      uint8_t* stored = data.patterns.data() + c.firstTriangle;
       for (size_t i = c.begin; i < c.end; i += 3) {
         const unsigned pattern = Pattern(data.vertexSide, idx + i);
+        *stored++ = static_cast<uint8_t>(pattern);
         if (pattern == 7) {
           ++c.leftWhole;
         } else if (pattern == 0) {
@@ -732,11 +751,11 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     // Step 3: emission.
     if (place) {
       Placer lw(left, 0, w), rw(right, 0, w);
-      for (const Chunk& c : chunks) EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
+      for (const Chunk& c : chunks) EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
       FillCap(data, lw, rw);
     } else {
       Appender lw{left, w}, rw{right, w};
-      for (const Chunk& c : chunks) EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
+      for (const Chunk& c : chunks) EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
       FillCap(data, lw, rw);
       left.Triangles.resize(leftCorners);
       right.Triangles.resize(rightCorners);
@@ -790,8 +809,9 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
         const Chunk& c = chunks[ci];
         const int32_t* idx = victim.GetIndices(c.submesh).data();
         size_t k = 2 * c.splitOffset;
+        const uint8_t* stored = data.patterns.data() + c.firstTriangle;
         for (size_t i = c.begin; i < c.end; i += 3) {
-          const unsigned pattern = Pattern(data.vertexSide, idx + i);
+          const unsigned pattern = *stored++;
           if (pattern == 7 || pattern == 0) continue;
           const int32_t index[3] = {idx[i], idx[i + 1], idx[i + 2]};
           Corner n[2];
@@ -820,7 +840,7 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
         if (!mine(chunkPart[ci])) continue;
         const Chunk& c = chunks[ci];
         Placer lw(left, c.leftOffset, w), rw(right, c.rightOffset, w);
-        EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
+        EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
         const size_t lEnd = c.leftOffset + 3 * c.leftWhole + 6 * c.split;
         const size_t rEnd = c.rightOffset + 3 * c.rightWhole + 6 * c.split;
         const auto s = static_cast<size_t>(c.submesh);

@@ -336,14 +336,14 @@ void PrintTables() {
   // The robust caps' checks at four planes, and the volumes against VTK's.
   std::printf("\n| mesh | plane | open edges | opposite edges | volume sum error |%s\n",
 #ifdef SCINDRA_HAVE_VTK
-              " left vs VTK | right vs VTK | fan left vs VTK |"
+              " VTK's volume sum error | left vs VTK | right vs VTK | fan left vs VTK |"
 #else
               ""
 #endif
   );
   std::printf("|---|---|---:|---:|---:|%s\n",
 #ifdef SCINDRA_HAVE_VTK
-              "---:|---:|---:|"
+              "---:|---:|---:|---:|"
 #else
               ""
 #endif
@@ -374,8 +374,8 @@ void PrintTables() {
       // Which VTK half is which side is matched by volume.
       const bool same = std::abs(vl - volumes[0]) + std::abs(vr - volumes[1]) <= std::abs(vr - volumes[0]) + std::abs(vl - volumes[1]);
       const double left = same ? vl : vr, right = same ? vr : vl;
-      std::printf(" %+.4f %% | %+.4f %% | %+.3f %% |", 100 * (volumes[0] - left) / left, 100 * (volumes[1] - right) / right,
-                  100 * (fanLeft - left) / left);
+      std::printf(" %.1e | %+.4f %% | %+.4f %% | %+.3f %% |", std::abs(vl + vr - whole) / std::abs(whole),
+                  100 * (volumes[0] - left) / left, 100 * (volumes[1] - right) / right, 100 * (fanLeft - left) / left);
 #endif
       std::printf("\n");
     }
