@@ -13,19 +13,18 @@
 // them: the same triangles, corners and attributes in the same order.
 //
 // On several threads the triangles are cut into contiguous chunks (never across
-// a sub-mesh); each thread counts its chunks, prefix sums give every chunk its
-// place among the crossing points and in both pieces, each thread writes its
-// crossings and then its corners there, and the cap is made in between on one
-// thread. Every value is computed by the same arithmetic as on one thread, so
+// a sub-mesh) that the threads take one at a time: they are counted, prefix
+// sums give every chunk its place among the crossing points and in both
+// pieces, the crossings and then the corners are written there, and the cap
+// is made in between on the calling thread. Every value is computed by the same arithmetic as on one thread, so
 // the pieces are identical.
 #include "cutting/MeshCut.h"
 
 #include <algorithm>
-#include <barrier>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <exception>
-#include <latch>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -612,29 +611,24 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   for (int32_t s = 0; s < subMeshCount; ++s) triangles += victim.GetIndices(s).size() / 3;
   const int32_t parts = ThreadsFor(options.threads, triangles);
 
-  // Chunks: every sub-mesh cut into runs of about triangles / parts; each
-  // chunk belongs to the part its first triangle falls in.
-  const size_t perPart = (triangles + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts);
-  std::vector<int32_t> chunkPart;
+  // Chunks: every sub-mesh cut into runs of at most `perChunk` triangles (one
+  // run per sub-mesh on one thread; on several, about eight runs a thread, so
+  // that a thread the system holds back leaves its share to the others).
+  const size_t perChunk = parts == 1 ? std::max<size_t>(triangles, 1)
+                                     : std::max<size_t>(4096, triangles / (8 * static_cast<size_t>(parts)) + 1);
   {
     size_t before = 0;  // triangles of earlier sub-meshes
     for (int32_t s = 0; s < subMeshCount; ++s) {
       const size_t size = victim.GetIndices(s).size();
       size_t b = 0;
       do {
-        // End at the next part boundary (in triangles over all sub-meshes) or the sub-mesh's end.
-        const size_t globalTri = before + b / 3;
-        const size_t part = perPart == 0 ? 0 : globalTri / perPart;
-        const size_t boundary = perPart == 0 ? SIZE_MAX : (part + 1) * perPart;
-        const size_t e = perPart == 0 ? size : std::min(size, (boundary - before) * 3);
         Chunk c;
         c.submesh = s;
         c.begin = b;
+        c.end = std::min(size, b + 3 * perChunk);
         c.firstTriangle = before + b / 3;
-        c.end = e;
         data.chunks.push_back(c);
-        chunkPart.push_back(static_cast<int32_t>(std::min<size_t>(part, static_cast<size_t>(parts) - 1)));
-        b = e;
+        b = c.end;
       } while (b < size);
       before += size / 3;
     }
@@ -768,105 +762,128 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
       FillRun(right.SubIndices[k], rightSubBegin[k], rightSubBegin[k + 1]);
     }
   } else {
-    // The same steps on `parts` threads; the calling thread is part 0.
-    bool stop = false, nothing = false;
+    // The same steps on `parts` threads. Each pass hands out its chunks (or
+    // blocks of vertices) one at a time to whichever thread asks first, the
+    // calling thread included, and counts them done; the calling thread waits
+    // for a pass to be done before the steps between passes, and the other
+    // threads wait for those steps by the stage they have reached. A thread
+    // that starts late, or never, only means less help.
+    struct Pass {
+      std::atomic<size_t> next{0};
+      std::atomic<size_t> done{0};
+      size_t count = 0;
+    };
+    constexpr size_t kVertexBlock = 16384;
+    Pass sides, counting, crossing, emission;
+    sides.count = (vertexCount + kVertexBlock - 1) / kVertexBlock;
+    counting.count = crossing.count = emission.count = chunks.size();
+    std::atomic<int> stage{0};  // 1: crossings may start, 2: emission may start, -1: stop
+    bool nothing = false;
     std::exception_ptr failure;
-    std::latch go(1);
-    int32_t running = 1;
-    std::optional<std::barrier<>> sync;
-    const auto work = [&](int32_t t) {
-      const auto mine = [&](int32_t part) { return part % running == t; };
-      for (int32_t p = 0; p < parts; ++p) {
-        if (!mine(p)) continue;
-        const size_t v0 = vertexCount * static_cast<size_t>(p) / static_cast<size_t>(parts);
-        const size_t v1 = vertexCount * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);
-        for (size_t v = v0; v < v1; ++v) data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
+    const auto run = [](Pass& pass, auto&& job) {
+      for (size_t i = pass.next.fetch_add(1, std::memory_order_relaxed); i < pass.count;
+           i = pass.next.fetch_add(1, std::memory_order_relaxed)) {
+        job(i);
+        pass.done.fetch_add(1, std::memory_order_release);
       }
-      sync->arrive_and_wait();
-      for (size_t c = 0; c < chunks.size(); ++c) {
-        if (mine(chunkPart[c])) countChunk(chunks[c]);
-      }
-      sync->arrive_and_wait();
-      if (t == 0) {
-        if (!sumUp()) {
-          nothing = stop = true;
-        } else {
-          try {
-            data.NewVertices.resize(2 * split);
-            data.newNormals.resize(2 * split);
-            data.newUVs.resize(2 * split);
-            if (w) data.NewBoneWeights.resize(2 * split);
-          } catch (...) {
-            failure = std::current_exception();
-            stop = true;
-          }
+    };
+    const auto awaitPass = [](const Pass& pass) {
+      while (pass.done.load(std::memory_order_acquire) < pass.count) std::this_thread::yield();
+    };
+    const auto sideJob = [&](size_t block) {
+      const size_t end = std::min(vertexCount, (block + 1) * kVertexBlock);
+      for (size_t v = block * kVertexBlock; v < end; ++v) data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
+    };
+    const auto countJob = [&](size_t c) { countChunk(chunks[c]); };
+    const auto crossJob = [&](size_t ci) {
+      const Chunk& c = chunks[ci];
+      const int32_t* idx = victim.GetIndices(c.submesh).data();
+      size_t k = 2 * c.splitOffset;
+      const uint8_t* stored = data.patterns.data() + c.firstTriangle;
+      for (size_t i = c.begin; i < c.end; i += 3) {
+        const unsigned pattern = *stored++;
+        if (pattern == 7 || pattern == 0) continue;
+        const int32_t index[3] = {idx[i], idx[i + 1], idx[i + 2]};
+        Corner n[2];
+        Crossings(Gather(victim, SidesOf(pattern), index, w), blade, w, n);
+        for (const Corner& cn : n) {
+          data.NewVertices[k] = cn.position;
+          data.newNormals[k] = cn.normal;
+          data.newUVs[k] = cn.uv;
+          if (w) data.NewBoneWeights[k] = cn.boneWeight;
+          ++k;
         }
       }
-      sync->arrive_and_wait();
-      if (stop) return;
-      for (size_t ci = 0; ci < chunks.size(); ++ci) {
-        if (!mine(chunkPart[ci])) continue;
-        const Chunk& c = chunks[ci];
-        const int32_t* idx = victim.GetIndices(c.submesh).data();
-        size_t k = 2 * c.splitOffset;
-        const uint8_t* stored = data.patterns.data() + c.firstTriangle;
-        for (size_t i = c.begin; i < c.end; i += 3) {
-          const unsigned pattern = *stored++;
-          if (pattern == 7 || pattern == 0) continue;
-          const int32_t index[3] = {idx[i], idx[i + 1], idx[i + 2]};
-          Corner n[2];
-          Crossings(Gather(victim, SidesOf(pattern), index, w), blade, w, n);
-          for (const Corner& cn : n) {
-            data.NewVertices[k] = cn.position;
-            data.newNormals[k] = cn.normal;
-            data.newUVs[k] = cn.uv;
-            if (w) data.NewBoneWeights[k] = cn.boneWeight;
-            ++k;
-          }
-        }
-      }
-      sync->arrive_and_wait();
-      if (t == 0) {
-        try {
-          sizeUp(true);
-        } catch (...) {
-          failure = std::current_exception();
-          stop = true;
-        }
-      }
-      sync->arrive_and_wait();
-      if (stop) return;
-      for (size_t ci = 0; ci < chunks.size(); ++ci) {
-        if (!mine(chunkPart[ci])) continue;
-        const Chunk& c = chunks[ci];
-        Placer lw(left, c.leftOffset, w), rw(right, c.rightOffset, w);
-        EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
-        const size_t lEnd = c.leftOffset + 3 * c.leftWhole + 6 * c.split;
-        const size_t rEnd = c.rightOffset + 3 * c.rightWhole + 6 * c.split;
-        const auto s = static_cast<size_t>(c.submesh);
-        std::iota(left.Triangles.begin() + static_cast<ptrdiff_t>(c.leftOffset), left.Triangles.begin() + static_cast<ptrdiff_t>(lEnd), static_cast<int32_t>(c.leftOffset));
-        std::iota(right.Triangles.begin() + static_cast<ptrdiff_t>(c.rightOffset), right.Triangles.begin() + static_cast<ptrdiff_t>(rEnd), static_cast<int32_t>(c.rightOffset));
-        std::iota(left.SubIndices[s].begin() + static_cast<ptrdiff_t>(c.leftOffset - leftSubBegin[s]),
-                  left.SubIndices[s].begin() + static_cast<ptrdiff_t>(lEnd - leftSubBegin[s]), static_cast<int32_t>(c.leftOffset));
-        std::iota(right.SubIndices[s].begin() + static_cast<ptrdiff_t>(c.rightOffset - rightSubBegin[s]),
-                  right.SubIndices[s].begin() + static_cast<ptrdiff_t>(rEnd - rightSubBegin[s]), static_cast<int32_t>(c.rightOffset));
-      }
+    };
+    const auto emitJob = [&](size_t ci) {
+      const Chunk& c = chunks[ci];
+      Placer lw(left, c.leftOffset, w), rw(right, c.rightOffset, w);
+      EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
+      const size_t lEnd = c.leftOffset + 3 * c.leftWhole + 6 * c.split;
+      const size_t rEnd = c.rightOffset + 3 * c.rightWhole + 6 * c.split;
+      const auto sm = static_cast<size_t>(c.submesh);
+      const auto at = [](std::vector<int32_t>& v, size_t i) { return v.begin() + static_cast<ptrdiff_t>(i); };
+      std::iota(at(left.Triangles, c.leftOffset), at(left.Triangles, lEnd), static_cast<int32_t>(c.leftOffset));
+      std::iota(at(right.Triangles, c.rightOffset), at(right.Triangles, rEnd), static_cast<int32_t>(c.rightOffset));
+      std::iota(at(left.SubIndices[sm], c.leftOffset - leftSubBegin[sm]), at(left.SubIndices[sm], lEnd - leftSubBegin[sm]),
+                static_cast<int32_t>(c.leftOffset));
+      std::iota(at(right.SubIndices[sm], c.rightOffset - rightSubBegin[sm]),
+                at(right.SubIndices[sm], rEnd - rightSubBegin[sm]), static_cast<int32_t>(c.rightOffset));
+    };
+    const auto awaitStage = [&](int wanted) {
+      int now;
+      while ((now = stage.load(std::memory_order_acquire)) >= 0 && now < wanted) std::this_thread::yield();
+      return now >= 0;
+    };
+    const auto helper = [&] {
+      run(sides, sideJob);
+      awaitPass(sides);
+      run(counting, countJob);
+      if (!awaitStage(1)) return;
+      run(crossing, crossJob);
+      if (!awaitStage(2)) return;
+      run(emission, emitJob);
     };
     std::vector<std::thread> pool;
     try {
-      for (int32_t t = 1; t < parts; ++t) {
-        pool.emplace_back([&, t] {
-          go.wait();
-          if (t < running) work(t);
-        });
-      }
+      for (int32_t t = 1; t < parts; ++t) pool.emplace_back(helper);
     } catch (const std::system_error&) {
-      // Fewer threads than asked for: the parts are shared among those there are.
+      // Fewer threads than asked for: those there are share the work.
     }
-    running = static_cast<int32_t>(pool.size()) + 1;
-    sync.emplace(running);
-    go.count_down();
-    work(0);
+    // This thread's share, and the steps between the passes.
+    run(sides, sideJob);
+    awaitPass(sides);
+    run(counting, countJob);
+    awaitPass(counting);
+    try {
+      if (!sumUp()) {
+        nothing = true;
+      } else {
+        data.NewVertices.resize(2 * split);
+        data.newNormals.resize(2 * split);
+        data.newUVs.resize(2 * split);
+        if (w) data.NewBoneWeights.resize(2 * split);
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!nothing && !failure) {
+      stage.store(1, std::memory_order_release);
+      run(crossing, crossJob);
+      awaitPass(crossing);
+      try {
+        sizeUp(true);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    if (!nothing && !failure) {
+      stage.store(2, std::memory_order_release);
+      run(emission, emitJob);
+      awaitPass(emission);
+    } else {
+      stage.store(-1, std::memory_order_release);
+    }
     for (std::thread& th : pool) th.join();
     if (failure) std::rethrow_exception(failure);
     if (nothing) {
