@@ -485,9 +485,19 @@ void EmitRobust(const RobustCap& cap, const Vector3& n, bool w, Writer& left, Wr
   }
 }
 
+// list = begin, begin + 1, ..., end - 1. A list that is long enough already is
+// overwritten; a shorter one (fresh memory, its room reserved) is appended to,
+// so that fresh memory is written once rather than zeroed first.
 void FillRun(std::vector<int32_t>& list, size_t begin, size_t end) {
-  list.resize(end - begin);
-  std::iota(list.begin(), list.end(), static_cast<int32_t>(begin));
+  const size_t count = end - begin;
+  if (list.size() >= count) {
+    list.resize(count);
+    std::iota(list.begin(), list.end(), static_cast<int32_t>(begin));
+    return;
+  }
+  list.clear();
+  list.reserve(count);
+  for (size_t i = begin; i < end; ++i) list.push_back(static_cast<int32_t>(i));
 }
 
 // Moves a piece's arrays into a side builder (and back), so that a reused
@@ -751,11 +761,9 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
       Appender lw{left, w}, rw{right, w};
       for (const Chunk& c : chunks) EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
       FillCap(data, lw, rw);
-      left.Triangles.resize(leftCorners);
-      right.Triangles.resize(rightCorners);
     }
-    std::iota(left.Triangles.begin(), left.Triangles.end(), 0);
-    std::iota(right.Triangles.begin(), right.Triangles.end(), 0);
+    FillRun(left.Triangles, 0, leftCorners);
+    FillRun(right.Triangles, 0, rightCorners);
     for (int32_t s = 0; s < subMeshCount; ++s) {
       const auto k = static_cast<size_t>(s);
       FillRun(left.SubIndices[k], leftSubBegin[k], leftSubBegin[k + 1]);
