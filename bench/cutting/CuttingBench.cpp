@@ -334,16 +334,16 @@ void PrintTables() {
   }
 
   // The robust caps' checks at four planes, and the volumes against VTK's.
-  std::printf("\n| mesh | plane | open edges | opposite edges | volume sum error |%s\n",
+  std::printf("\n| mesh | plane | open edges | opposite edges | volume sum error | fan's left vs robust left |%s\n",
 #ifdef SCINDRA_HAVE_VTK
-              " VTK's volume sum error | left vs VTK | right vs VTK | fan left vs VTK |"
+              " VTK's volume sum error | left vs VTK | right vs VTK |"
 #else
               ""
 #endif
   );
-  std::printf("|---|---|---:|---:|---:|%s\n",
+  std::printf("|---|---|---:|---:|---:|---:|%s\n",
 #ifdef SCINDRA_HAVE_VTK
-              "---:|---:|---:|---:|"
+              "---:|---:|---:|"
 #else
               ""
 #endif
@@ -366,16 +366,16 @@ void PrintTables() {
         opposite += e.opposite;
         volumes[p] = CutTesting::SignedVolume((*pieces)[p]);
       }
-      std::printf("| %s | (%g, %g, %g) | %lld | %lld | %.1e |", s.name, normal.x, normal.y, normal.z,
+      std::printf("| %s | (%g, %g, %g) | %lld | %lld | %.1e | %+.3f %% |", s.name, normal.x, normal.y, normal.z,
                   static_cast<long long>(open), static_cast<long long>(opposite),
-                  std::abs(volumes[0] + volumes[1] - whole) / std::abs(whole));
+                  std::abs(volumes[0] + volumes[1] - whole) / std::abs(whole), 100 * (fanLeft - volumes[0]) / volumes[0]);
 #ifdef SCINDRA_HAVE_VTK
       const double vl = VtkVolume(VtkHalf(*b, b->centre, normal)), vr = VtkVolume(VtkHalf(*b, b->centre, -normal));
       // Which VTK half is which side is matched by volume.
       const bool same = std::abs(vl - volumes[0]) + std::abs(vr - volumes[1]) <= std::abs(vr - volumes[0]) + std::abs(vl - volumes[1]);
       const double left = same ? vl : vr, right = same ? vr : vl;
-      std::printf(" %.1e | %+.4f %% | %+.4f %% | %+.3f %% |", std::abs(vl + vr - whole) / std::abs(whole),
-                  100 * (volumes[0] - left) / left, 100 * (volumes[1] - right) / right, 100 * (fanLeft - left) / left);
+      std::printf(" %.1e | %+.4f %% | %+.4f %% |", std::abs(vl + vr - whole) / std::abs(whole),
+                  100 * (volumes[0] - left) / left, 100 * (volumes[1] - right) / right);
 #endif
       std::printf("\n");
     }

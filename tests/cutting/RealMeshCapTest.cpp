@@ -69,8 +69,8 @@ TEST_P(RealMeshCaps, EveryPieceOfAClosedMeshIsClosedAndTheVolumesAddUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fetched, RealMeshCaps, ::testing::Values("bunny.ply", "snowden.ply", "dragon-res1.ply"),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const ::testing::TestParamInfo<const char*>& mesh) {
+                           std::string name = mesh.param;
                            return name.substr(0, name.find_first_of(".-"));
                          });
 
