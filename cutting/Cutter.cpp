@@ -9,8 +9,8 @@
 #include <cmath>
 #include <exception>
 #include <algorithm>
-#include <unordered_map>
 #include <functional>
+#include <unordered_map>
 #include <stdexcept>
 #include <utility>
 

@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 flavour="${1:-release}"
 shift || true
 jobs="${SCINDRA_JOBS:-$(nproc)}"
-werror=OFF
-if [ "${CI:-}" = "true" ]; then werror=ON; fi
+# Warnings are errors in every build, as in CI (SCINDRA_WERROR=OFF to look past them).
+werror="${SCINDRA_WERROR:-ON}"
 
 case "$flavour" in
   release) args=(-DCMAKE_BUILD_TYPE=Release) ;;

@@ -13,9 +13,15 @@ constexpr const char* kNoDefaultRecord = "セーブデータの初期値があ�
 // Stored text longer than this is quoted in part only in the warning.
 constexpr size_t kQuoteLimit = 80;
 
+// The stored text as it may appear in a log line: at most kQuoteLimit bytes, control
+// characters shown as '?'.
 std::string Quoted(const std::string& text) {
-  if (text.size() <= kQuoteLimit) return "\"" + text + "\"";
-  return "\"" + text.substr(0, kQuoteLimit) + "...\" (" + std::to_string(text.size()) + " bytes)";
+  std::string shown = text.substr(0, kQuoteLimit);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  if (text.size() <= kQuoteLimit) return "\"" + shown + "\"";
+  return "\"" + shown + "...\" (" + std::to_string(text.size()) + " bytes)";
 }
 
 }  // namespace

@@ -2,20 +2,16 @@
 
 #include <memory>
 
-#include "engine/core/Engine.h"
 #include "engine/device/SocialSdk.h"
 
 namespace {
 
-// The SDK whose initialisation this process started and has not yet seen complete.
-// Kept per SDK object, so a freshly installed SDK (tests) starts clean.
-struct PendingInit {
-  const SocialSdk* sdk = nullptr;
-  std::shared_ptr<bool> completed;
-};
-
-PendingInit& Pending() {
-  static PendingInit* pending = new PendingInit();
+// The completion flag of the initialisation this process started last. The SDK holds
+// the completion action, and the action holds the flag: when the SDK lets the action
+// go without running it (a failed initialisation, or another SDK installed), the flag
+// expires and the next activation initialises again.
+std::weak_ptr<bool>& PendingInit() {
+  static auto* pending = new std::weak_ptr<bool>();
   return *pending;
 }
 
@@ -25,10 +21,9 @@ void ReportActivation() {
     sdk.ActivateApp();
     return;
   }
-  PendingInit& pending = Pending();
-  if (pending.sdk == &sdk && pending.completed && !*pending.completed) return;  // one is on its way
+  if (const std::shared_ptr<bool> running = PendingInit().lock(); running && !*running) return;  // one is on its way
   auto completed = std::make_shared<bool>(false);
-  pending = {&sdk, completed};
+  PendingInit() = completed;
   // The action may run after this component is gone: it touches nothing of it.
   sdk.Init([completed] {
     *completed = true;

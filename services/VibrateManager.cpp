@@ -62,7 +62,7 @@ bool VibrateManager::SetUp() {
   ForgetOnEngineReset();
   try {
     s.uniVibration.emplace(kPluginClass);
-    JavaClass player(kPlayerClass);
+    JavaClass player(JavaBridge::kPlayerClass);
     s.currentActivity = player.GetStaticObject("currentActivity");
     s.vibrator = s.currentActivity.CallObject("getSystemService", std::string("vibrator"));
     s.vibrationEffectClass.emplace("android.os.VibrationEffect");

@@ -1,10 +1,12 @@
 // Short haptic pulses through the Android vibration plugin, reached over the Java
 // bridge: one 45 ms pulse per Play, at most one per 0.095 s (real time).
 //
-// The Java references are obtained once, on first use. Where that fails (on the
-// desktop there is no activity and no vibrator service), vibration disables itself
-// with one warning and every Play does nothing; set-up is not retried until
-// Engine::Reset.
+// The Java references are obtained once, on first use: the plugin class, the
+// activity (the static "currentActivity" of JavaBridge::kPlayerClass), its
+// "vibrator" service and the vibration-effect class. Where that fails (a bridge
+// without Java answers), vibration disables itself with one warning and every Play
+// does nothing; set-up is not retried until Engine::Reset. The desktop bridge
+// answers these reads and turns pulses into haptic-device rumbles where there is one.
 //
 // Main thread only; the spacing window is closed by a delayed call on the main thread.
 #pragma once
@@ -25,8 +27,6 @@ class VibrateManager {
 
   // The Java class that receives the pulses.
   static constexpr const char* kPluginClass = "net.tremolo.vibration.UniVibration";
-  // The engine's Java player class, which holds the running activity.
-  static constexpr const char* kPlayerClass = "com.scindra.engine.ScindraPlayerActivity";
 
  private:
   // The Android API level (android.os.Build$VERSION.SDK_INT); a failed read throws.

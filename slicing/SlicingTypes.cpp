@@ -6,9 +6,16 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/resources/ObjectTemplate.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "slicing/Animation_seq.h"
+#include "slicing/Blade.h"
+#include "slicing/BladeController.h"
+#include "slicing/CutterTest.h"
+#include "slicing/EnumeratorExecuteUpdater.h"
+#include "slicing/Slicer.h"
 #include "slicing/CutterController.h"
+#include "slicing/PlaceTemplate.h"
 #include "slicing/RopeAttachment.h"
 #include "slicing/RopeBoneController.h"
 #include "slicing/RopeController.h"
@@ -19,4 +26,10 @@ void RegisterSlicingTypes() {
   ComponentRegistry::Register<CutterController>();
   ComponentRegistry::Register<Animation_seq>();
   ComponentRegistry::Register<RopeAttachment>();
+  ComponentRegistry::Register<PlaceTemplate>();
+  ComponentRegistry::Register<Scindra::Demo::EnumeratorExecuteUpdater>();
+  ComponentRegistry::Register<Scindra::Demo::Slicer>();
+  ComponentRegistry::Register<Scindra::Demo::Blade>();
+  ComponentRegistry::Register<Scindra::Demo::BladeController>();
+  ComponentRegistry::Register<Scindra::Demo::CutterTest>();
 }

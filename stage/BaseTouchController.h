@@ -14,4 +14,5 @@ class BaseTouchController : public Script {
   virtual void OffTouch() {}
 
   SCINDRA_FIELDS(BaseTouchController)
+  SCINDRA_METHODS(BaseTouchController, OnTouch, OnDrag, OffTouch)
 };

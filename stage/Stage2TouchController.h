@@ -18,6 +18,7 @@ class Stage2TouchController : public BaseTouchController {
   void OffTouch() override;
 
   SCINDRA_FIELDS_DERIVED(Stage2TouchController, BaseTouchController)
+  SCINDRA_METHODS(Stage2TouchController, OnTouch, OnDrag, OffTouch)  // bound to the touch pad in the scene
 
  private:
   static void Rotate(Vector2 from, Vector2 to);

@@ -17,4 +17,5 @@ class TapController : public Script {
   void Tap();
 
   SCINDRA_FIELDS(TapController, hookController)
+  SCINDRA_METHODS(TapController, Tap)  // a stage's tap button calls it
 };

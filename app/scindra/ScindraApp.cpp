@@ -17,6 +17,7 @@
 #include "engine/gfx/ViewerScene.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"
+#include "engine/core/Trace.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -32,6 +33,7 @@
 #include "slicing/SlicingTypes.h"
 #include "stage/StageTypes.h"
 #include "ui/ScreenTypes.h"
+#include "ui/Variables.h"
 
 #ifndef SCINDRA_DEFAULT_ASSETS
 #define SCINDRA_DEFAULT_ASSETS "assets"
@@ -148,6 +150,9 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     Resources::SetRoot((assets / "Resources").string());
     ObjectTemplates::InstallResourcesLoader();
     RegisterComponents();
+    // Where the game stands, in every trace: playthrough scripts and the stage
+    // report read Clear (1) and Failed (2) from it.
+    Trace::RegisterValue("screenState", [] { return static_cast<int>(Variables::screenState); });
     if (const auto list = assets / "BuildList.json"; std::filesystem::exists(list)) {
       SceneManager::LoadBuildList(list.string());
     } else if (options.sceneFile.empty()) {

@@ -48,13 +48,13 @@ struct ComponentTypeInfo {
   // before any instance exists.
   void (*throwPointer)() = nullptr;
   std::vector<SerializedField> fields;
-  // The methods scene files may bind UI events to (SCINDRA_METHODS).
-  std::vector<BindableMethod> methods;
   // Checks of the fields' values together (a count within its bound, say),
   // run in the checking pass before anything is created; throws FieldError
   // with the field's name as its path. Set when T has
   // `static void CheckFieldValues(const Json& fields)`.
   std::function<void(const Scindra::Serialization::Json& fields)> checkValues;
+  // The methods scene files may bind UI events to (SCINDRA_METHODS).
+  std::vector<BindableMethod> methods;
 
   const SerializedField* FindField(std::string_view fieldName) const;
   const BindableMethod* FindMethod(std::string_view methodName) const;

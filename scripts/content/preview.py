@@ -1,67 +1,36 @@
-"""Pictures of the stages as they stand at their start, for docs/stages/.
-
-The stage scenes need the game's component types; this writes copies that
-keep only the engine's own components (meshes, bodies, ropes, the camera) and
-has the program draw their first frames, so that the set, the props and the
-people can be looked at while the game code is still on its way.
+"""Pictures of every release stage at its start, for docs/stages/, drawn by the
+program itself: each stage runs headless until the hook swings at its working
+position, and that frame is kept. Then a contact sheet of them all.
 
 Run: python3 scripts/content/preview.py [OUT_DIR]   (default docs/stages)
 """
-import json
 import os
 import subprocess
 import sys
 import tempfile
 
+import stages
 from assetlib import ROOT, read_png, write_png
 
-ENGINE = {"MeshFilter","MeshRenderer","SkinnedMeshRenderer","Camera","LineRenderer","ParticleSystem","Animator","AudioSource","Rigidbody","BoxCollider","SphereCollider","CapsuleCollider","CharacterJoint","ProceduralRope","RectTransform","Canvas","CanvasScaler","CanvasGroup","Image","Text","Toggle","Dropdown","EventSystem"}
-def load(p):
-    t = open(p).read()
-    t = "\n".join(l for l in t.splitlines() if not l.lstrip().startswith("//"))
-    return json.loads(t)
-
-
-def strip(src, dst):
-    d = load(src)
-    for o in d["objects"]:
-        cs = []
-        for c in o.get("components", []):
-            if c["type"] in ENGINE:
-                if c["type"] == "ProceduralRope":
-                    c["fields"].pop("boneComponents", None)
-                if c["type"] == "Rigidbody":
-                    # Held still: without the game's joints and controllers nothing would hold them up.
-                    c.setdefault("fields", {})["isKinematic"] = True
-                    c["fields"].pop("constraints", None)
-                cs.append(c)
-        if any(c["type"] == "HookController" for c in o.get("components", [])):
-            # Where the hook swings once the stage has started.
-            o["transform"]["position"] = next(c for c in o["components"]
-                                              if c["type"] == "HookController")["fields"]["initPosition"]
-        if o["name"] == "SwipeTrail":
-            cs = []  # hidden until a swipe
-        o["components"] = cs
-    with open(dst, "w") as f:
-        json.dump(d, f)
+FRAME = 130  # 2.2 s: the hook has come up to its working position
 
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "docs", "stages")
     os.makedirs(out, exist_ok=True)
     program = os.path.join(ROOT, "build", "release", "app", "scindra", "scindra")
-    scenes = os.path.join(ROOT, "assets", "Scenes")
-    names = sorted((f for f in os.listdir(scenes) if f.startswith("Stage")), key=lambda f: int(f[5:].split(".")[0]))
+    names = []
     with tempfile.TemporaryDirectory() as tmp:
-        for name in names:
-            stripped = os.path.join(tmp, name)
-            strip(os.path.join(scenes, name), stripped)
-            shots = os.path.join(tmp, name + ".shots")
-            subprocess.run([program, "--headless", "--scene", stripped, "--frames", "1", "--screenshot", shots,
-                            "--resolution", "414x736"], check=True, stdout=subprocess.DEVNULL)
-            os.replace(os.path.join(shots, "frame_000001.png"), os.path.join(out, name.split(".")[0] + ".png"))
-            print("wrote", os.path.join(out, name.split(".")[0] + ".png"))
-    contact_sheet(out, [n.split(".")[0] for n in names])
+        for index, d in enumerate(stages.STAGES, start=1):
+            shots = os.path.join(tmp, str(index))
+            subprocess.run([program, "--headless", "--build-index", str(index), "--frames", str(FRAME + 1),
+                            "--screenshot", shots, "--every", str(FRAME), "--resolution", "414x736"],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            name = "Stage%d" % d["n"]
+            os.replace(os.path.join(shots, "frame_%06d.png" % (FRAME + 1)), os.path.join(out, name + ".png"))
+            names.append(name)
+            print("wrote", os.path.join(out, name + ".png"))
+    contact_sheet(out, names)
 
 
 def contact_sheet(out, names, columns=6, shrink=2):

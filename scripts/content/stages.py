@@ -43,58 +43,64 @@ POSE_BOX = {  # collider (centre, size) of a person by resting pose
 # people: [(dx from the board centre, pose, variant)].
 # hook: centre x of the swing and its width; the hook opens toward +x, so it catches a left end.
 
+def hanging(n, title, controller, board_cls, theme, ax, w, yf, delta, lap, people, heli=None, **extra):
+    """A board on one rope that a tether holds `delta` to the side, out of the hook's reach.
+    Cut the tether and it swings back under its rope's anchor at x = ax, lower, where its
+    left end (underside at yf) comes within the hook's swing: then tap. Cut the rope
+    instead and the board drops with its people."""
+    top_y = (heli[1] - 0.6) if heli else BEAM_Y
+    length = top_y - (yf + 0.1)
+    y0 = top_y - math.sqrt(length * length - delta * delta) - 0.1
+    x0 = ax + delta
+    side = 1 if delta > 0 else -1
+    left_final = ax - w / 2
+    lo, hi = left_final - 0.62, left_final - 0.13
+    centre = (lo + hi) / 2 - lap * 0.55 * side
+    prop = "prism" if extra.get("kind") == "prism" else "board_"
+    d = dict(n=n, title=title, controller=controller, board=board_cls, theme=theme, hook=(centre, lap),
+             people=people, cut=["Tether"])
+    # Two parallel ropes of one length (a swing seat): the board stays level as it swings.
+    a = w / 2 - 0.3
+    hx = ax - (heli[0] if heli else 0)
+    d["ropes"] = [dict(name="RopeL", anchor="heli" if heli else (ax - a, BEAM_Y), at=-a, hx=hx - a),
+                  dict(name="RopeR", anchor="heli" if heli else (ax + a, BEAM_Y), at=a, hx=hx + a),
+                  # Pulls from below and aside, clear of the ropes above the board.
+                  dict(name="Tether", anchor=(x0 + side * (w / 2 + 0.8), y0 - 1.0), at=side * w / 2, wall=True)]
+    d[prop] = dict(x=x0, y=y0 - (0.6 if prop == "prism" else 0.0), w=w)
+    if heli:
+        d["helicopter"] = dict(x=heli[0], y=heli[1])
+    d.update(extra)
+    return d
+
+
 STAGES = [
     dict(n=1, title="Take the hammer", controller="Stage1Controller", kind="hammer", theme="day",
-         hook=(0.0, 1.3), hammer=dict(x=1.6, y=3.2), ropes=[dict(anchor=(1.9, BEAM_Y), at=0.35)],
-         people=[(2.0, 0.0, "IdleCrouching", 0), (1.2, 0.0, "Idle", 2)], tutorial="tap"),
-    dict(n=2, title="Cut it loose", controller="Stage7Controller", board="Stage7BoardController", theme="day",
-         hook=(-0.4, 1.3), board_=dict(x=1.4, y=4.2, w=2.4),
-         ropes=[dict(anchor=(1.4, BEAM_Y), at=0.0), dict(anchor=(3.9, 4.5), at=1.2, wall=True)],
-         people=[(0.3, "Idle", 1), (0.9, "SittingFloorIdle", 2)], tutorial="swipe"),
-    dict(n=3, title="The prism", controller="Stage8Controller", kind="prism", theme="day",
-         hook=(0.3, 1.3), prism=dict(x=1.9, y=3.6, w=2.6),
-         ropes=[dict(anchor=(1.0, BEAM_Y), at=-0.9), dict(anchor=(2.8, BEAM_Y), at=0.9)],
-         people=[(0.3, "Dance", 3)]),
-    dict(n=4, title="Two ropes, one wrong", controller="Stage7Controller", board="Stage7BoardController",
-         theme="sunset", hook=(0.0, 1.3), board_=dict(x=1.2, y=4.0, w=2.6),
-         ropes=[dict(anchor=(0.2, BEAM_Y), at=-1.1), dict(anchor=(2.2, BEAM_Y), at=1.1),
-                dict(anchor=(-3.9, 4.3), at=-1.2, wall=True)],
-         people=[(0.0, "LayingDown", 4), (0.9, "Idle", 0)]),
-    dict(n=5, title="Rocking", controller="Stage9Controller", board="Stage9BoardController", theme="day",
-         wobble=True, hook=(-0.2, 1.4), board_=dict(x=1.3, y=4.6, w=2.6),
-         ropes=[dict(anchor=(1.3, BEAM_Y), at=0.0)],
-         people=[(-0.2, "SittingBenchIdle", 1), (0.7, "Idle", 2)]),
-    dict(n=6, title="Helicopter", controller="Stage11Controller", board="Stage11BoardController", theme="sky",
-         helicopter=dict(x=1.2, y=9.2), hook=(0.2, 1.3), board_=dict(x=1.4, y=4.4, w=2.4),
-         ropes=[dict(anchor="heli", at=-0.8, hx=-0.5), dict(anchor="heli", at=0.8, hx=0.5),
-                dict(anchor=(-3.9, 4.6), at=-1.1, wall=True)],
-         people=[(0.1, "Dance", 0), (0.8, "IdleCrouching", 3)]),
-    dict(n=7, title="Heavy end", controller="Stage12Controller", board="Stage12BoardController", theme="sunset",
-         weight=dict(dx=1.0, force=(0.0, 0.0, 0.0)), hook=(0.0, 1.3), board_=dict(x=1.1, y=4.2, w=2.6),
-         ropes=[dict(anchor=(0.0, BEAM_Y), at=-1.1), dict(anchor=(2.3, BEAM_Y), at=1.1)],
-         people=[(-0.3, "SittingFloorIdle", 1), (0.3, "Idle", 4)]),
-    dict(n=8, title="Rocking, higher", controller="Stage10Controller", board="Stage10BoardController",
-         theme="sky", wobble=True, hook=(0.3, 1.5), board_=dict(x=1.8, y=5.0, w=2.2),
-         ropes=[dict(anchor=(1.8, BEAM_Y), at=0.0), dict(anchor=(3.9, 5.2), at=1.0, wall=True)],
-         people=[(0.0, "IdleCrouching", 2), (0.6, "LayingDown", 3)]),
-    dict(n=9, title="Swing across", controller="Stage7Controller", board="Stage7BoardController", theme="day",
-         hook=(-1.0, 1.3), board_=dict(x=2.0, y=4.6, w=2.0),
-         ropes=[dict(anchor=(0.2, BEAM_Y), at=0.0), dict(anchor=(3.9, 4.9), at=0.9, wall=True)],
-         people=[(0.0, "Idle", 1), (0.5, "Dance", 0)]),
-    dict(n=10, title="The weight swings", controller="Stage12Controller", board="Stage12BoardController",
-         theme="sky", weight=dict(dx=0.9, force=(6.0, 0.0, 0.0)), hook=(0.2, 1.3),
-         board_=dict(x=1.4, y=4.3, w=2.4),
-         ropes=[dict(anchor=(0.4, BEAM_Y), at=-1.0), dict(anchor=(2.4, BEAM_Y), at=1.0)],
-         people=[(-0.1, "SittingBenchIdle", 3), (0.5, "Idle", 2)]),
-    dict(n=11, title="Three ropes", controller="Stage11Controller", board="Stage11BoardController",
-         theme="sunset", hook=(-0.3, 1.5), board_=dict(x=1.0, y=4.8, w=2.6),
-         ropes=[dict(anchor=(-0.4, BEAM_Y), at=-1.1), dict(anchor=(1.0, BEAM_Y), at=0.0),
-                dict(anchor=(2.4, BEAM_Y), at=1.1), dict(anchor=(-3.9, 5.0), at=-1.2, wall=True)],
-         people=[(-0.2, "Idle", 0), (0.4, "SittingFloorIdle", 1), (0.9, "Idle", 4)]),
-    dict(n=12, title="Last lift", controller="Stage12Controller", board="Stage12BoardController", theme="sky",
-         helicopter=dict(x=1.6, y=9.4), hook=(0.0, 1.6), board_=dict(x=2.1, y=5.2, w=2.0),
-         ropes=[dict(anchor="heli", at=0.0, hx=0.0), dict(anchor=(-3.9, 5.4), at=-0.9, wall=True)],
-         people=[(0.0, "Dance", 2), (0.5, "Dance", 3)]),
+         hook=(-0.8, 1.3), hammer=dict(x=2.0, y=3.2), ropes=[dict(name="Rope", anchor=(2.35, BEAM_Y), at=0.35)],
+         people=[(2.4, 0.0, "IdleCrouching", 0), (1.5, 0.0, "Idle", 2)], tutorial="tap"),
+    hanging(2, "Cut it loose", "Stage7Controller", "Stage7BoardController", "day", ax=0.4, w=2.4, yf=4.3,
+            delta=1.3, lap=1.3, people=[(0.3, "Idle", 1), (0.8, "SittingFloorIdle", 2)], tutorial="swipe"),
+    hanging(3, "The prism", "Stage8Controller", None, "day", ax=0.6, w=2.6, yf=4.2, delta=1.3, lap=1.3,
+            kind="prism", people=[(0.0, "Dance", 3)]),
+    hanging(4, "The other way", "Stage7Controller", "Stage7BoardController", "sunset", ax=1.0, w=2.4, yf=4.0,
+            delta=-1.4, lap=1.3, people=[(0.1, "LayingDown", 4), (0.8, "Idle", 0)]),
+    hanging(5, "Rocking", "Stage9Controller", "Stage9BoardController", "day", ax=0.6, w=2.4, yf=4.6,
+            delta=1.4, lap=1.4, wobble=True, people=[(0.0, "SittingBenchIdle", 1), (0.7, "Idle", 2)]),
+    hanging(6, "Helicopter", "Stage11Controller", "Stage11BoardController", "sky", ax=0.5, w=2.4, yf=4.2,
+            delta=1.3, lap=1.4, heli=(0.5, 9.6), people=[(0.1, "Dance", 0), (0.8, "IdleCrouching", 3)]),
+    hanging(7, "Heavy end", "Stage12Controller", "Stage12BoardController", "sunset", ax=0.8, w=2.6, yf=4.2,
+            delta=1.4, lap=1.5, weight=dict(dx=1.0, force=(0.0, 0.0, 0.0)),
+            people=[(-0.2, "SittingFloorIdle", 1), (0.4, "Idle", 4)]),
+    hanging(8, "Rocking, higher", "Stage10Controller", "Stage10BoardController", "sky", ax=0.3, w=2.2, yf=5.0,
+            delta=-1.3, lap=1.5, wobble=True, people=[(0.0, "IdleCrouching", 2), (0.6, "LayingDown", 3)]),
+    hanging(9, "Swing across", "Stage7Controller", "Stage7BoardController", "day", ax=-0.2, w=2.0, yf=4.6,
+            delta=1.6, lap=1.6, people=[(0.0, "Idle", 1), (0.5, "Dance", 0)]),
+    hanging(10, "The weight swings", "Stage12Controller", "Stage12BoardController", "sky", ax=0.6, w=2.4, yf=4.4,
+            delta=-1.4, lap=1.6, weight=dict(dx=0.9, force=(4.0, 0.0, 0.0)),
+            people=[(-0.2, "SittingBenchIdle", 3), (0.5, "Idle", 2)]),
+    hanging(11, "Long way down", "Stage11Controller", "Stage11BoardController", "sunset", ax=0.2, w=2.6, yf=4.8,
+            delta=1.5, lap=1.7, people=[(-0.2, "Idle", 0), (0.4, "SittingFloorIdle", 1), (0.9, "Idle", 4)]),
+    hanging(12, "Last lift", "Stage12Controller", "Stage12BoardController", "sky", ax=0.8, w=2.0, yf=5.2,
+            delta=-1.5, lap=1.8, heli=(0.8, 9.8), people=[(0.0, "Dance", 2), (0.5, "Dance", 3)]),
 ]
 
 
@@ -185,7 +191,7 @@ def cutter(s):
     trail = s.add("SwipeTrail", components=mesh("Procedural/Box?size=7,0.5,0.01", ["Props/Materials/Trail"]) +
                   [comp("Animation_seq", frames=["Props/Textures/Trail%d" % i for i in range(8)])])
     cid = s.add("Cutter")
-    s.component(cid, comp("Cutter", _needAnimation=True))
+    s.component(cid, comp("Cutter", _needAnimation=True, _workerThreadCount=2))
     s.component(cid, comp("CutterController", cutter=ref(cid, "Cutter"), cutLR=ref(line, "LineRenderer"),
                           animation_Seq=ref(trail, "Animation_seq")))
     return cid
@@ -198,6 +204,7 @@ def rope(s, name, top, bottom, anchor_body, target_body):
     angle = math.degrees(math.atan2(-dx, dy))
     bones = max(4, min(12, int(round(length / 0.5))))
     rid = s.add(name, position=(top[0], top[1], 0), rotation=(0, 0, angle))
+    s.ropes.append((name, top, bottom))
     mesh_id = s.add(name + "Mesh", parent=rid, components=[comp("SkinnedMeshRenderer")])
     s.find(rid)["components"] = [
         comp("ProceduralRope", boneCount=bones, length=round(length, 3), radius=0.05, radialSegments=8,
@@ -250,6 +257,7 @@ def board(s, cls, b, eye=True):
 
 def build(d):
     s = Scene("Stage%d" % d["n"])
+    s.ropes = []
     camera(s)
     backdrop(s, d["theme"])
     top = beam(s)
@@ -257,6 +265,8 @@ def build(d):
     hid = hook(s, *d["hook"])
     s.component(ctrl, comp("TapController", hookController=ref(hid, "HookController")))
     tap_area(s, ctrl)
+    # The stage's own dispatcher: the stage plays on its own too (the UI root then switches its one off).
+    s.add("EventSystem", components=[comp("EventSystem")])
     cutter(s)
 
     heli = None
@@ -290,7 +300,7 @@ def build(d):
         pp = d["prism"]
         target = s.add("Prism", position=(pp["x"], pp["y"], 0))
         s.component(target, comp("Rigidbody", mass=4, drag=0.3, angularDrag=0.5))
-        s.component(target, comp("BoxCollider", center=[0, 0.2, 0], size=[pp["w"], 0.4, DEPTH]))
+        s.component(target, comp("BoxCollider", center=[0, 0.35, 0], size=[pp["w"], 0.7, DEPTH]))
         s.component(target, comp("PrismController", boardRigidbody=ref(target, "Rigidbody")))
         # The first child carries the people when the prism is caught: scale 1, no collider.
         carrier = s.add("Carrier", parent=target)
@@ -306,15 +316,15 @@ def build(d):
     tx, ty = s.find(target)["transform"]["position"][:2]
 
     for i, rp in enumerate(d["ropes"]):
-        at = (tx + rp["at"], ty + (0.1 if kind == "board" else 0.0))
+        at = (tx + rp["at"], ty + {"board": 0.1, "prism": 0.7}.get(kind, 0.0))
         if rp["anchor"] == "heli":
-            anchor_pos, body = (d["helicopter"]["x"] + rp["hx"], d["helicopter"]["y"] - 0.6), heli
+            anchor_pos, body = (d["helicopter"]["x"] + rp.get("hx", 0.0), d["helicopter"]["y"] - 0.6), heli
         elif rp.get("wall"):
             anchor_pos = rp["anchor"]
             body = wall_anchor(s, (anchor_pos[0], anchor_pos[1], 0))
         else:
             anchor_pos, body = rp["anchor"], top
-        rope(s, "Rope%d" % i, anchor_pos, at, body, target)
+        rope(s, rp.get("name", "Rope%d" % i), anchor_pos, at, body, target)
 
     if "weight" in d:
         w = d["weight"]
@@ -434,7 +444,6 @@ def main():
     release = ["Scenes/Start.scene.json"]
     for d in STAGES:
         s, left = build(d)
-        input_scripts(d, left)
         write_json(os.path.join(SCENES, "Stage%d.scene.json" % d["n"]), s.to_json(),
                    header="Stage %d: %s. Made by scripts/content/stages.py; edit the description there." %
                           (d["n"], d["title"]),

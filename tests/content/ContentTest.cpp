@@ -3,6 +3,7 @@
 // animator controller turns each pose's bool into that pose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scindra/SampleComponents.h"
+#include "app/scindra/ScindraApp.h"
 #include "cutting/CuttingComponents.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -34,6 +36,7 @@
 #include "slicing/SlicingTypes.h"
 #include "stage/StageTypes.h"
 #include "ui/ScreenTypes.h"
+#include "ui/Variables.h"
 
 namespace {
 
@@ -199,7 +202,9 @@ TEST_F(ContentTest, PersonControllerPlaysEveryPoseAndTheFall) {
     animator->SetBool(p.parameter, true);
     runner.Run(3);
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(p.state));
-    if (p.hipsLower) EXPECT_LT(hips->localPosition().y, standing - 0.15f);
+    if (p.hipsLower) {
+      EXPECT_LT(hips->localPosition().y, standing - 0.15f);
+    }
     animator->SetBool(p.parameter, false);
     runner.Run(3);
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
@@ -213,6 +218,78 @@ TEST_F(ContentTest, PersonControllerPlaysEveryPoseAndTheFall) {
   runner.Run(30);
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Fall"));
   EXPECT_GT(arm->localEulerAngles().z, 90.0f);  // arms flung up
+}
+
+struct Played {
+  std::vector<std::string> scenes;  // names of the scenes loaded, in order
+  int successfulCuts = 0;
+  std::vector<int> screenStates;  // every value the screen state took
+};
+
+// Plays a stage headless with an input script, through the program itself.
+Played Play(int32_t buildIndex, const fs::path& script) {
+  const nlohmann::json events = ReadJson(script)["events"];
+  double last = 0;
+  for (const auto& e : events) last = std::max(last, e["time"].get<double>());
+  const fs::path trace = fs::temp_directory_path() / ("scindra-play-" + std::to_string(buildIndex) + "-" +
+                                                      script.stem().string() + ".jsonl");
+  ScindraOptions options;
+  options.headless = true;
+  options.buildIndex = buildIndex;
+  options.frames = static_cast<int32_t>((last + 4.0) * 60);
+  options.inputScript = script.string();
+  options.tracePath = trace.string();
+  options.assetsDir = kAssets.string();
+  std::ostringstream err;
+  // Each run is a fresh start of the game, as a new process would be.
+  Variables::screenState = ScreenState::Game;
+  EXPECT_EQ(RunScindra(options, err), 0) << err.str();
+  Played played;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json e = nlohmann::json::parse(line);
+    if (e["kind"] == "scene") played.scenes.push_back(e["name"]);
+    if (e["kind"] == "cut" && e["success"] == true) ++played.successfulCuts;
+    if (e["kind"] == "value" && e["name"] == "screenState") played.screenStates.push_back(e["value"]);
+  }
+  in.close();
+  fs::remove(trace);
+  return played;
+}
+
+int Swipes(const fs::path& script) {
+  int n = 0;
+  const nlohmann::json doc = ReadJson(script);
+  bool moved = false;
+  for (const auto& e : doc["events"]) {
+    if (e["type"] == "pointerDown") moved = false;
+    if (e["type"] == "pointerMove") moved = true;
+    if (e["type"] == "pointerUp" && moved) ++n;
+  }
+  return n;
+}
+
+// Every release stage is won by its winning script (its cuts, then a tap in
+// time) and lost by its losing one (the same cuts, then a tap that strikes).
+TEST_F(ContentTest, EveryStageIsWonByItsWinningScriptAndLostByItsLosingOne) {
+  const std::vector<std::string> release = BuildList("BuildList.json");
+  for (size_t i = 1; i < release.size(); ++i) {
+    const std::string name = fs::path(release[i]).filename().string().substr(0, release[i].find('.') - 7);
+    for (const char* ending : {"win", "lose"}) {
+      const fs::path script = kAssets / "Input" / (name + "." + ending + ".json");
+      SCOPED_TRACE(script.string());
+      ASSERT_TRUE(fs::exists(script));
+      const Played played = Play(static_cast<int32_t>(i), script);
+      ASSERT_FALSE(played.scenes.empty());
+      EXPECT_EQ(played.scenes.front(), name);
+      EXPECT_EQ(played.successfulCuts, Swipes(script)) << "each swipe cuts one rope";
+      ASSERT_FALSE(played.screenStates.empty());
+      const int expected = std::string(ending) == "win" ? 1 : 2;  // Clear, Failed
+      EXPECT_EQ(played.screenStates.back(), expected);
+      EXPECT_EQ(std::count(played.screenStates.begin(), played.screenStates.end(), 3 - expected), 0)
+          << "the stage must not reach the other ending too";
+    }
+  }
 }
 
 }  // namespace

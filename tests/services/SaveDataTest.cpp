@@ -82,6 +82,8 @@ TEST_F(SaveDataTest, AnUnreadableStoredRecordFallsBackToTheDefaultAndIsReplaced)
       {"not JSON", "{isOffSE: tru"},
       {"empty string", ""},
       {"a huge string", std::string(4 << 20, 'x')},
+      {"a huge member", R"({"isOffSE":")" + std::string(4 << 20, 'x') + R"("})"},
+      {"control characters", std::string("\x01\n\x7f{", 4)},
       {"wrong member type", R"({"isOffSE":"yes","isOffVibration":false,"coinCount":1})"},
       {"coin count out of range", R"({"isOffSE":true,"isOffVibration":false,"coinCount":99999999999})"},
       {"fractional coin count", R"({"coinCount":1.5})"},

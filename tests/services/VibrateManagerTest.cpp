@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/device/DesktopJavaBridge.h"
 #include "engine/device/JavaBridge.h"
 #include "services/SaveData.h"
 #include "tests/services/ServiceTestSupport.h"
@@ -10,15 +11,6 @@ using namespace services_test;
 
 namespace {
 
-// The recording bridge, answering the reads a phone would: the activity and its
-// vibrator service come back as references.
-class PhoneBridge : public RecordingJavaBridge {
- public:
-  JavaRef GetStaticObjectField(JavaRef, const std::string& field) override { return FindClass("object:" + field); }
-  JavaRef CallObject(JavaRef, const std::string& method, const std::vector<JavaValue>&) override {
-    return FindClass("service:" + method);
-  }
-};
 
 class VibrateManagerTest : public ::testing::Test {
  protected:
@@ -28,9 +20,14 @@ class VibrateManagerTest : public ::testing::Test {
     JavaBridge::Install(nullptr);
   }
 
-  static std::shared_ptr<RecordingJavaBridge> Install(std::shared_ptr<RecordingJavaBridge> bridge) {
+  template <class Bridge>
+  static std::shared_ptr<Bridge> Install(std::shared_ptr<Bridge> bridge) {
     JavaBridge::Install(bridge);
     return bridge;
+  }
+  // The desktop bridge, with pulses that reach no device.
+  static std::shared_ptr<DesktopJavaBridge> Desktop() {
+    return Install(std::make_shared<DesktopJavaBridge>([](int32_t) { return false; }));
   }
 
   static int Pulses(const RecordingJavaBridge& bridge) {
@@ -61,7 +58,7 @@ TEST_F(VibrateManagerTest, PulsesAreSpacedByTheWindowInRealTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Engine::Reset();
-    auto bridge = Install(std::make_shared<PhoneBridge>());
+    auto bridge = Desktop();
     VibrateManager::Play(0);
     for (float gap : c.gaps) {
       Engine::Frame(gap);
@@ -69,11 +66,12 @@ TEST_F(VibrateManagerTest, PulsesAreSpacedByTheWindowInRealTime) {
     }
     EXPECT_TRUE(VibrateManager::IsAvailable());
     EXPECT_EQ(Pulses(*bridge), c.pulses);
+    EXPECT_EQ(bridge->pulses(), std::vector<int32_t>(static_cast<size_t>(c.pulses), 45));
   }
 }
 
 TEST_F(VibrateManagerTest, SwitchedOffOrUnknownEntriesGiveNoPulseAndOpenNoWindow) {
-  auto bridge = Install(std::make_shared<PhoneBridge>());
+  auto bridge = Desktop();
   SaveData::i().isOffVibration = true;
   VibrateManager::Play(0);
   EXPECT_EQ(Pulses(*bridge), 0);
@@ -85,7 +83,7 @@ TEST_F(VibrateManagerTest, SwitchedOffOrUnknownEntriesGiveNoPulseAndOpenNoWindow
   EXPECT_EQ(Pulses(*bridge), 1);
 }
 
-TEST_F(VibrateManagerTest, OnTheDesktopVibrationSwitchesItselfOffWithOneLine) {
+TEST_F(VibrateManagerTest, WithoutJavaAnswersVibrationSwitchesItselfOffWithOneLine) {
   auto bridge = Install(std::make_shared<RecordingJavaBridge>());
   LogCapture log;
   for (int k = 0; k < 3; ++k) {

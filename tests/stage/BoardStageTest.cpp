@@ -68,8 +68,13 @@ TEST_F(BoardStage, CatchLiftsTheBoardWithThePeopleAndClearsOneSecondLater) {
   Seconds(0.2f);
   EXPECT_EQ(Variables::screenState, ScreenState::Clear);
 
-  // Lifted toward 8 above the tap position (x = 0, y = 0.2), riding along.
-  Seconds(6.0f);
+  // Lifted toward 8 above the tap position (x = 0, y = 0.2), riding along,
+  // steadily: the rise's moves still running do not pull it back.
+  for (int f = 0; f < 360; ++f) {
+    const float y = hook->transform()->position().y;
+    Frames(1);
+    EXPECT_GE(hook->transform()->position().y, y - 1e-4f) << "frame " << f;
+  }
   ExpectNear(hook->transform()->position(), {0, 8.2f, 4}, 0.1f, "lift target");
   EXPECT_GT(board->transform()->position().y, 8.0f);
   for (size_t k = 0; k < people.size(); ++k)
@@ -148,11 +153,15 @@ TEST_P(PeoplesController, ThePoseIsReachedAndLeftForTheFall) {
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(state));
   const std::optional<int32_t> parameter = PlayerAnimation::PoseParameter(pose);
   EXPECT_EQ(parameter.has_value(), pose != Pose::Idle);
-  if (parameter) EXPECT_TRUE(animator->GetBool(*parameter));
+  if (parameter) {
+    EXPECT_TRUE(animator->GetBool(*parameter));
+  }
   person->GetComponent<PlayerAnimation>()->FallAnimation();
   Frames(1);
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Fall"));
-  if (parameter) EXPECT_FALSE(animator->GetBool(*parameter));
+  if (parameter) {
+    EXPECT_FALSE(animator->GetBool(*parameter));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, PeoplesController,
@@ -161,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Poses, PeoplesController,
                                            std::pair{Pose::IdleCrouching, "IdleCrouching"},
                                            std::pair{Pose::SittingBenchIdle, "SittingBenchIdle"},
                                            std::pair{Pose::Dance, "Dance"}),
-                         [](const auto& info) { return std::string(info.param.second); });
+                         [](const auto& param_info) { return std::string(param_info.param.second); });
 
 TEST_F(BoardStage, CatchAndStrikeInOneStepEndTheStageOneWayOnly) {
   // The tip raised level with the top of the shaft, the hook under the

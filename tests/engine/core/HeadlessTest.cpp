@@ -173,6 +173,23 @@ TEST_F(EngineTest, TraceValuesAreWrittenOnChangeOnly) {
   EXPECT_THROW(Trace::Write("bad", nlohmann::ordered_json::array()), std::invalid_argument);
 }
 
+TEST_F(EngineTest, ValuesRegisteredTwiceUnderOneNameAreTracedOnce) {
+  std::ostringstream out;
+  const Trace::ValueId first = Trace::RegisterValue("state", [] { return nlohmann::ordered_json(1); });
+  Trace::RegisterValue("state", [] { return nlohmann::ordered_json(2); });
+  Trace::Open(out);
+  Frames(1);
+  Trace::UnregisterValue(first);  // the other registration takes over
+  Frames(1);
+  Trace::Close();
+  std::istringstream lines(out.str());
+  std::vector<std::string> values;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"kind\":\"value\"") != std::string::npos) values.push_back(line.substr(line.find("\"value\":")));
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{R"("value":1})", R"("value":2})"}));
+}
+
 TEST_F(EngineTest, RealtimeLoopRunsUntilQuit) {
   int frames = 0;
   ScopedHook counter(FramePhase::EndOfFrame, "count", [&] {
