@@ -133,6 +133,16 @@ void Validate(const CutterMesh& m) {
   }
 }
 
+// Whether everything but the indices' range would pass Validate.
+bool ShapeIsValid(const CutterMesh& m) {
+  const size_t n = m.Vertices.size();
+  if (m.Normals.size() < n || m.UVs.size() < n || (m.HasBoneWeight() && m.BoneWeights.size() != n)) return false;
+  for (int32_t s = 0; s < m.SubMeshCount(); ++s) {
+    if (m.GetIndices(s).size() % 3 != 0) return false;
+  }
+  return true;
+}
+
 // A finite mesh gives finite pieces. The crossing arithmetic of a split edge
 // has two ways to lose its number on finite corners: a ray parallel to the
 // plane (the left corner counts as off the plane, the right one as on it
@@ -604,7 +614,6 @@ bool MeshCut::Cut(const CutterMesh& victim, const CutterPlane& blade, Pieces& pi
 
 bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const CutOptions& options,
                       Pieces& pieces) const {
-  Validate(victim);
   if (options.report != nullptr) *options.report = CapReport{};
   MeshCutData data(victim, blade);
   data.withWeights = victim.HasBoneWeight();
@@ -620,6 +629,10 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   size_t triangles = 0;
   for (int32_t s = 0; s < subMeshCount; ++s) triangles += victim.GetIndices(s).size() / 3;
   const int32_t parts = ThreadsFor(options.threads, triangles);
+  // On one thread everything is checked first. On several, the indices' range
+  // is checked by the threads as they count (a bad index then makes the whole
+  // check run again, for its message).
+  if (parts == 1 || !ShapeIsValid(victim)) Validate(victim);
 
   // Chunks: every sub-mesh cut into runs of at most `perChunk` triangles (one
   // run per sub-mesh on one thread; on several, about eight runs a thread, so
@@ -709,8 +722,15 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
       }
     }
   };
+  std::atomic<bool> badIndex{false};
   const auto countChunk = [&](Chunk& c) {
     const int32_t* idx = victim.GetIndices(c.submesh).data();
+    for (size_t i = c.begin; i < c.end; ++i) {
+      if (static_cast<uint32_t>(idx[i]) >= vertexCount) {
+        badIndex.store(true, std::memory_order_relaxed);
+        return;
+      }
+    }
     uint8_t* stored = data.patterns.data() + c.firstTriangle;
     for (size_t i = c.begin; i < c.end; i += 3) {
       const unsigned pattern = Pattern(data.vertexSide, idx + i);
@@ -864,6 +884,7 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     run(counting, countJob);
     awaitPass(counting);
     try {
+      if (badIndex.load(std::memory_order_relaxed)) Validate(victim);  // throws, naming the first bad index
       if (!sumUp()) {
         nothing = true;
       } else {
