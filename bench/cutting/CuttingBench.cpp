@@ -4,15 +4,16 @@
 // mesh's bounding-box centre, normal +x.
 //
 // Each iteration of BM_SideBySide times, one after the other:
-//  - VTK's capped clip (vtkClipClosedSurface, one plane, new faces on), when
-//    the program was built with VTK; it makes one half, the cut makes both;
-//  - the cut into fresh buffers, as a single command-line cut would have them;
 //  - copying the mesh as a triangle soup (position, normal, uv per corner)
 //    into fresh memory: the cold soup copy, the least a cut into fresh memory
 //    must do;
-//  - the cut into the pieces of the previous iteration (reused buffers) and
-//    the soup copy into a kept buffer (the warm soup copy);
-//  - the same two cuts with the robust caps.
+//  - the cut into fresh buffers, as a single command-line cut would have them,
+//    with the fan caps and with the robust caps (taking turns going first);
+//  - the cut into the pieces of the previous iteration (reused buffers), the
+//    soup copy into a kept buffer (the warm soup copy), and the reused-buffer
+//    cut with the robust caps;
+//  - VTK's capped clip (vtkClipClosedSurface, one plane, new faces on), when
+//    the program was built with VTK; it makes one half, the cut makes both.
 // Fresh memory: the program asks the allocator to map every large block anew
 // and to unmap it when freed, so that each iteration's fresh buffers come from
 // the kernel as in a new process. Ratios are taken within the same run.
@@ -208,22 +209,21 @@ void BM_SideBySide(benchmark::State& state, Source src) {
   (void)cut.Cut(b->snapshot, plane, kept);
   (void)cut.Cut(b->snapshot, plane, keptRobust, robust);
   Row sum;
+  bool robustFirst = false;
   for (auto _ : state) {
-#ifdef SCINDRA_HAVE_VTK
-    {
-      const auto t0 = Clock::now();
-      auto half = VtkHalf(*b, b->centre, Vector3(1, 0, 0));
-      benchmark::DoNotOptimize(half.Get());
-      sum.vtk += Millis(Clock::now() - t0);
-      sum.haveVtk = true;
-    }
-#endif
-    {
+    const double freshBefore = sum.fresh;
+    const auto freshFan = [&] {
       const auto t0 = Clock::now();
       auto pieces = cut.Cut(b->snapshot, plane);
       benchmark::DoNotOptimize(pieces);
       sum.fresh += Millis(Clock::now() - t0);
-    }  // freed outside the timing: a command-line cut never frees its pieces
+    };  // freed outside the timing: a command-line cut never frees its pieces
+    const auto freshRobust = [&] {
+      const auto t0 = Clock::now();
+      auto pieces = cut.Cut(b->snapshot, plane, robust);
+      benchmark::DoNotOptimize(pieces);
+      sum.robustFresh += Millis(Clock::now() - t0);
+    };
     {
       const auto t0 = Clock::now();
       std::unique_ptr<SoupCorner[]> soup(new SoupCorner[corners]);
@@ -232,6 +232,16 @@ void BM_SideBySide(benchmark::State& state, Source src) {
       benchmark::ClobberMemory();
       sum.coldSoup += Millis(Clock::now() - t0);
     }
+    // What the kernel has at hand for a fresh buffer depends on what was freed
+    // just before, so the two fresh cuts take turns going first.
+    if (robustFirst) {
+      freshRobust();
+      freshFan();
+    } else {
+      freshFan();
+      freshRobust();
+    }
+    robustFirst = !robustFirst;
     {
       const auto t0 = Clock::now();
       benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, kept));
@@ -246,16 +256,19 @@ void BM_SideBySide(benchmark::State& state, Source src) {
     }
     {
       const auto t0 = Clock::now();
-      auto pieces = cut.Cut(b->snapshot, plane, robust);
-      benchmark::DoNotOptimize(pieces);
-      sum.robustFresh += Millis(Clock::now() - t0);
-    }
-    {
-      const auto t0 = Clock::now();
       benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, keptRobust, robust));
       sum.robustReused += Millis(Clock::now() - t0);
     }
-    state.SetIterationTime(sum.fresh / 1e3 / static_cast<double>(state.iterations() + 1));
+#ifdef SCINDRA_HAVE_VTK
+    {
+      const auto t0 = Clock::now();
+      auto half = VtkHalf(*b, b->centre, Vector3(1, 0, 0));
+      benchmark::DoNotOptimize(half.Get());
+      sum.vtk += Millis(Clock::now() - t0);
+      sum.haveVtk = true;
+    }
+#endif
+    state.SetIterationTime((sum.fresh - freshBefore) / 1e3);
   }
   const double n = static_cast<double>(state.iterations());
   Row& row = Rows()[b->name];
