@@ -19,7 +19,7 @@
 // the kernel as in a new process. Ratios are taken within the same run.
 //
 // BM_Threads times the reused-buffer cut on P threads against one thread in
-// the same iterations. After the benchmarks, the program prints the table of
+// the same iterations (medians of both). After the benchmarks, the program prints the table of
 // the README and, for the robust caps at the planes x, y, z and (1, 1, 1), the
 // closed-piece checks and the piece volumes against VTK's halves.
 #include <benchmark/benchmark.h>
@@ -176,7 +176,20 @@ void CopySoup(const MeshData& m, SoupCorner* out) {
   }
 }
 
-// Mean milliseconds of one side-by-side measurement, per mesh, for the table.
+// Every measurement of one side-by-side iteration, in milliseconds.
+struct Samples {
+  std::vector<double> vtk, fresh, coldSoup, reused, warmSoup, robustFresh, robustReused;
+};
+
+// The median: fresh memory now and then costs several times the usual (the
+// kernel compacting memory for a huge page), which would swamp a mean.
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 == 1 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+// Median milliseconds of each side-by-side measurement, per mesh, for the table.
 struct Row {
   size_t triangles = 0;
   double vtk = 0, fresh = 0, coldSoup = 0, reused = 0, warmSoup = 0, robustFresh = 0, robustReused = 0;
@@ -208,21 +221,20 @@ void BM_SideBySide(benchmark::State& state, Source src) {
   std::vector<SoupCorner> warm(corners);
   (void)cut.Cut(b->snapshot, plane, kept);
   (void)cut.Cut(b->snapshot, plane, keptRobust, robust);
-  Row sum;
+  Samples samples;
   bool robustFirst = false;
   for (auto _ : state) {
-    const double freshBefore = sum.fresh;
     const auto freshFan = [&] {
       const auto t0 = Clock::now();
       auto pieces = cut.Cut(b->snapshot, plane);
       benchmark::DoNotOptimize(pieces);
-      sum.fresh += Millis(Clock::now() - t0);
+      samples.fresh.push_back(Millis(Clock::now() - t0));
     };  // freed outside the timing: a command-line cut never frees its pieces
     const auto freshRobust = [&] {
       const auto t0 = Clock::now();
       auto pieces = cut.Cut(b->snapshot, plane, robust);
       benchmark::DoNotOptimize(pieces);
-      sum.robustFresh += Millis(Clock::now() - t0);
+      samples.robustFresh.push_back(Millis(Clock::now() - t0));
     };
     {
       const auto t0 = Clock::now();
@@ -230,7 +242,7 @@ void BM_SideBySide(benchmark::State& state, Source src) {
       CopySoup(b->mesh, soup.get());
       benchmark::DoNotOptimize(soup.get());
       benchmark::ClobberMemory();
-      sum.coldSoup += Millis(Clock::now() - t0);
+      samples.coldSoup.push_back(Millis(Clock::now() - t0));
     }
     // What the kernel has at hand for a fresh buffer depends on what was freed
     // just before, so the two fresh cuts take turns going first.
@@ -245,37 +257,39 @@ void BM_SideBySide(benchmark::State& state, Source src) {
     {
       const auto t0 = Clock::now();
       benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, kept));
-      sum.reused += Millis(Clock::now() - t0);
+      samples.reused.push_back(Millis(Clock::now() - t0));
     }
     {
       const auto t0 = Clock::now();
       CopySoup(b->mesh, warm.data());
       benchmark::DoNotOptimize(warm.data());
       benchmark::ClobberMemory();
-      sum.warmSoup += Millis(Clock::now() - t0);
+      samples.warmSoup.push_back(Millis(Clock::now() - t0));
     }
     {
       const auto t0 = Clock::now();
       benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, keptRobust, robust));
-      sum.robustReused += Millis(Clock::now() - t0);
+      samples.robustReused.push_back(Millis(Clock::now() - t0));
     }
 #ifdef SCINDRA_HAVE_VTK
     {
       const auto t0 = Clock::now();
       auto half = VtkHalf(*b, b->centre, Vector3(1, 0, 0));
       benchmark::DoNotOptimize(half.Get());
-      sum.vtk += Millis(Clock::now() - t0);
-      sum.haveVtk = true;
+      samples.vtk.push_back(Millis(Clock::now() - t0));
     }
 #endif
-    state.SetIterationTime((sum.fresh - freshBefore) / 1e3);
+    state.SetIterationTime(samples.fresh.back() / 1e3);
   }
-  const double n = static_cast<double>(state.iterations());
   Row& row = Rows()[b->name];
-  row = sum;
-  for (double* v : {&row.vtk, &row.fresh, &row.coldSoup, &row.reused, &row.warmSoup, &row.robustFresh, &row.robustReused}) {
-    *v /= n;
-  }
+  row.vtk = Median(samples.vtk);
+  row.haveVtk = !samples.vtk.empty();
+  row.fresh = Median(samples.fresh);
+  row.coldSoup = Median(samples.coldSoup);
+  row.reused = Median(samples.reused);
+  row.warmSoup = Median(samples.warmSoup);
+  row.robustFresh = Median(samples.robustFresh);
+  row.robustReused = Median(samples.robustReused);
   row.triangles = b->mesh.TriangleCount();
   state.counters["cut_ms"] = row.fresh;
   state.counters["cold_soup_ms"] = row.coldSoup;
@@ -305,20 +319,20 @@ void BM_Threads(benchmark::State& state, Source src) {
   MeshCut::Pieces one, many;
   (void)cut.Cut(b->snapshot, plane, one);
   (void)cut.Cut(b->snapshot, plane, many, CutOptions{CapMode::Fan, threads});
-  double tOne = 0, tMany = 0;
+  std::vector<double> oneSamples, manySamples;
   for (auto _ : state) {
     auto t0 = Clock::now();
     benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, one));
-    tOne += Millis(Clock::now() - t0);
+    oneSamples.push_back(Millis(Clock::now() - t0));
     t0 = Clock::now();
     benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, many, CutOptions{CapMode::Fan, threads}));
-    const double t = Millis(Clock::now() - t0);
-    tMany += t;
-    state.SetIterationTime(t / 1e3);
+    manySamples.push_back(Millis(Clock::now() - t0));
+    state.SetIterationTime(manySamples.back() / 1e3);
   }
+  const double tOne = Median(oneSamples), tMany = Median(manySamples);
   const double speedup = tOne / tMany;
   Speedups()[b->name][threads] = speedup;
-  state.counters["one_thread_ms"] = tOne / static_cast<double>(state.iterations());
+  state.counters["one_thread_ms"] = tOne;
   state.counters["speedup"] = speedup;
   state.counters["speedup_per_thread"] = speedup / threads;
 }
@@ -400,13 +414,13 @@ void RegisterAll() {
     const bool big = std::string(s.name) == "dragon res1";
     benchmark::RegisterBenchmark(("BM_SideBySide/" + std::string(s.name)).c_str(), BM_SideBySide, s)
         ->UseManualTime()
-        ->Iterations(big ? 8 : 30)
+        ->Iterations(big ? 15 : 40)
         ->Unit(benchmark::kMillisecond);
   }
   for (const Source& s : {kSources[2], kSources[3]}) {
     benchmark::RegisterBenchmark(("BM_Threads/" + std::string(s.name)).c_str(), BM_Threads, s)
         ->UseManualTime()
-        ->Iterations(10)
+        ->Iterations(20)
         ->Arg(2)
         ->Arg(4)
         ->Arg(8)
