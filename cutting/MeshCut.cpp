@@ -33,6 +33,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -393,7 +394,10 @@ inline SplitOrder SourceWinding(unsigned pattern) {
 template <typename Writer>
 void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& patterns, const std::vector<Vector3>& nv,
                const std::vector<Vector3>& nn, const std::vector<Vector2>& nuv, const std::vector<BoneWeight>& nb,
-               bool w, bool keepWinding, const Chunk& chunk, Writer& left, Writer& right) {
+               bool w, bool keepWinding, const Chunk& chunk, Writer& leftOut, Writer& rightOut) {
+  // Local writers, so that their positions can live in registers across the
+  // copy loop (the caller's are updated at the end).
+  Writer left = leftOut, right = rightOut;
   const int32_t* idx = victim.GetIndices(chunk.submesh).data();
   const Source source(victim, w);
   const uint8_t* pattern = patterns.data() + chunk.firstTriangle;
@@ -426,6 +430,10 @@ void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& patterns, c
         PutOriented(right, c.b[0], c.b[1], n[1], n[1].normal);
       }
     }
+  }
+  if constexpr (std::is_copy_assignable_v<Writer>) {
+    leftOut = left;
+    rightOut = right;
   }
 }
 
