@@ -159,7 +159,14 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     // Where the game stands, in every trace: playthrough scripts and the stage
     // report read Clear (1) and Failed (2) from it.
     Trace::RegisterValue("screenState", [] { return static_cast<int>(Variables::screenState); });
-    if (const auto list = assets / "BuildList.json"; std::filesystem::exists(list)) {
+    // A development build plays the development list (the release stages and
+    // the ones that only the debug screen ends) when the project has one.
+    std::filesystem::path list = assets / "BuildList.json";
+    if (const auto development = assets / "BuildList.development.json";
+        options.development && std::filesystem::exists(development)) {
+      list = development;
+    }
+    if (std::filesystem::exists(list)) {
       SceneManager::LoadBuildList(list.string());
     } else if (options.sceneFile.empty()) {
       err << "scindra: no build list at " << list.string() << " (give --scene FILE or --assets DIR)\n";

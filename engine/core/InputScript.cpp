@@ -65,7 +65,7 @@ InputScript InputScript::Parse(const std::string& jsonText, const std::string& s
   const Json* events = &root;
   if (root.is_object()) {
     if (!root.contains("events")) throw std::invalid_argument(source + ": missing \"events\"");
-    CheckKeys(root, {"events"}, source);
+    CheckKeys(root, {"events", "about"}, source);  // "about": a note on what the script does
     events = &root.at("events");
   }
   if (!events->is_array()) throw std::invalid_argument(source + ": \"events\" must be an array");
@@ -115,6 +115,7 @@ InputScript InputScript::Parse(const std::string& jsonText, const std::string& s
       if (!key || *key == KeyCode::None) Fail(source, i, "unknown key \"" + name + "\"");
       input.key = *key;
     } else if (type == "click") {
+      CheckEventKeys(e, {"object"}, source, i);
       event.kind = ScriptedInputEvent::Kind::Click;
       if (!e.contains("object") || !e.at("object").is_string() || e.at("object").get<std::string>().empty())
         Fail(source, i, "missing \"object\" (the name of the object to click)");

@@ -43,7 +43,7 @@ POSE_BOX = {  # collider (centre, size) of a person by resting pose
 # people: [(dx from the board centre, pose, variant)].
 # hook: centre x of the swing and its width; the hook opens toward +x, so it catches a left end.
 
-def hanging(n, title, controller, board_cls, theme, ax, w, yf, delta, lap, people, heli=None, **extra):
+def hanging(n, title, controller, board_cls, theme, ax, w, yf, delta, lap, people, heli=None, tethers=1, **extra):
     """A board on one rope that a tether holds `delta` to the side, out of the hook's reach.
     Cut the tether and it swings back under its rope's anchor at x = ax, lower, where its
     left end (underside at yf) comes within the hook's swing: then tap. Cut the rope
@@ -66,6 +66,11 @@ def hanging(n, title, controller, board_cls, theme, ax, w, yf, delta, lap, peopl
                   dict(name="RopeR", anchor="heli" if heli else (ax + a, BEAM_Y), at=a, hx=hx + a),
                   # Pulls from below and aside, clear of the ropes above the board.
                   dict(name="Tether", anchor=(x0 + side * (w / 2 + 0.8), y0 - 1.0), at=side * w / 2, wall=True)]
+    if tethers == 2:
+        # A second one above: either alone still holds the board aside.
+        d["ropes"].append(dict(name="Tether2", anchor=(x0 + side * (w / 2 + 0.8), y0 + 1.0), at=side * w / 2,
+                               wall=True))
+        d["cut"] = ["Tether", "Tether2"]
     d[prop] = dict(x=x0, y=y0 - (0.6 if prop == "prism" else 0.0), w=w)
     if heli:
         d["helicopter"] = dict(x=heli[0], y=heli[1])
@@ -93,30 +98,33 @@ STAGES = [
     hanging(8, "Rocking, higher", "Stage10Controller", "Stage10BoardController", "sky", ax=0.3, w=2.2, yf=5.0,
             delta=-1.3, lap=1.5, wobble=True, people=[(0.0, "IdleCrouching", 2), (0.6, "LayingDown", 3)]),
     hanging(9, "Swing across", "Stage7Controller", "Stage7BoardController", "day", ax=-0.2, w=2.0, yf=4.6,
-            delta=1.6, lap=1.6, people=[(0.0, "Idle", 1), (0.5, "Dance", 0)]),
+            delta=1.6, lap=1.6, tethers=2, people=[(0.0, "Idle", 1), (0.5, "Dance", 0)]),
     hanging(10, "The weight swings", "Stage12Controller", "Stage12BoardController", "sky", ax=0.6, w=2.4, yf=4.4,
             delta=-1.4, lap=1.6, weight=dict(dx=0.9, force=(4.0, 0.0, 0.0)),
             people=[(-0.2, "SittingBenchIdle", 3), (0.5, "Idle", 2)]),
     hanging(11, "Long way down", "Stage11Controller", "Stage11BoardController", "sunset", ax=0.2, w=2.6, yf=4.8,
-            delta=1.5, lap=1.7, people=[(-0.2, "Idle", 0), (0.4, "SittingFloorIdle", 1), (0.9, "Idle", 4)]),
+            delta=1.5, lap=1.7, tethers=2, people=[(-0.2, "Idle", 0), (0.4, "SittingFloorIdle", 1), (0.9, "Idle", 4)]),
     hanging(12, "Last lift", "Stage12Controller", "Stage12BoardController", "sky", ax=0.8, w=2.0, yf=5.2,
-            delta=-1.5, lap=1.8, heli=(0.8, 9.8), people=[(0.0, "Dance", 2), (0.5, "Dance", 3)]),
+            delta=-1.5, lap=1.7, heli=(0.8, 9.8), tethers=2, people=[(0.0, "Dance", 2), (0.5, "Dance", 3)]),
 ]
 
 
 # --- pieces -----------------------------------------------------------------
 
-def camera(s):
+SKY = {"day": [0.62, 0.8, 0.95, 1], "sky": [0.55, 0.75, 0.95, 1], "sunset": [0.93, 0.66, 0.52, 1]}
+
+
+def camera(s, theme="day"):
+    # The sky is the camera's clear colour: a backdrop quad over the whole
+    # screen would cost a full-screen fill on a software rasteriser.
     cam = s.add("Main Camera", tag="MainCamera", position=CAMERA["position"], components=[
         comp("Camera", fieldOfView=CAMERA["fov"], nearClipPlane=0.3, farClipPlane=80,
-             backgroundColor=[0.55, 0.75, 0.92, 1], cullingMask=-257),
+             backgroundColor=SKY[theme], cullingMask=-257),
         comp("HorizontalFOVFitter", _baseAspect=[1242, 2208], _isDisable=False)])
     return cam
 
 
 def backdrop(s, theme):
-    sky = {"day": "Props/Materials/Sky", "sky": "Props/Materials/Sky", "sunset": "Props/Materials/Sunset"}[theme]
-    s.add("Sky", position=(0, 5, 30), components=mesh("Procedural/Box?size=60,44,0.2", [sky]))
     if theme == "sky":
         # High up among clouds: no ground in sight, a crane tower far below.
         for i, (x, y, sc) in enumerate([(-6, 9, 1.6), (5, 12, 2.0), (-2, 2, 1.3), (7, -1, 1.8)]):
@@ -258,7 +266,7 @@ def board(s, cls, b, eye=True):
 def build(d):
     s = Scene("Stage%d" % d["n"])
     s.ropes = []
-    camera(s)
+    camera(s, d["theme"])
     backdrop(s, d["theme"])
     top = beam(s)
     ctrl = s.add("StageController")

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,6 +25,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessRunner.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 #include "engine/mesh/Mesh.h"
@@ -233,10 +237,9 @@ Played Play(int32_t buildIndex, const fs::path& script) {
   const nlohmann::json events = ReadJson(script)["events"];
   double last = 0;
   for (const auto& e : events) last = std::max(last, e["time"].get<double>());
-  // The process id keeps test runs of other checkouts on this machine off this file.
-  const fs::path trace = fs::temp_directory_path() / ("scindra-play-" + std::to_string(::getpid()) + "-" +
-                                                      std::to_string(buildIndex) + "-" + script.stem().string() +
-                                                      ".jsonl");
+  // One file per process: test programs of several build flavours may run at once.
+  const fs::path trace = fs::temp_directory_path() / ("scindra-play-" + std::to_string(getpid()) + "-" +
+                                                      std::to_string(buildIndex) + "-" + script.stem().string() + ".jsonl");
   ScindraOptions options;
   options.headless = true;
   options.buildIndex = buildIndex;
@@ -292,6 +295,78 @@ TEST_F(ContentTest, EveryStageIsWonByItsWinningScriptAndLostByItsLosingOne) {
       EXPECT_EQ(played.screenStates.back(), expected);
       EXPECT_EQ(std::count(played.screenStates.begin(), played.screenStates.end(), 3 - expected), 0)
           << "the stage must not reach the other ending too";
+    }
+  }
+}
+
+// Each stage, once its hook swings, shows its people, its hook and its prop:
+// the corners of their drawn bounds project inside the screen, in front of
+// the main camera.
+TEST_F(ContentTest, EveryStageShowsItsPeopleHookAndProp) {
+  const std::vector<std::string> release = BuildList("BuildList.json");
+  for (size_t i = 1; i < release.size(); ++i) {
+    SCOPED_TRACE(release[i]);
+    Engine::Reset();
+    Screen::SetResolution(1080, 1920);
+    SetUp();
+    SceneManager::LoadSceneFileImmediate((kAssets / release[i]).string());
+    HeadlessRunner runner;
+    runner.Run(130);
+    const Handle<Camera> camera = Camera::main();
+    ASSERT_TRUE(camera);
+    std::vector<std::pair<std::string, Bounds>> shown;
+    for (const Handle<Renderer>& renderer : Object::FindObjectsOfType<Renderer>()) {
+      const std::string name = renderer->gameObject()->name();
+      const bool person = name == "Body";
+      const bool hook = name == "HookMesh";
+      const bool prop = name == "Plank" || name == "HammerMesh" || name == "PrismMesh";
+      if (person || hook || prop) shown.emplace_back(person ? "person" : hook ? "hook" : "prop", renderer->bounds());
+    }
+    std::map<std::string, int> count;
+    for (const auto& [what, box] : shown) {
+      ++count[what];
+      for (const float sx : {-1.0f, 1.0f})
+        for (const float sy : {-1.0f, 1.0f}) {
+          const Vector3 corner = box.center + Vector3(sx * box.extents.x, sy * box.extents.y, 0);
+          const Vector3 p = camera->WorldToScreenPoint(corner);
+          EXPECT_GT(p.z, 0) << what;
+          EXPECT_TRUE(p.x >= 0 && p.x <= 1080 && p.y >= 0 && p.y <= 1920)
+              << what << " off screen at (" << p.x << ", " << p.y << ")";
+        }
+    }
+    EXPECT_GE(count["person"], 1);
+    EXPECT_EQ(count["hook"], 1);
+    EXPECT_EQ(count["prop"], 1);
+  }
+}
+
+// Only a development build reaches the walker: it is past the last release
+// stage in the development list, and outside the release list.
+TEST_F(ContentTest, DevelopmentBuildsPlayTheDevelopmentList) {
+  const int32_t walker = static_cast<int32_t>(BuildList("BuildList.development.json").size()) - 1;
+  for (const bool development : {true, false}) {
+    SCOPED_TRACE(development ? "development" : "release");
+    ScindraOptions options;
+    options.headless = true;
+    options.development = development;
+    options.buildIndex = walker;
+    options.frames = 2;
+    options.assetsDir = kAssets.string();
+    const fs::path trace =
+      fs::temp_directory_path() / ("scindra-content-development-" + std::to_string(getpid()) + ".jsonl");
+    options.tracePath = trace.string();
+    std::ostringstream err;
+    const int status = RunScindra(options, err);
+    if (development) {
+      EXPECT_EQ(status, 0) << err.str();
+      std::ifstream in(trace);
+      const std::string first((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_NE(first.find(R"("kind":"scene","name":"Stage2Walker")"), std::string::npos) << first;
+      in.close();
+      fs::remove(trace);
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(err.str().find("outside the build list"), std::string::npos) << err.str();
     }
   }
 }

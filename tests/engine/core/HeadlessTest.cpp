@@ -127,11 +127,12 @@ TEST_F(EngineTest, BadInputScriptsNameTheProblem) {
       {R"([{"time": 0, "type": "keyDown", "key": "Hyper"}])", "event 0: unknown key \"Hyper\""},
       {R"([{"time": 0, "type": "keyDown"}])", "event 0: missing \"key\""},
       // Misspelt keys are errors, not silently defaulted values.
-      {R"({"events": [], "evnets": []})", "unknown key \"evnets\" (known: \"events\")"},
+      {R"({"events": [], "evnets": []})", "unknown key \"evnets\" (known: \"events\", \"about\")"},
       {R"([{"time": 0, "type": "pointerUp", "x": 1, "y": 1, "buton": 1}])",
        "event 0: unknown key \"buton\" for a \"pointerUp\" event (known: \"time\", \"frame\", \"type\", \"x\", \"y\", \"button\")"},
       {R"([{"time": 0, "type": "keyUp", "key": "Space", "x": 1}])", "event 0: unknown key \"x\""},
       {R"([{"frame": 0, "type": "pause", "until": 3}])", "event 0: unknown key \"until\""},
+      {R"([{"frame": 0, "type": "click", "objet": "PlayButton"}])", "event 0: unknown key \"objet\""},
   };
   for (const Case& c : cases) {
     try {
