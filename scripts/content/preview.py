@@ -31,6 +31,20 @@ def main():
             names.append(name)
             print("wrote", os.path.join(out, name + ".png"))
     contact_sheet(out, names)
+    play_strip(out, program, 2, [30, 150, 300, 400, 470])
+
+
+def play_strip(out, program, index, frames, shrink=4):
+    """Stage `index` played by its winning script, a few moments side by side: StageN-play.png."""
+    script = os.path.join(ROOT, "assets", "Input", "Stage%d.win.json" % index)
+    with tempfile.TemporaryDirectory() as shots:
+        subprocess.run([program, "--headless", "--build-index", str(index), "--frames", str(max(frames)),
+                        "--input", script, "--screenshot", shots, "--every", "1"],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        pictures = [read_png(os.path.join(shots, "frame_%06d.png" % f)) for f in frames]
+    w, h = pictures[0][0] // shrink, pictures[0][1] // shrink
+    write_png(os.path.join(out, "Stage%d-play.png" % index), w * len(pictures), h,
+              lambda x, y: pictures[x // w][2][y * shrink][(x % w) * shrink])
 
 
 def contact_sheet(out, names, columns=6, shrink=2):
