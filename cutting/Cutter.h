@@ -8,12 +8,26 @@
 // LateUpdate see the pieces in the frame they appear.
 //
 // Pieces: for result i, a container "[Cutterd]<mesh object name><i>" with the
-// target object's position, rotation and local scale (no parent), holding the
+// target object's position, rotation and world scale (no parent, so the
+// pieces keep the target's world size also under a scaled parent), holding the
 // piece: "Split Object <i>" (MeshFilter + MeshRenderer) for static pieces, or
 // "Split Object" (SkinnedMeshRenderer) with a copy of the bone hierarchy and an
 // Animator on the container when NeedAnimation is set and the target is
 // skinned. Materials: the target mesh object's, then the cap material (the
 // target's CutMaterial, else CutDefaultMaterial).
+//
+// Physical bone chains (a skinned target whose bones carry rigid bodies: a
+// rope) let go where they were cut. A bone belongs to the piece on whose side
+// of the plane its origin lay at the request; in each skinned piece the bones
+// that belong to it simulate, and so does a bone across the cut that carries
+// some of the piece's skin; the other bones lose body, colliders and joints
+// and ride along. Joints that would tie a piece to a bone it does not
+// simulate go, and so do ties to the outside (the anchor) on bones that do
+// not belong to the piece: no joint joins the two pieces. When the target is
+// removed, joints elsewhere that hung from one of its bones hang from that
+// bone's copy in the piece it belongs to (or go, for static pieces), and the
+// target's bones are deactivated so that the shrunk target neither moves nor
+// pushes anything during its last second.
 //
 // Order on success: target's OnCutted, target shrunk to scale 0 and destroyed
 // 1 second later (AutoDestroyTarget), OnCutted, the request's callback.

@@ -13,19 +13,18 @@
 // them: the same triangles, corners and attributes in the same order.
 //
 // On several threads the triangles are cut into contiguous chunks (never across
-// a sub-mesh); each thread counts its chunks, prefix sums give every chunk its
-// place among the crossing points and in both pieces, each thread writes its
-// crossings and then its corners there, and the cap is made in between on one
-// thread. Every value is computed by the same arithmetic as on one thread, so
+// a sub-mesh) that the threads take one at a time: they are counted, prefix
+// sums give every chunk its place among the crossing points and in both
+// pieces, the crossings and then the corners are written there, and the cap
+// is made in between on the calling thread. Every value is computed by the same arithmetic as on one thread, so
 // the pieces are identical.
 #include "cutting/MeshCut.h"
 
 #include <algorithm>
-#include <barrier>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <exception>
-#include <latch>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -64,6 +63,7 @@ struct Corner {
 struct Chunk {
   int32_t submesh = 0;
   size_t begin = 0, end = 0;
+  size_t firstTriangle = 0;  // among the triangles of all sub-meshes
   size_t leftWhole = 0, rightWhole = 0, split = 0;
   size_t splitOffset = 0;              // its first split triangle among all
   size_t leftOffset = 0, rightOffset = 0;  // its first corner in each piece
@@ -94,6 +94,7 @@ struct MeshCut::MeshCutData {
   bool withWeights = false;
   CapMode caps = CapMode::Fan;
   std::vector<uint8_t> vertexSide;    // GetSide of every snapshot vertex, computed once
+  std::vector<uint8_t> patterns;      // per triangle, the sides of its corners (bit k: corner k)
   std::vector<Vector3> newNormals;    // parallel to NewVertices
   std::vector<Vector2> newUVs;        // parallel to NewVertices
   std::vector<Chunk> chunks;
@@ -211,6 +212,16 @@ Corner ReadCorner(const CutterMesh& m, int32_t index, bool withWeights) {
   return c;
 }
 
+// The snapshot's per-vertex arrays, read through plain pointers in the copy loop.
+struct Source {
+  const Vector3* v;
+  const Vector3* n;
+  const Vector2* uv;
+  const BoneWeight* bw;  // null without weights
+  Source(const CutterMesh& m, bool withWeights)
+      : v(m.Vertices.data()), n(m.Normals.data()), uv(m.UVs.data()), bw(withWeights ? m.BoneWeights.data() : nullptr) {}
+};
+
 // Where the emission writes: appended to a side's lists (room reserved), or
 // into lists already sized, from a given corner on.
 struct Appender {
@@ -222,11 +233,11 @@ struct Appender {
     side.UVs.push_back(uv);
     if (withWeights) side.BoneWeights.push_back(bw);
   }
-  void Copy(const CutterMesh& m, size_t i) {
-    side.Vertices.push_back(m.Vertices[i]);
-    side.Normals.push_back(m.Normals[i]);
-    side.UVs.push_back(m.UVs[i]);
-    if (withWeights) side.BoneWeights.push_back(m.BoneWeights[i]);
+  void Copy(const Source& m, size_t i) {
+    side.Vertices.push_back(m.v[i]);
+    side.Normals.push_back(m.n[i]);
+    side.UVs.push_back(m.uv[i]);
+    if (withWeights) side.BoneWeights.push_back(m.bw[i]);
   }
 };
 
@@ -246,11 +257,11 @@ struct Placer {
     *uv++ = u;
     if (bw != nullptr) *bw++ = b;
   }
-  void Copy(const CutterMesh& m, size_t i) {
-    *v++ = m.Vertices[i];
-    *n++ = m.Normals[i];
-    *uv++ = m.UVs[i];
-    if (bw != nullptr) *bw++ = m.BoneWeights[i];
+  void Copy(const Source& m, size_t i) {
+    *v++ = m.v[i];
+    *n++ = m.n[i];
+    *uv++ = m.uv[i];
+    if (bw != nullptr) *bw++ = m.bw[i];
   }
 };
 
@@ -339,33 +350,71 @@ inline std::array<bool, 3> SidesOf(unsigned pattern) {
   return {(pattern & 1) != 0, (pattern & 2) != 0, (pattern & 4) != 0};
 }
 
-// Whole triangles copied, split ones as four oriented triangles.
+// Corners 0, 1, 2 or, reversed, 2, 1, 0.
 template <typename Writer>
-void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& vertexSide, const std::vector<Vector3>& nv,
+inline void PutInOrder(Writer& out, const Corner& c0, const Corner& c1, const Corner& c2, bool reversed) {
+  const Corner& first = reversed ? c2 : c0;
+  const Corner& third = reversed ? c0 : c2;
+  out.Put(first.position, first.normal, first.uv, first.boneWeight);
+  out.Put(c1.position, c1.normal, c1.uv, c1.boneWeight);
+  out.Put(third.position, third.normal, third.uv, third.boneWeight);
+}
+
+// Which of the four triangles of a split must be reversed to keep the source
+// triangle's winding, found from the corners' order alone (no arithmetic, so
+// slivers and triangles with a corner on the plane are wound right too).
+// The lone corner of its side sits at position k of the source triangle; the
+// source runs lone, first other, second other when k is even. Triangle 1
+// (A0, N0, N1), 2 (A0, A1, N1), 3 (B0, N0, N1), 4 (B0, B1, N1).
+struct SplitOrder {
+  bool reversed[4];
+};
+inline SplitOrder SourceWinding(unsigned pattern) {
+  const bool loneLeft = pattern == 1 || pattern == 2 || pattern == 4;
+  const unsigned loneBit = loneLeft ? pattern : (~pattern & 7u);
+  const bool even = loneBit != 2;  // positions 0 and 2
+  if (loneLeft) return {{!even, false, even, !even}};  // triangle 2 has no area
+  return {{even, !even, !even, false}};                // triangle 4 has no area
+}
+
+// Whole triangles copied, split ones as four oriented triangles: facing their
+// blended normals (the game's rule), or with `keepWinding` wound as the source
+// triangle.
+template <typename Writer>
+void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& patterns, const std::vector<Vector3>& nv,
                const std::vector<Vector3>& nn, const std::vector<Vector2>& nuv, const std::vector<BoneWeight>& nb,
-               bool w, const Chunk& chunk, Writer& left, Writer& right) {
+               bool w, bool keepWinding, const Chunk& chunk, Writer& left, Writer& right) {
   const int32_t* idx = victim.GetIndices(chunk.submesh).data();
+  const Source source(victim, w);
+  const uint8_t* pattern = patterns.data() + chunk.firstTriangle;
   size_t splitIndex = chunk.splitOffset;
-  for (size_t i = chunk.begin; i < chunk.end; i += 3) {
+  for (size_t i = chunk.begin; i < chunk.end; i += 3, ++pattern) {
     const int32_t* tri = idx + i;
-    const unsigned pattern = Pattern(vertexSide, tri);
-    if (pattern == 7) {
-      for (int k = 0; k < 3; ++k) left.Copy(victim, static_cast<size_t>(tri[k]));
-    } else if (pattern == 0) {
-      for (int k = 0; k < 3; ++k) right.Copy(victim, static_cast<size_t>(tri[k]));
+    if (*pattern == 7) {
+      for (int k = 0; k < 3; ++k) left.Copy(source, static_cast<size_t>(tri[k]));
+    } else if (*pattern == 0) {
+      for (int k = 0; k < 3; ++k) right.Copy(source, static_cast<size_t>(tri[k]));
     } else {
       const int32_t index[3] = {tri[0], tri[1], tri[2]};
-      const SplitCorners c = Gather(victim, SidesOf(pattern), index, w);
+      const SplitCorners c = Gather(victim, SidesOf(*pattern), index, w);
       Corner n[2];
       for (int j = 0; j < 2; ++j) {
         const size_t k = 2 * splitIndex + static_cast<size_t>(j);
         n[j] = Corner{nv[k], nn[k], nuv[k], w ? nb[k] : BoneWeight{}};
       }
       ++splitIndex;
-      PutOriented(left, c.a[0], n[0], n[1], n[0].normal);
-      PutOriented(left, c.a[0], c.a[1], n[1], n[1].normal);
-      PutOriented(right, c.b[0], n[0], n[1], n[0].normal);
-      PutOriented(right, c.b[0], c.b[1], n[1], n[1].normal);
+      if (keepWinding) {
+        const SplitOrder order = SourceWinding(*pattern);
+        PutInOrder(left, c.a[0], n[0], n[1], order.reversed[0]);
+        PutInOrder(left, c.a[0], c.a[1], n[1], order.reversed[1]);
+        PutInOrder(right, c.b[0], n[0], n[1], order.reversed[2]);
+        PutInOrder(right, c.b[0], c.b[1], n[1], order.reversed[3]);
+      } else {
+        PutOriented(left, c.a[0], n[0], n[1], n[0].normal);
+        PutOriented(left, c.a[0], c.a[1], n[1], n[1].normal);
+        PutOriented(right, c.b[0], n[0], n[1], n[0].normal);
+        PutOriented(right, c.b[0], c.b[1], n[1], n[1].normal);
+      }
     }
   }
 }
@@ -436,9 +485,19 @@ void EmitRobust(const RobustCap& cap, const Vector3& n, bool w, Writer& left, Wr
   }
 }
 
+// list = begin, begin + 1, ..., end - 1. A list that is long enough already is
+// overwritten; a shorter one (fresh memory, its room reserved) is appended to,
+// so that fresh memory is written once rather than zeroed first.
 void FillRun(std::vector<int32_t>& list, size_t begin, size_t end) {
-  list.resize(end - begin);
-  std::iota(list.begin(), list.end(), static_cast<int32_t>(begin));
+  const size_t count = end - begin;
+  if (list.size() >= count) {
+    list.resize(count);
+    std::iota(list.begin(), list.end(), static_cast<int32_t>(begin));
+    return;
+  }
+  list.clear();
+  list.reserve(count);
+  for (size_t i = begin; i < end; ++i) list.push_back(static_cast<int32_t>(i));
 }
 
 // Moves a piece's arrays into a side builder (and back), so that a reused
@@ -551,6 +610,10 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   data.withWeights = victim.HasBoneWeight();
   data.caps = options.caps;
   const bool w = data.withWeights;
+  // The robust mode winds split triangles as their source, so that a closed,
+  // consistently wound mesh gives consistently wound pieces even where the
+  // vertex normals disagree with the winding (creases, flipped normals).
+  const bool keepWinding = data.caps == CapMode::Robust;
   const int32_t subMeshCount = victim.SubMeshCount();
   const size_t vertexCount = victim.Vertices.size();
 
@@ -558,28 +621,24 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   for (int32_t s = 0; s < subMeshCount; ++s) triangles += victim.GetIndices(s).size() / 3;
   const int32_t parts = ThreadsFor(options.threads, triangles);
 
-  // Chunks: every sub-mesh cut into runs of about triangles / parts; each
-  // chunk belongs to the part its first triangle falls in.
-  const size_t perPart = (triangles + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts);
-  std::vector<int32_t> chunkPart;
+  // Chunks: every sub-mesh cut into runs of at most `perChunk` triangles (one
+  // run per sub-mesh on one thread; on several, about eight runs a thread, so
+  // that a thread the system holds back leaves its share to the others).
+  const size_t perChunk = parts == 1 ? std::max<size_t>(triangles, 1)
+                                     : std::max<size_t>(4096, triangles / (8 * static_cast<size_t>(parts)) + 1);
   {
     size_t before = 0;  // triangles of earlier sub-meshes
     for (int32_t s = 0; s < subMeshCount; ++s) {
       const size_t size = victim.GetIndices(s).size();
       size_t b = 0;
       do {
-        // End at the next part boundary (in triangles over all sub-meshes) or the sub-mesh's end.
-        const size_t globalTri = before + b / 3;
-        const size_t part = perPart == 0 ? 0 : globalTri / perPart;
-        const size_t boundary = perPart == 0 ? SIZE_MAX : (part + 1) * perPart;
-        const size_t e = perPart == 0 ? size : std::min(size, (boundary - before) * 3);
         Chunk c;
         c.submesh = s;
         c.begin = b;
-        c.end = e;
+        c.end = std::min(size, b + 3 * perChunk);
+        c.firstTriangle = before + b / 3;
         data.chunks.push_back(c);
-        chunkPart.push_back(static_cast<int32_t>(std::min<size_t>(part, static_cast<size_t>(parts) - 1)));
-        b = e;
+        b = c.end;
       } while (b < size);
       before += size / 3;
     }
@@ -652,8 +711,10 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   };
   const auto countChunk = [&](Chunk& c) {
     const int32_t* idx = victim.GetIndices(c.submesh).data();
+    uint8_t* stored = data.patterns.data() + c.firstTriangle;
     for (size_t i = c.begin; i < c.end; i += 3) {
       const unsigned pattern = Pattern(data.vertexSide, idx + i);
+      *stored++ = static_cast<uint8_t>(pattern);
       c.leftWhole += pattern == 7;
       c.rightWhole += pattern == 0;
       c.split += pattern != 7 && pattern != 0;
@@ -661,13 +722,16 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   };
 
   data.vertexSide.resize(vertexCount);
+  data.patterns.resize(triangles);
   if (parts == 1) {
     // Step 1, one pass: sides once per vertex, then counts and crossings.
     for (size_t v = 0; v < vertexCount; ++v) data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
     for (Chunk& c : chunks) {
       const int32_t* idx = victim.GetIndices(c.submesh).data();
+      uint8_t* stored = data.patterns.data() + c.firstTriangle;
       for (size_t i = c.begin; i < c.end; i += 3) {
         const unsigned pattern = Pattern(data.vertexSide, idx + i);
+        *stored++ = static_cast<uint8_t>(pattern);
         if (pattern == 7) {
           ++c.leftWhole;
         } else if (pattern == 0) {
@@ -691,121 +755,143 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     // Step 3: emission.
     if (place) {
       Placer lw(left, 0, w), rw(right, 0, w);
-      for (const Chunk& c : chunks) EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, c, lw, rw);
+      for (const Chunk& c : chunks) EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
       FillCap(data, lw, rw);
     } else {
       Appender lw{left, w}, rw{right, w};
-      for (const Chunk& c : chunks) EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, c, lw, rw);
+      for (const Chunk& c : chunks) EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
       FillCap(data, lw, rw);
-      left.Triangles.resize(leftCorners);
-      right.Triangles.resize(rightCorners);
     }
-    std::iota(left.Triangles.begin(), left.Triangles.end(), 0);
-    std::iota(right.Triangles.begin(), right.Triangles.end(), 0);
+    FillRun(left.Triangles, 0, leftCorners);
+    FillRun(right.Triangles, 0, rightCorners);
     for (int32_t s = 0; s < subMeshCount; ++s) {
       const auto k = static_cast<size_t>(s);
       FillRun(left.SubIndices[k], leftSubBegin[k], leftSubBegin[k + 1]);
       FillRun(right.SubIndices[k], rightSubBegin[k], rightSubBegin[k + 1]);
     }
   } else {
-    // The same steps on `parts` threads; the calling thread is part 0.
-    bool stop = false, nothing = false;
+    // The same steps on `parts` threads. Each pass hands out its chunks (or
+    // blocks of vertices) one at a time to whichever thread asks first, the
+    // calling thread included, and counts them done; the calling thread waits
+    // for a pass to be done before the steps between passes, and the other
+    // threads wait for those steps by the stage they have reached. A thread
+    // that starts late, or never, only means less help.
+    struct Pass {
+      std::atomic<size_t> next{0};
+      std::atomic<size_t> done{0};
+      size_t count = 0;
+    };
+    constexpr size_t kVertexBlock = 16384;
+    Pass sides, counting, crossing, emission;
+    sides.count = (vertexCount + kVertexBlock - 1) / kVertexBlock;
+    counting.count = crossing.count = emission.count = chunks.size();
+    std::atomic<int> stage{0};  // 1: crossings may start, 2: emission may start, -1: stop
+    bool nothing = false;
     std::exception_ptr failure;
-    std::latch go(1);
-    int32_t running = 1;
-    std::optional<std::barrier<>> sync;
-    const auto work = [&](int32_t t) {
-      const auto mine = [&](int32_t part) { return part % running == t; };
-      for (int32_t p = 0; p < parts; ++p) {
-        if (!mine(p)) continue;
-        const size_t v0 = vertexCount * static_cast<size_t>(p) / static_cast<size_t>(parts);
-        const size_t v1 = vertexCount * static_cast<size_t>(p + 1) / static_cast<size_t>(parts);
-        for (size_t v = v0; v < v1; ++v) data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
+    const auto run = [](Pass& pass, auto&& job) {
+      for (size_t i = pass.next.fetch_add(1, std::memory_order_relaxed); i < pass.count;
+           i = pass.next.fetch_add(1, std::memory_order_relaxed)) {
+        job(i);
+        pass.done.fetch_add(1, std::memory_order_release);
       }
-      sync->arrive_and_wait();
-      for (size_t c = 0; c < chunks.size(); ++c) {
-        if (mine(chunkPart[c])) countChunk(chunks[c]);
-      }
-      sync->arrive_and_wait();
-      if (t == 0) {
-        if (!sumUp()) {
-          nothing = stop = true;
-        } else {
-          try {
-            data.NewVertices.resize(2 * split);
-            data.newNormals.resize(2 * split);
-            data.newUVs.resize(2 * split);
-            if (w) data.NewBoneWeights.resize(2 * split);
-          } catch (...) {
-            failure = std::current_exception();
-            stop = true;
-          }
+    };
+    const auto awaitPass = [](const Pass& pass) {
+      while (pass.done.load(std::memory_order_acquire) < pass.count) std::this_thread::yield();
+    };
+    const auto sideJob = [&](size_t block) {
+      const size_t end = std::min(vertexCount, (block + 1) * kVertexBlock);
+      for (size_t v = block * kVertexBlock; v < end; ++v) data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
+    };
+    const auto countJob = [&](size_t c) { countChunk(chunks[c]); };
+    const auto crossJob = [&](size_t ci) {
+      const Chunk& c = chunks[ci];
+      const int32_t* idx = victim.GetIndices(c.submesh).data();
+      size_t k = 2 * c.splitOffset;
+      const uint8_t* stored = data.patterns.data() + c.firstTriangle;
+      for (size_t i = c.begin; i < c.end; i += 3) {
+        const unsigned pattern = *stored++;
+        if (pattern == 7 || pattern == 0) continue;
+        const int32_t index[3] = {idx[i], idx[i + 1], idx[i + 2]};
+        Corner n[2];
+        Crossings(Gather(victim, SidesOf(pattern), index, w), blade, w, n);
+        for (const Corner& cn : n) {
+          data.NewVertices[k] = cn.position;
+          data.newNormals[k] = cn.normal;
+          data.newUVs[k] = cn.uv;
+          if (w) data.NewBoneWeights[k] = cn.boneWeight;
+          ++k;
         }
       }
-      sync->arrive_and_wait();
-      if (stop) return;
-      for (size_t ci = 0; ci < chunks.size(); ++ci) {
-        if (!mine(chunkPart[ci])) continue;
-        const Chunk& c = chunks[ci];
-        const int32_t* idx = victim.GetIndices(c.submesh).data();
-        size_t k = 2 * c.splitOffset;
-        for (size_t i = c.begin; i < c.end; i += 3) {
-          const unsigned pattern = Pattern(data.vertexSide, idx + i);
-          if (pattern == 7 || pattern == 0) continue;
-          const int32_t index[3] = {idx[i], idx[i + 1], idx[i + 2]};
-          Corner n[2];
-          Crossings(Gather(victim, SidesOf(pattern), index, w), blade, w, n);
-          for (const Corner& cn : n) {
-            data.NewVertices[k] = cn.position;
-            data.newNormals[k] = cn.normal;
-            data.newUVs[k] = cn.uv;
-            if (w) data.NewBoneWeights[k] = cn.boneWeight;
-            ++k;
-          }
-        }
-      }
-      sync->arrive_and_wait();
-      if (t == 0) {
-        try {
-          sizeUp(true);
-        } catch (...) {
-          failure = std::current_exception();
-          stop = true;
-        }
-      }
-      sync->arrive_and_wait();
-      if (stop) return;
-      for (size_t ci = 0; ci < chunks.size(); ++ci) {
-        if (!mine(chunkPart[ci])) continue;
-        const Chunk& c = chunks[ci];
-        Placer lw(left, c.leftOffset, w), rw(right, c.rightOffset, w);
-        EmitChunk(victim, data.vertexSide, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, c, lw, rw);
-        const size_t lEnd = c.leftOffset + 3 * c.leftWhole + 6 * c.split;
-        const size_t rEnd = c.rightOffset + 3 * c.rightWhole + 6 * c.split;
-        const auto s = static_cast<size_t>(c.submesh);
-        std::iota(left.Triangles.begin() + static_cast<ptrdiff_t>(c.leftOffset), left.Triangles.begin() + static_cast<ptrdiff_t>(lEnd), static_cast<int32_t>(c.leftOffset));
-        std::iota(right.Triangles.begin() + static_cast<ptrdiff_t>(c.rightOffset), right.Triangles.begin() + static_cast<ptrdiff_t>(rEnd), static_cast<int32_t>(c.rightOffset));
-        std::iota(left.SubIndices[s].begin() + static_cast<ptrdiff_t>(c.leftOffset - leftSubBegin[s]),
-                  left.SubIndices[s].begin() + static_cast<ptrdiff_t>(lEnd - leftSubBegin[s]), static_cast<int32_t>(c.leftOffset));
-        std::iota(right.SubIndices[s].begin() + static_cast<ptrdiff_t>(c.rightOffset - rightSubBegin[s]),
-                  right.SubIndices[s].begin() + static_cast<ptrdiff_t>(rEnd - rightSubBegin[s]), static_cast<int32_t>(c.rightOffset));
-      }
+    };
+    const auto emitJob = [&](size_t ci) {
+      const Chunk& c = chunks[ci];
+      Placer lw(left, c.leftOffset, w), rw(right, c.rightOffset, w);
+      EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
+      const size_t lEnd = c.leftOffset + 3 * c.leftWhole + 6 * c.split;
+      const size_t rEnd = c.rightOffset + 3 * c.rightWhole + 6 * c.split;
+      const auto sm = static_cast<size_t>(c.submesh);
+      const auto at = [](std::vector<int32_t>& v, size_t i) { return v.begin() + static_cast<ptrdiff_t>(i); };
+      std::iota(at(left.Triangles, c.leftOffset), at(left.Triangles, lEnd), static_cast<int32_t>(c.leftOffset));
+      std::iota(at(right.Triangles, c.rightOffset), at(right.Triangles, rEnd), static_cast<int32_t>(c.rightOffset));
+      std::iota(at(left.SubIndices[sm], c.leftOffset - leftSubBegin[sm]), at(left.SubIndices[sm], lEnd - leftSubBegin[sm]),
+                static_cast<int32_t>(c.leftOffset));
+      std::iota(at(right.SubIndices[sm], c.rightOffset - rightSubBegin[sm]),
+                at(right.SubIndices[sm], rEnd - rightSubBegin[sm]), static_cast<int32_t>(c.rightOffset));
+    };
+    const auto awaitStage = [&](int wanted) {
+      int now;
+      while ((now = stage.load(std::memory_order_acquire)) >= 0 && now < wanted) std::this_thread::yield();
+      return now >= 0;
+    };
+    const auto helper = [&] {
+      run(sides, sideJob);
+      awaitPass(sides);
+      run(counting, countJob);
+      if (!awaitStage(1)) return;
+      run(crossing, crossJob);
+      if (!awaitStage(2)) return;
+      run(emission, emitJob);
     };
     std::vector<std::thread> pool;
     try {
-      for (int32_t t = 1; t < parts; ++t) {
-        pool.emplace_back([&, t] {
-          go.wait();
-          if (t < running) work(t);
-        });
-      }
+      for (int32_t t = 1; t < parts; ++t) pool.emplace_back(helper);
     } catch (const std::system_error&) {
-      // Fewer threads than asked for: the parts are shared among those there are.
+      // Fewer threads than asked for: those there are share the work.
     }
-    running = static_cast<int32_t>(pool.size()) + 1;
-    sync.emplace(running);
-    go.count_down();
-    work(0);
+    // This thread's share, and the steps between the passes.
+    run(sides, sideJob);
+    awaitPass(sides);
+    run(counting, countJob);
+    awaitPass(counting);
+    try {
+      if (!sumUp()) {
+        nothing = true;
+      } else {
+        data.NewVertices.resize(2 * split);
+        data.newNormals.resize(2 * split);
+        data.newUVs.resize(2 * split);
+        if (w) data.NewBoneWeights.resize(2 * split);
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!nothing && !failure) {
+      stage.store(1, std::memory_order_release);
+      run(crossing, crossJob);
+      awaitPass(crossing);
+      try {
+        sizeUp(true);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    if (!nothing && !failure) {
+      stage.store(2, std::memory_order_release);
+      run(emission, emitJob);
+      awaitPass(emission);
+    } else {
+      stage.store(-1, std::memory_order_release);
+    }
     for (std::thread& th : pool) th.join();
     if (failure) std::rethrow_exception(failure);
     if (nothing) {

@@ -112,9 +112,9 @@ def build(with_services):
     palette = ["#FF5A5A", "#FFD93B", "#4CC9FF", "#7CF27C", "#FF7FE0", "#FFFFFF"]
     for id_, name, x, turn in ((5, "ConfettiL", -3.0, 32), (6, "ConfettiR", 3.0, -32)):
         obj(id_, name, 4, [{"type": "ParticleSystem", "fields": {
-            "duration": 0.2, "loop": False, "playOnAwake": False, "startLifetime": 3.5, "startSpeed": 10,
-            "startSize": 0.22, "palette": palette, "gravityModifier": 0.75, "maxParticles": 400,
-            "burstCount": 140, "coneAngle": 22, "randomSeed": 7 if id_ == 5 else 11}}],
+            "duration": 0.2, "loop": False, "playOnAwake": False, "startLifetime": 4.5, "startSpeed": 12,
+            "startSize": 0.3, "palette": palette, "gravityModifier": 0.6, "maxParticles": 400,
+            "burstCount": 170, "coneAngle": 24, "randomSeed": 7 if id_ == 5 else 11}}],
             active=False, transform={"position": [x, -5.6, 10], "rotation": [-62, turn, 0]})
 
     if with_services:
@@ -137,7 +137,8 @@ def build(with_services):
     # --- Clear: dim, the card with three stars and the next button.
     obj(20, "ClearCanvas", 2, canvas(10) + [{"type": "ClearCanvasManager", "fields": {
         "nextButton": ref(28, "Button"), "dummyRectangleImage": ref(38, "Image")}}])
-    obj(21, "Dim", 20, [stretch(), image(color="#141A3A8C")])
+    # Fully transparent: it keeps taps off the stage below without a full-screen blend.
+    obj(21, "Blocker", 20, [stretch(), image(color="#00000000")])
     obj(22, "ClearPanel", 20, [rect((0.5, 0.5), (960, 1040), (0, 40)), image("UI/PanelClear")])
     title(23, 22, "LEVEL CLEAR!")
     for id_, x, y, s in ((24, -270, 610, 210), (25, 0, 660, 260), (26, 270, 610, 210)):
@@ -151,7 +152,7 @@ def build(with_services):
     # --- Failed: dim, the card with a cross and the restart button.
     obj(40, "FailedCanvas", 2, canvas(10) + [{"type": "FailedCanvasManager", "fields": {
         "restartButton": ref(48, "Button")}}])
-    obj(41, "Dim", 40, [stretch(), image(color="#141A3A8C")])
+    obj(41, "Blocker", 40, [stretch(), image(color="#00000000")])
     obj(42, "FailedPanel", 40, [rect((0.5, 0.5), (960, 1040), (0, 40)), image("UI/PanelFailed")])
     title(43, 42, "FAILED")
     obj(45, "Cross", 42, [rect((0.5, 0), (250, 250), (0, 640), (0.5, 0.5)), image("UI/Cross", raycast=False)])
@@ -228,12 +229,23 @@ def main():
         if o["id"] + 500 in shadows:
             ordered.append(shadows[o["id"] + 500])
         ordered.append(o)
-    doc = {"name": "Start", "objects": ordered}
     with open(out, "w") as f:
         f.write("// The start scene (build index 0): the persistent UI root. Written by\n"
                 "// scripts/make-start-scene.py; change the layout there.\n")
-        f.write(json.dumps(doc, indent=1, ensure_ascii=False))
-        f.write("\n")
+        # One object per block, one component per line.
+        f.write('{\n  "name": "Start",\n  "objects": [\n')
+        blocks = []
+        for o in ordered:
+            head = {k: v for k, v in o.items() if k != "components"}
+            text = "    " + json.dumps(head, ensure_ascii=False)[:-1] + ', "components": ['
+            comps = [json.dumps(c, ensure_ascii=False) for c in o["components"]]
+            if comps:
+                text += "\n      " + ",\n      ".join(comps) + " ]}"
+            else:
+                text += "]}"
+            blocks.append(text)
+        f.write(",\n".join(blocks))
+        f.write("\n  ]\n}\n")
     print("wrote " + out)
 
 

@@ -335,7 +335,7 @@ def panels(out):
         fill(img, rounded_rect(w / 2, h / 2 + 4, w - 20, h - 40, 64), None,
              shade=vertical((255, 255, 255, 255), (236, 242, 252, 255), 0, h))
         fill(img, rounded_rect(w / 2, 130, w - 20, 220, 64), None, shade=vertical(lighter(head, 0.25), head, 20, 240))
-        fill(img, rounded_rect(w / 2, 228, w - 20, 24, 4), head)
+        fill(img, rounded_rect(w / 2, 190, w - 20, 100, 0.5), None, shade=vertical(lighter(head, 0.25), head, 20, 240))
         img.save(os.path.join(out, name + ".png"))
     # Stars for the clear card (gold) and a broken heart style cross for failed.
     img = Canvas(200, 200)

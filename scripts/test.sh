@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the whole suite in Release, again under
-# AddressSanitizer + UndefinedBehaviorSanitizer, and everything that starts
-# threads under ThreadSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer, everything that starts
+# threads under ThreadSanitizer, and the fuzz targets for a minute each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,16 @@ echo "== Release"
 bash scripts/build.sh release
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
+# The fuzz targets (tests/fuzz) build with clang and run for 60 s each, all at
+# once, in the background while the sanitizer builds run; their result is
+# waited for at the end. Without clang they are skipped with a message.
+echo "== Fuzz targets: started in the background (build/fuzz-ci.log)"
+mkdir -p build
+bash scripts/fuzz.sh "${SCINDRA_FUZZ_SECONDS:-60}" >build/fuzz-ci.log 2>&1 &
+fuzz_pid=$!
+# A failing stage below ends the script; the fuzzers end within their time.
+trap 'kill "$fuzz_pid" 2>/dev/null || true' EXIT
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 bash scripts/build.sh asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -23,3 +33,11 @@ echo "== ThreadSanitizer"
 bash scripts/build.sh tsan scindra_thread_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads
+
+echo "== Fuzz targets"
+if wait "$fuzz_pid"; then
+  grep -E '^fuzz' build/fuzz-ci.log || true
+else
+  cat build/fuzz-ci.log
+  exit 1
+fi

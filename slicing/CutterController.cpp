@@ -1,5 +1,6 @@
 #include "slicing/CutterController.h"
 
+#include <string>
 #include <unordered_set>
 
 #include "cutting/Cutter.h"
@@ -17,7 +18,14 @@
 #include "slicing/RopeController.h"
 
 void CutterController::Start() {
-  if (cutLR) cutLR->gameObject()->SetActive(false);
+  if (!cutLR) return;
+  if (cutLR->positionCount() < 2) {
+    // The drag sets points 0 and 1: without them every press would throw.
+    Debug::LogWarning("CutterController on '" + gameObject()->name() + "': the line '" + cutLR->gameObject()->name() +
+                      "' has " + std::to_string(cutLR->positionCount()) + " positions; it gets the two the drag needs");
+    cutLR->SetPositionCount(2);
+  }
+  cutLR->gameObject()->SetActive(false);
 }
 
 Vector3 CutterController::GetWorldPosOfMousePos() const {

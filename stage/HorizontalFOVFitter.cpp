@@ -1,9 +1,11 @@
 #include "stage/HorizontalFOVFitter.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
+#include "engine/log/Debug.h"
 #include "engine/render/Camera.h"
 
 namespace {
@@ -24,6 +26,14 @@ float HorizontalFOVFitter::CalcVerticalFOV(float horizontalFOV, float aspect) {
 void HorizontalFOVFitter::Awake() {
   _camera = gameObjectRef().GetComponent<Camera>();
   if (_camera) _baseFieldOfView = _camera->fieldOfView;
+  const bool usable = std::isfinite(_baseAspect.x) && std::isfinite(_baseAspect.y) && _baseAspect.x > 0.0f &&
+                      _baseAspect.y > 0.0f;
+  if (!usable) {
+    Debug::LogError(gameObjectRef().name() + ": HorizontalFOVFitter._baseAspect must be a width and a height above 0 (got " +
+                    std::to_string(_baseAspect.x) + " x " + std::to_string(_baseAspect.y) +
+                    "); the camera keeps its field of view");
+    _isDisable = true;
+  }
 }
 
 void HorizontalFOVFitter::Update() {

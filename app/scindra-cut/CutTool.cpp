@@ -17,6 +17,7 @@
 #include "app/meshio/MeshGenerators.h"
 #include "app/meshio/MeshReader.h"
 #include "app/meshio/ObjWriter.h"
+#include "cutting/CutOptions.h"
 #include "cutting/CutterMesh.h"
 #include "cutting/CutterPlane.h"
 #include "cutting/MeshCut.h"
@@ -32,6 +33,7 @@ struct Options {
   std::optional<Vector3> point;
   std::optional<Vector3> normal;
   std::optional<std::string> prefix;
+  CapMode caps = CapMode::Fan;
   bool demo = false;
   bool help = false;
 };
@@ -68,6 +70,11 @@ Options ParseArgs(const std::vector<std::string>& args) {
       Vector3 v(ParseNumber(a, args[i + 1]), ParseNumber(a, args[i + 2]), ParseNumber(a, args[i + 3]));
       i += 3;
       (a == "--point" ? o.point : o.normal) = v;
+    } else if (a == "--caps") {
+      if (i + 1 >= args.size() || (args[i + 1] != "fan" && args[i + 1] != "robust")) {
+        throw UsageError{"--caps expects fan or robust"};
+      }
+      o.caps = args[++i] == "robust" ? CapMode::Robust : CapMode::Fan;
     } else if (a == "--out") {
       if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError{"--out expects a prefix"};
       o.prefix = args[++i];
@@ -139,6 +146,7 @@ std::size_t CapTriangles(const CutterMesh& piece) {
 
 std::string CutToolUsage() {
   return "Usage: scindra-cut INPUT [--point X Y Z] [--normal X Y Z] [--out PREFIX]\n"
+         "                   [--caps fan|robust]\n"
          "       scindra-cut [--demo]\n"
          "\n"
          "Cuts the mesh in INPUT (.obj or .ply) by the plane through the point with\n"
@@ -151,6 +159,10 @@ std::string CutToolUsage() {
          "  --out PREFIX    where to write (default: the input's name without extension,\n"
          "                  in the current folder); a PREFIX with folders writes there,\n"
          "                  a PREFIX that is a folder writes into it under the input's name\n"
+         "  --caps MODE     fan (default): each outline filled with a fan around its centre,\n"
+         "                  right for convex outlines; robust: outlines of any shape, with\n"
+         "                  holes and islands, triangulated so that closed meshes give\n"
+         "                  closed pieces\n"
          "  --demo          make a torus, write it to a temporary folder and cut it there\n"
          "                  (also what happens with no arguments)\n"
          "  --help          this text\n"
@@ -201,9 +213,10 @@ int RunCutTool(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     const CutterMesh snapshot = ToCutterMesh(mesh);
     std::optional<MeshCut::Pieces> pieces;
+    CapReport capReport;
     const auto cutStart = Clock::now();
     try {
-      pieces = MeshCut().Cut(snapshot, plane);
+      pieces = MeshCut().Cut(snapshot, plane, CutOptions{o.caps, 1, &capReport});
     } catch (const std::exception& e) {
       err << "scindra-cut: " << input.string() << ": the cut failed: " << e.what() << "\n";
       return kCutToolFailed;
@@ -256,8 +269,15 @@ int RunCutTool(const std::vector<std::string>& args, std::ostream& out, std::ost
         << " of them cap, written to " << leftFile.string() << "\n";
     out << "Right piece: " << right.Triangles.size() / 3 << " triangles, " << CapTriangles(right)
         << " of them cap, written to " << rightFile.string() << "\n";
-    out << "Cap: " << CountCapPolygons(left) << (CountCapPolygons(left) == 1 ? " polygon" : " polygons")
-        << " on each piece\n";
+    if (o.caps == CapMode::Robust) {
+      out << "Cap (robust): " << capReport.polygons << (capReport.polygons == 1 ? " polygon" : " polygons")
+          << " with " << capReport.holes << (capReport.holes == 1 ? " hole" : " holes") << " on each piece";
+      if (capReport.openChains > 0) out << "; " << capReport.openChains << " open outline(s) closed by a straight edge";
+      out << "\n";
+    } else {
+      out << "Cap: " << CountCapPolygons(left) << (CountCapPolygons(left) == 1 ? " polygon" : " polygons")
+          << " on each piece\n";
+    }
     return kCutToolOk;
   } catch (const MeshIoError& e) {
     err << "scindra-cut: " << e.what() << "\n";

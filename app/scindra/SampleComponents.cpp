@@ -56,7 +56,10 @@ void PointerLogger::Update() {
   }
 }
 
+void ClickLogger::Log() { Debug::Log(message); }
+
 void RegisterSampleComponents() {
+  ComponentRegistry::Register<ClickLogger>();
   ComponentRegistry::Register<KeepAcrossLoads>();
   ComponentRegistry::Register<Spinner>();
   ComponentRegistry::Register<PointerLogger>();

@@ -49,5 +49,15 @@ class PointerLogger : public Script {
   SCINDRA_FIELDS(PointerLogger, label, loadOnRelease)
 };
 
+// Logs `message` when its method Log is called: a button's onClick or an
+// event trigger bound to "ClickLogger.Log" in a scene file shows in the trace.
+class ClickLogger : public Script {
+ public:
+  std::string message = "clicked";
+  void Log();
+  SCINDRA_FIELDS(ClickLogger, message)
+  SCINDRA_METHODS(ClickLogger, Log)
+};
+
 // Registers the components above with the component registry.
 void RegisterSampleComponents();

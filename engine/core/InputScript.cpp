@@ -58,13 +58,14 @@ InputScript InputScript::Parse(const std::string& jsonText, const std::string& s
   Json root;
   try {
     root = Json::parse(jsonText);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // A syntax error, and also a number too large for a double (1e999).
     throw std::invalid_argument(source + ": not valid JSON (" + e.what() + ")");
   }
   const Json* events = &root;
   if (root.is_object()) {
     if (!root.contains("events")) throw std::invalid_argument(source + ": missing \"events\"");
-    CheckKeys(root, {"events"}, source);
+    CheckKeys(root, {"events", "about"}, source);  // "about": a note on what the script does
     events = &root.at("events");
   }
   if (!events->is_array()) throw std::invalid_argument(source + ": \"events\" must be an array");
@@ -114,6 +115,7 @@ InputScript InputScript::Parse(const std::string& jsonText, const std::string& s
       if (!key || *key == KeyCode::None) Fail(source, i, "unknown key \"" + name + "\"");
       input.key = *key;
     } else if (type == "click") {
+      CheckEventKeys(e, {"object"}, source, i);
       event.kind = ScriptedInputEvent::Kind::Click;
       if (!e.contains("object") || !e.at("object").is_string() || e.at("object").get<std::string>().empty())
         Fail(source, i, "missing \"object\" (the name of the object to click)");

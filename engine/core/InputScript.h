@@ -9,7 +9,8 @@
 //       { "time": 2.0, "type": "pause" }, { "time": 3.0, "type": "resume" },
 //       { "time": 4.0, "type": "click", "object": "RetryButton" } ] }
 //
-// (a bare array of events is accepted too). Each event has either "time" in
+// (a bare array of events is accepted too; beside "events" the object may
+// hold "about", a note on what the script does). Each event has either "time" in
 // seconds since the run began, unscaled (delivered at the first frame whose
 // Time::unscaledTime has reached it) or "frame" (delivered at that Time::frameCount). Positions are
 // pixels, bottom-left origin; "button" defaults to 0. Events of one frame are

@@ -1,5 +1,6 @@
 #include "engine/core/Trace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -136,11 +137,17 @@ void SampleTraceValues() {
   // A getter may unregister values; walk by id.
   std::vector<Trace::ValueId> ids;
   for (const TracedValue& v : s.values) ids.push_back(v.id);
+  // One name is one value: when several registrations share a name (a module
+  // and the program both asking for the screen state), the oldest one still
+  // registered is sampled and the others stand by.
+  std::vector<std::string> sampled;
   for (Trace::ValueId id : ids) {
     TracedValue* value = nullptr;
     for (TracedValue& v : s.values)
       if (v.id == id) value = &v;
     if (value == nullptr) continue;
+    if (std::find(sampled.begin(), sampled.end(), value->name) != sampled.end()) continue;
+    sampled.push_back(value->name);
     nlohmann::ordered_json current;
     try {
       current = value->getter();
@@ -222,6 +229,12 @@ void Trace::Close() {
   }
   s.out = nullptr;
   s.file.reset();
+}
+
+void Trace::Flush() {
+  TraceState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.out != nullptr) s.out->flush();
 }
 
 bool Trace::isOpen() {

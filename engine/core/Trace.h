@@ -37,6 +37,9 @@ class Trace {
   // Flushes and stops. Safe when not open. A failed flush is kept as the
   // write error.
   static void Close();
+  // Writes what is buffered to the file now (a windowed run does it every
+  // frame, so that the trace can be read while the game runs). Safe when not open.
+  static void Flush();
   static bool isOpen();
   // "" while every line has been written; else the first failure, naming the
   // file ("trace file 'out.jsonl': writing failed: No space left on device").
@@ -51,6 +54,8 @@ class Trace {
   // A value sampled at the end of every frame (works whether or not the trace
   // is open, so registrations made before Open count). The getter must not
   // throw; one that does ends the registration with an error in the log.
+  // Registrations that share a name trace one value: the oldest one still
+  // registered is sampled, the others stand by until it is unregistered.
   static ValueId RegisterValue(std::string name, std::function<nlohmann::ordered_json()> getter);
   static void UnregisterValue(ValueId id);
 

@@ -8,6 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
 #include "engine/gfx/GlApi.h"
+#include "engine/gfx/GlFrameBuffer.h"
 #include "engine/gfx/GlRenderer.h"
 #include "engine/log/Debug.h"
 
@@ -46,10 +47,18 @@ KeyCode KeyCodeFromSdl(int32_t key) {
   }
 }
 
-std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, std::string& error) {
+std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, std::string& error, int32_t samples) {
   // Touches are handled as touches; SDL's mouse events made from them would double them.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // On X11, SDL asks GLX for a DirectColor visual (for gamma ramps, which the
+  // game never sets). Such a window shows its pixels through its own colour
+  // map, and that map is only in effect while a window manager installs it:
+  // without one (Xvfb, a bare X server, a kiosk), or through tools that read
+  // the screen with the default map, the window shows black or false colours.
+  // A TrueColor visual shows the pixels as drawn everywhere. (An environment
+  // that sets the variable itself keeps its choice.)
+  SDL_setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", /*overwrite=*/0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display for a window: ") + SDL_GetError();
     return nullptr;
@@ -67,10 +76,17 @@ std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, std::stri
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+  // A multisampled frame is drawn into a framebuffer object with its own
+  // depth buffer, then resolved into the window's: that one needs colour
+  // only. Without multisampling the frame is drawn into the window's own.
+  const bool intoWindow = samples <= 1;
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, intoWindow ? 24 : 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, intoWindow ? 8 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 
   // The reference portrait size, scaled to 90 % of the usable display height
   // (and width), never above 1:1.
@@ -84,12 +100,6 @@ std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, std::stri
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   SDL_Window* window =
       SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (window == nullptr) {
-    // Without multisampling, for drivers that offer none.
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  }
   if (window == nullptr) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -105,6 +115,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, std::stri
   std::unique_ptr<GameWindow> result(new GameWindow());
   result->window_ = window;
   result->context_ = context;
+  result->samples_ = samples <= 1 ? 0 : samples;
   try {
     result->renderer_ = std::make_unique<GlRenderer>();
   } catch (const std::exception& e) {
@@ -118,6 +129,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const std::string& title, std::stri
 
 GameWindow::~GameWindow() {
   if (context_ != nullptr) SDL_GL_MakeCurrent(AsWindow(window_), context_);
+  target_.reset();
   renderer_.reset();
   if (context_ != nullptr) SDL_GL_DeleteContext(context_);
   if (window_ != nullptr) SDL_DestroyWindow(AsWindow(window_));
@@ -132,6 +144,11 @@ void GameWindow::UpdateSize() {
   drawableWidth_ = std::max(drawableWidth_, 1);
   drawableHeight_ = std::max(drawableHeight_, 1);
   Screen::SetResolution(drawableWidth_, drawableHeight_);
+}
+
+void GameWindow::SetSize(int32_t width, int32_t height) {
+  SDL_SetWindowSize(AsWindow(window_), std::max(width, 1), std::max(height, 1));
+  UpdateSize();
 }
 
 void GameWindow::ApplyVSync() {
@@ -225,11 +242,29 @@ bool GameWindow::PumpEvents() {
 
 void GameWindow::Render() {
   SDL_GL_MakeCurrent(AsWindow(window_), context_);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Read the drawable's size at every frame: a resize may not have reached
+  // the event queue yet, and a stale size would draw a stretched picture.
+  UpdateSize();
+  if (samples_ == 0) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer_->RenderFrame(drawableWidth_, drawableHeight_);
+    return;
+  }
+  if (!target_ || target_->width() != drawableWidth_ || target_->height() != drawableHeight_) {
+    target_.reset();
+    target_ = std::make_unique<GlFrameBuffer>(drawableWidth_, drawableHeight_, samples_);
+  }
+  target_->Bind();
   renderer_->RenderFrame(drawableWidth_, drawableHeight_);
+  target_->BlitToDefault();
 }
 
 void GameWindow::Present() {
   ApplyVSync();
   SDL_GL_SwapWindow(AsWindow(window_));
+}
+
+void GameWindow::Finish() {
+  SDL_GL_MakeCurrent(AsWindow(window_), context_);
+  glFinish();
 }

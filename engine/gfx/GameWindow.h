@@ -8,6 +8,14 @@
 // application (Application::SetPaused). Present swaps, holding the vertical-sync setting of
 // QualitySettings::vSyncCount (changes are applied at the next Present).
 //
+// With multisampling (the default, 4 samples, as the offscreen renderer's)
+// the frame is drawn into a multisampled framebuffer object of the drawable's
+// size, the same target the offscreen renderer draws into, and resolved into
+// the window's own single-sampled framebuffer before the swap: the window
+// shows exactly what a screenshot shows, and does not depend on the window
+// system offering multisampled visuals. Without (samples 0) it is drawn
+// straight into the window's framebuffer.
+//
 // Main thread only (SDL's video functions are).
 #pragma once
 
@@ -17,16 +25,19 @@
 
 #include "engine/core/Input.h"
 
+class GlFrameBuffer;
 class GlRenderer;
 
 class GameWindow {
  public:
   static constexpr int32_t kReferenceWidth = 1242;
   static constexpr int32_t kReferenceHeight = 2208;
+  // Multisampling of the frame (as the offscreen renderer's).
+  static constexpr int32_t kSamples = 4;
 
   // Opens the window and makes its context current. nullptr with the reason
   // in `error` when there is no display or no 3.3 core context.
-  static std::unique_ptr<GameWindow> Open(const std::string& title, std::string& error);
+  static std::unique_ptr<GameWindow> Open(const std::string& title, std::string& error, int32_t samples = kSamples);
   ~GameWindow();
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
@@ -36,6 +47,12 @@ class GameWindow {
   // Draws the frame (GlRenderer::RenderFrame at the drawable size).
   void Render();
   void Present();
+  // Waits until the GL has finished the frames asked of it (benchmarks).
+  void Finish();
+
+  // Asks for a window of width x height window units (the window system may
+  // give another size; drawableWidth/Height tell what it gave).
+  void SetSize(int32_t width, int32_t height);
 
   int32_t drawableWidth() const { return drawableWidth_; }
   int32_t drawableHeight() const { return drawableHeight_; }
@@ -49,9 +66,11 @@ class GameWindow {
   void* window_ = nullptr;   // SDL_Window*
   void* context_ = nullptr;  // SDL_GLContext
   std::unique_ptr<GlRenderer> renderer_;
+  std::unique_ptr<GlFrameBuffer> target_;  // drawn into, then copied to the window
   int32_t windowWidth_ = 1, windowHeight_ = 1;      // SDL window units (points)
   int32_t drawableWidth_ = 1, drawableHeight_ = 1;  // pixels
   int32_t appliedVSync_ = -1;
+  int32_t samples_ = kSamples;
   int64_t activeFinger_ = -1;  // SDL finger id that is pointer 0, -1 none
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/RealtimeLoop.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Trace.h"
 #include "engine/gfx/GameWindow.h"
 #include "engine/gfx/ScreenshotRecorder.h"
 
@@ -72,6 +73,7 @@ void RunWindowLoop(GameWindow& window, int32_t frames) {
   ScopedHook draw(FramePhase::Render, "window", [&window] {
     window.Render();
     window.Present();
+    Trace::Flush();  // readable while the game runs
   }, 0);
   int32_t run = 0;
   RealtimeLoop::Run([&] {

@@ -70,12 +70,25 @@ void GlFrameBuffer::Bind() {
 
 void GlFrameBuffer::BindDefault() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
 
+void GlFrameBuffer::BlitToDefault() {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlFrameBuffer::Resolve() {
+  if (samples_ <= 0) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
+
 std::shared_ptr<Texture2D> GlFrameBuffer::ReadPixels() {
   GLuint source = fbo_;
   if (samples_ > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    Resolve();
     source = resolveFbo_;
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source);

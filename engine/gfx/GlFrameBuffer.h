@@ -26,6 +26,14 @@ class GlFrameBuffer {
   // Back to the default framebuffer (the window's, if any).
   static void BindDefault();
 
+  // Resolves multisampling into the single-sampled copy that ReadPixels
+  // reads (nothing to do without multisampling): what a finished frame needs.
+  void Resolve();
+
+  // Copies the colour (resolving multisampling) to the default framebuffer,
+  // which must have the same size; leaves the default framebuffer bound.
+  void BlitToDefault();
+
   // The pixels as an image, rows from the top down (as Texture2D stores
   // them), resolving multisampling first.
   std::shared_ptr<Texture2D> ReadPixels();

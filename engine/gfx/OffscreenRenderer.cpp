@@ -40,6 +40,10 @@ void OffscreenRenderer::Render() {
   renderer_->RenderFrame(target_->width(), target_->height());
 }
 
+void OffscreenRenderer::Resolve() {
+  if (target_) target_->Resolve();
+}
+
 void OffscreenRenderer::Finish() { glFinish(); }
 
 std::shared_ptr<Texture2D> OffscreenRenderer::Capture() {

@@ -31,6 +31,9 @@ class OffscreenRenderer {
   // Draws the frame as the screen shows it now (every camera, then the UI)
   // at the screen's size, without reading it back.
   void Render();
+  // Resolves the drawn frame's multisampling (Capture does it itself): the
+  // whole of a frame's drawing, for timing it.
+  void Resolve();
   // Waits until the GPU (or llvmpipe's threads) has finished every drawing
   // command, so that a frame's cost can be timed.
   void Finish();

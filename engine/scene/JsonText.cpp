@@ -2,7 +2,14 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/reader.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -71,6 +78,52 @@ Json Convert(const rapidjson::Value& v, int depth) {
   return nullptr;
 }
 
+// Hands every event to the document, converting numbers from their text
+// itself: RapidJSON's own exact conversion reads a zero with a large exponent
+// ("0e99", "0.0e300") as a large or tiny non-zero value. Whole numbers that
+// fit 64 bits stay whole, everything else is the correctly rounded double.
+struct ExactNumbers {
+  rapidjson::Document& doc;
+  bool& tooLarge;
+
+  bool Null() { return doc.Null(); }
+  bool Bool(bool b) { return doc.Bool(b); }
+  bool Int(int i) { return doc.Int(i); }
+  bool Uint(unsigned u) { return doc.Uint(u); }
+  bool Int64(int64_t i) { return doc.Int64(i); }
+  bool Uint64(uint64_t u) { return doc.Uint64(u); }
+  bool Double(double d) { return doc.Double(d); }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    const char* end = text + length;
+    if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+      if (text[0] == '-') {
+        int64_t i = 0;
+        if (const auto r = std::from_chars(text, end, i); r.ec == std::errc() && r.ptr == end) return doc.Int64(i);
+      } else {
+        uint64_t u = 0;
+        if (const auto r = std::from_chars(text, end, u); r.ec == std::errc() && r.ptr == end) {
+          return u <= uint64_t(INT64_MAX) ? doc.Int64(int64_t(u)) : doc.Uint64(u);
+        }
+      }
+    }
+    double d = 0;
+    const auto r = std::from_chars(text, end, d);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(d)) {
+      // from_chars rounds a value too small to zero (an underflow is no error here).
+      if (r.ec == std::errc::result_out_of_range && r.ptr == end && std::fabs(d) < 1.0) return doc.Double(d);
+      tooLarge = true;
+      return false;
+    }
+    return doc.Double(d);
+  }
+  bool String(const char* text, rapidjson::SizeType length, bool copy) { return doc.String(text, length, copy); }
+  bool StartObject() { return doc.StartObject(); }
+  bool Key(const char* text, rapidjson::SizeType length, bool copy) { return doc.Key(text, length, copy); }
+  bool EndObject(rapidjson::SizeType members) { return doc.EndObject(members); }
+  bool StartArray() { return doc.StartArray(); }
+  bool EndArray(rapidjson::SizeType elements) { return doc.EndArray(elements); }
+};
+
 }  // namespace
 
 void ParseJsonText(const std::string& text, rapidjson::Document& doc) {
@@ -83,12 +136,24 @@ void ParseJsonText(const std::string& text, rapidjson::Document& doc) {
     throw error;
   }
   // Iterative: deep nesting in a hostile file cannot exhaust the stack.
-  doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
-            rapidjson::kParseIterativeFlag>(text.data(), text.size());
-  if (doc.HasParseError()) {
+  // Numbers reach us as their text and are converted here (ExactNumbers).
+  constexpr unsigned kFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseValidateEncodingFlag |
+                              rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+  rapidjson::ParseResult result;
+  bool tooLarge = false;
+  auto generate = [&](rapidjson::Document& handler) {
+    rapidjson::MemoryStream memory(text.data(), text.size());
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(memory);
+    ExactNumbers numbers{handler, tooLarge};
+    rapidjson::Reader reader;
+    result = reader.Parse<kFlags>(in, numbers);
+    return !result.IsError();
+  };
+  doc.Populate(generate);
+  if (result.IsError()) {
     JsonTextError error;
-    Locate(text, doc.GetErrorOffset(), error);
-    error.problem = rapidjson::GetParseError_En(doc.GetParseError());
+    Locate(text, result.Offset(), error);
+    error.problem = tooLarge ? "a number too large for a double" : rapidjson::GetParseError_En(result.Code());
     throw error;
   }
 }

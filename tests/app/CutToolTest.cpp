@@ -103,6 +103,15 @@ TEST(CutTool, CountsOneCapPolygonPerOutline) {
        MakeUvSphere(12, 24),
        {"--point", "0", "0.3", "0", "--normal", "0", "1", "0"},
        "Cap: 1 polygon"},
+      // The robust caps: outlines with holes are one polygon each.
+      {"a torus across its tube, robust caps",
+       MakeTorus(24, 12),
+       {"--point", "0", "0.01", "0", "--normal", "0", "1", "0", "--caps", "robust"},
+       "Cap (robust): 1 polygon with 1 hole on each piece"},
+      {"five boxes, robust caps",
+       MakeBoxField(5, 1),
+       {"--point", "0", "0.5", "0", "--normal", "0", "1", "0", "--caps", "robust"},
+       "Cap (robust): 5 polygons with 0 holes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -243,6 +252,7 @@ TEST(CutTool, BadCommandLinesGiveOneLineAndStatusTwo) {
       {{"mesh.obj", "--normal", "nan", "0", "0"}, "finite"},
       {{"mesh.obj", "--normal", "0", "0", "0"}, "zero vector"},
       {{"mesh.obj", "--out"}, "--out expects a prefix"},
+      {{"mesh.obj", "--caps", "round"}, "--caps expects fan or robust"},
       {{"a.obj", "b.obj"}, "more than one input"},
       {{"--out", "x"}, "no input file"},
   };

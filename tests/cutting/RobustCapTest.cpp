@@ -136,7 +136,8 @@ TEST_F(RobustCapTest, TheFanOverlapsWhereTheRobustCapDoesNot) {
   const int32_t capList = (*fan)[0].SubMeshCount() - 1;
   EXPECT_GT(CutTesting::ListArea((*fan)[0], capList), 1.1 * Cells(comb));
   EXPECT_NEAR(CutTesting::ListArea((*robust)[0], capList), Cells(comb), 1e-4);
-  // Everything but the cap is the same in both modes.
+  // The side triangles are the same ones in both modes (the robust mode only
+  // winds split triangles by their source instead of their normals).
   EXPECT_EQ((*fan)[0].GetIndices(0), (*robust)[0].GetIndices(0));
 }
 

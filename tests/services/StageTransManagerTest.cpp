@@ -67,6 +67,7 @@ TEST_F(StageTransManagerTest, MultiSceneStagesFollowTheBuildList) {
   std::vector<int> heard;
   SceneManager::sceneLoaded().Add([&](Scene, LoadSceneMode) { heard.push_back(stages.CurrentStageNum()); });
   stages.LoadNextStage();
+  stages.LoadNextStage();  // a double press in one frame moves on by one stage
   EXPECT_EQ(stages.CurrentStageNum(), 1) << "raised before the next stage loaded";
   Engine::Frame(kFrame);
   EXPECT_EQ(stages.CurrentStageNum(), 2);

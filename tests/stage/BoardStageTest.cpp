@@ -68,8 +68,13 @@ TEST_F(BoardStage, CatchLiftsTheBoardWithThePeopleAndClearsOneSecondLater) {
   Seconds(0.2f);
   EXPECT_EQ(Variables::screenState, ScreenState::Clear);
 
-  // Lifted toward 8 above the tap position (x = 0, y = 0.2), riding along.
-  Seconds(6.0f);
+  // Lifted toward 8 above the tap position (x = 0, y = 0.2), riding along,
+  // steadily: the rise's moves still running do not pull it back.
+  for (int f = 0; f < 360; ++f) {
+    const float y = hook->transform()->position().y;
+    Frames(1);
+    EXPECT_GE(hook->transform()->position().y, y - 1e-4f) << "frame " << f;
+  }
   ExpectNear(hook->transform()->position(), {0, 8.2f, 4}, 0.1f, "lift target");
   EXPECT_GT(board->transform()->position().y, 8.0f);
   for (size_t k = 0; k < people.size(); ++k)

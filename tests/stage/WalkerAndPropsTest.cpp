@@ -1,6 +1,7 @@
 // Stage 2 (the walker, its drag-to-turn input and the moving bridge), the
 // props any stage may use (helicopter, weight) and the camera behaviours
 // (following, field-of-view fitting), on their test stages.
+#include "engine/core/CreationBatch.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/physics/Rigidbody.h"
@@ -139,6 +140,23 @@ TEST_P(FovFitting, KeepsTheReferenceWidthOfView) {
   Get<HorizontalFOVFitter>("Main Camera")->_isDisable = true;
   Frames(1);
   EXPECT_FLOAT_EQ(Get<Camera>("Main Camera")->fieldOfView, 60.0f);
+}
+
+TEST_F(StageTest, AFovFitterWithoutAReferenceSizeSaysSoAndKeepsTheFieldOfView) {
+  Handle<GameObject> go = GameObject::Create("Camera");
+  go->AddComponent<Camera>()->fieldOfView = 50.0f;
+  {
+    CreationBatch batch;
+    go->AddComponent<HorizontalFOVFitter>()->_baseAspect = Vector2(1242, 0);
+    LogCapture log;
+    batch.Commit();
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].text,
+              "Camera: HorizontalFOVFitter._baseAspect must be a width and a height above 0 (got 1242.000000 x "
+              "0.000000); the camera keeps its field of view");
+  }
+  Frames(2);
+  EXPECT_FLOAT_EQ(go->GetComponent<Camera>()->fieldOfView, 50.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FovFitting,

@@ -29,7 +29,6 @@
 #include "services/DebugSettingSO.h"
 #include "services/SaveData.h"
 #include "services/ServiceTypes.h"
-#include "services/SoundManager.h"
 #include "ui/ScreenTypes.h"
 #include "ui/UIManager.h"
 #include "ui/Variables.h"
@@ -69,9 +68,6 @@ class ScreenTest : public ::testing::Test {
     RegisterEngineTypes();
     RegisterServiceTypes();
     RegisterScreenTypes();
-    // The sound player's start-up hook, as the services register it (by the
-    // same name, so registering it twice keeps one).
-    Application::AddAfterFirstSceneLoadHook("SoundManager.Init", &SoundManager::Init);
     Application::SetDevelopmentBuild(development);
     Screen::SetResolution(621, 1104);
     SceneManager::SetBuildList(BuildList({SCINDRA_ASSETS "/Scenes/Start.scene.json", "StandIn.scene.json",

@@ -111,6 +111,7 @@ TEST_F(EngineTest, BadInputScriptsNameTheProblem) {
   };
   const Case cases[] = {
       {"{", "not valid JSON"},
+      {R"([{"time": 1e999, "type": "pause"}])", "not valid JSON"},
       {R"({"evts": []})", "missing \"events\""},
       {R"({"events": {}})", "\"events\" must be an array"},
       {R"([42])", "event 0: must be an object"},
@@ -126,11 +127,12 @@ TEST_F(EngineTest, BadInputScriptsNameTheProblem) {
       {R"([{"time": 0, "type": "keyDown", "key": "Hyper"}])", "event 0: unknown key \"Hyper\""},
       {R"([{"time": 0, "type": "keyDown"}])", "event 0: missing \"key\""},
       // Misspelt keys are errors, not silently defaulted values.
-      {R"({"events": [], "evnets": []})", "unknown key \"evnets\" (known: \"events\")"},
+      {R"({"events": [], "evnets": []})", "unknown key \"evnets\" (known: \"events\", \"about\")"},
       {R"([{"time": 0, "type": "pointerUp", "x": 1, "y": 1, "buton": 1}])",
        "event 0: unknown key \"buton\" for a \"pointerUp\" event (known: \"time\", \"frame\", \"type\", \"x\", \"y\", \"button\")"},
       {R"([{"time": 0, "type": "keyUp", "key": "Space", "x": 1}])", "event 0: unknown key \"x\""},
       {R"([{"frame": 0, "type": "pause", "until": 3}])", "event 0: unknown key \"until\""},
+      {R"([{"frame": 0, "type": "click", "objet": "PlayButton"}])", "event 0: unknown key \"objet\""},
   };
   for (const Case& c : cases) {
     try {
@@ -171,6 +173,23 @@ TEST_F(EngineTest, TraceValuesAreWrittenOnChangeOnly) {
   EXPECT_EQ(errors, 1);
   EXPECT_THROW(Trace::OpenFile("/nonexistent/dir/trace.jsonl"), std::runtime_error);
   EXPECT_THROW(Trace::Write("bad", nlohmann::ordered_json::array()), std::invalid_argument);
+}
+
+TEST_F(EngineTest, ValuesRegisteredTwiceUnderOneNameAreTracedOnce) {
+  std::ostringstream out;
+  const Trace::ValueId first = Trace::RegisterValue("state", [] { return nlohmann::ordered_json(1); });
+  Trace::RegisterValue("state", [] { return nlohmann::ordered_json(2); });
+  Trace::Open(out);
+  Frames(1);
+  Trace::UnregisterValue(first);  // the other registration takes over
+  Frames(1);
+  Trace::Close();
+  std::istringstream lines(out.str());
+  std::vector<std::string> values;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"kind\":\"value\"") != std::string::npos) values.push_back(line.substr(line.find("\"value\":")));
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{R"("value":1})", R"("value":2})"}));
 }
 
 TEST_F(EngineTest, RealtimeLoopRunsUntilQuit) {

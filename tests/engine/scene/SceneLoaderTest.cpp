@@ -199,6 +199,28 @@ TEST_F(SceneLoaderTest, ABadFileNamesFileObjectAndFieldAndLeavesNothingBehind) {
   }
 }
 
+TEST_F(SceneLoaderTest, NumbersReadAsWrittenWhateverTheirExponent) {
+  const struct {
+    const char* number;
+    float expected;
+  } cases[] = {{"0e99", 0.0f}, {"0.000e300", 0.0f}, {"-0.0e-400", 0.0f}, {"1e-400", 0.0f},
+               {"2.5e0", 2.5f}, {"12345678901234567890", 12345678901234567890.0f}, {"0.1", 0.1f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    Engine::Reset();
+    const auto roots = Load(std::string(R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"speed": )") +
+                            c.number + "}}]}]}");
+    EXPECT_EQ(ProbeOf(roots[0]).speed, c.expected);
+  }
+  try {
+    Load(R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"speed": 1e999}}]}]})", "Big.scene.json");
+    ADD_FAILURE() << "loaded";
+  } catch (const SceneLoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("Big.scene.json: malformed JSON at line 1"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("double"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(SceneLoaderTest, TextAfterANulByteIsNotIgnored) {
   const std::string text("{\"objects\": []}\n\0{\"objects\": 7}", 32);
   try {

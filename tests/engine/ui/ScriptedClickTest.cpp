@@ -69,6 +69,7 @@ TEST_F(ScriptedClickTest, AClickThatFindsNoWidgetIsAnErrorAndTheRunGoesOn) {
             1);
   EXPECT_THROW(InputScript::Parse(R"([{"frame": 1, "type": "click"}])"), std::invalid_argument);
   EXPECT_THROW(InputScript::Parse(R"([{"frame": 1, "type": "click", "object": ""}])"), std::invalid_argument);
+  EXPECT_THROW(InputScript::Parse(R"([{"frame": 1, "type": "click", "object": "A", "x": 3}])"), std::invalid_argument);
 }
 
 }  // namespace
