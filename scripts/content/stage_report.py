@@ -37,10 +37,7 @@ SETTLE = 2.5                        # after the last cut, before the first tap m
 
 
 def to_screen(x, y):
-    cx, cy, cz = stages.CAMERA["position"]
-    half_h = -cz * math.tan(math.radians(stages.CAMERA["fov"] / 2))
-    half_w = half_h * WIDTH / HEIGHT
-    return (WIDTH / 2 + (x - cx) / half_w * WIDTH / 2, HEIGHT / 2 + (y - cy) / half_h * HEIGHT / 2)
+    return stages.to_screen(x, y)
 
 
 def swipe(t, top, bottom):
