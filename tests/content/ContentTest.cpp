@@ -376,7 +376,9 @@ TEST_F(ContentTest, EveryStageShowsItsPeopleHookAndProp) {
     }
     EXPECT_GE(count["person"], 1);
     // The first stage teaches the tap: its hand shows until the first touch.
-    if (i == 1) EXPECT_TRUE(GameObject::Find("TutorialHand")) << "no tutorial hand on the first stage";
+    if (i == 1) {
+      EXPECT_TRUE(GameObject::Find("TutorialHand")) << "no tutorial hand on the first stage";
+    }
     EXPECT_EQ(count["hook"], 1);
     EXPECT_EQ(count["prop"], 1);
   }
