@@ -23,6 +23,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -33,6 +36,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -131,6 +135,16 @@ void Validate(const CutterMesh& m) {
       }
     }
   }
+}
+
+// Whether everything but the indices' range would pass Validate.
+bool ShapeIsValid(const CutterMesh& m) {
+  const size_t n = m.Vertices.size();
+  if (m.Normals.size() < n || m.UVs.size() < n || (m.HasBoneWeight() && m.BoneWeights.size() != n)) return false;
+  for (int32_t s = 0; s < m.SubMeshCount(); ++s) {
+    if (m.GetIndices(s).size() % 3 != 0) return false;
+  }
+  return true;
 }
 
 // A finite mesh gives finite pieces. The crossing arithmetic of a split edge
@@ -383,7 +397,10 @@ inline SplitOrder SourceWinding(unsigned pattern) {
 template <typename Writer>
 void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& patterns, const std::vector<Vector3>& nv,
                const std::vector<Vector3>& nn, const std::vector<Vector2>& nuv, const std::vector<BoneWeight>& nb,
-               bool w, bool keepWinding, const Chunk& chunk, Writer& left, Writer& right) {
+               bool w, bool keepWinding, const Chunk& chunk, Writer& leftOut, Writer& rightOut) {
+  // Local writers, so that their positions can live in registers across the
+  // copy loop (the caller's are updated at the end).
+  Writer left = leftOut, right = rightOut;
   const int32_t* idx = victim.GetIndices(chunk.submesh).data();
   const Source source(victim, w);
   const uint8_t* pattern = patterns.data() + chunk.firstTriangle;
@@ -416,6 +433,10 @@ void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& patterns, c
         PutOriented(right, c.b[0], c.b[1], n[1], n[1].normal);
       }
     }
+  }
+  if constexpr (std::is_copy_assignable_v<Writer>) {
+    leftOut = left;
+    rightOut = right;
   }
 }
 
@@ -534,6 +555,87 @@ void Prepare(CutterMeshSide& side, size_t corners, bool withWeights, bool place)
   prepare(side.BoneWeights, withWeights ? corners : 0);
 }
 
+// Helper threads kept from one cut on several threads to the next: starting
+// a thread takes about as long as the first passes over a big mesh, so fresh
+// threads would arrive when those passes are over. The pool starts its threads
+// on first use (none for cuts on one thread) and serves one cut at a time; a
+// cut that finds it busy starts threads of its own. Its threads end with the
+// program.
+class HelperPool {
+ public:
+  static HelperPool& Instance() {
+    static HelperPool pool;
+    return pool;
+  }
+
+  // Hands `job` to up to `helpers` threads, starting threads as needed. False
+  // (and nothing started) when another cut is using the pool.
+  bool Start(int32_t helpers, std::function<void()> job) {
+    if (!busy_.try_lock()) return false;
+    std::unique_lock lock(mutex_);
+    try {
+      while (static_cast<int32_t>(threads_.size()) < helpers) threads_.emplace_back([this] { Loop(); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: those there are share the work.
+    }
+    job_ = std::move(job);
+    wanted_ = helpers;
+    taken_ = 0;
+    ++generation_;
+    lock.unlock();
+    wake_.notify_all();
+    return true;
+  }
+
+  // Returns once no helper runs the job or can take it any more.
+  void Finish() {
+    {
+      std::unique_lock lock(mutex_);
+      wanted_ = taken_;
+      idle_.wait(lock, [this] { return running_ == 0; });
+      job_ = nullptr;
+    }
+    busy_.unlock();
+  }
+
+ private:
+  HelperPool() = default;
+  ~HelperPool() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void Loop() {
+    uint64_t seen = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || (generation_ != seen && taken_ < wanted_); });
+      if (stop_) return;
+      seen = generation_;
+      ++taken_;
+      ++running_;
+      const std::function<void()> job = job_;
+      lock.unlock();
+      job();
+      lock.lock();
+      if (--running_ == 0) idle_.notify_all();
+    }
+  }
+
+  std::mutex busy_;  // held by the cut using the pool
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::vector<std::thread> threads_;
+  std::function<void()> job_;
+  uint64_t generation_ = 0;
+  int32_t wanted_ = 0, taken_ = 0, running_ = 0;
+  bool stop_ = false;
+};
+
 int32_t ThreadsFor(int requested, size_t triangles) {
   // Below some 20 000 triangles a thread costs more than it saves.
   const size_t useful = 1 + triangles / 20000;
@@ -604,7 +706,6 @@ bool MeshCut::Cut(const CutterMesh& victim, const CutterPlane& blade, Pieces& pi
 
 bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const CutOptions& options,
                       Pieces& pieces) const {
-  Validate(victim);
   if (options.report != nullptr) *options.report = CapReport{};
   MeshCutData data(victim, blade);
   data.withWeights = victim.HasBoneWeight();
@@ -620,6 +721,10 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   size_t triangles = 0;
   for (int32_t s = 0; s < subMeshCount; ++s) triangles += victim.GetIndices(s).size() / 3;
   const int32_t parts = ThreadsFor(options.threads, triangles);
+  // On one thread everything is checked first. On several, the indices' range
+  // is checked by the threads as they count (a bad index then makes the whole
+  // check run again, for its message).
+  if (parts == 1 || !ShapeIsValid(victim)) Validate(victim);
 
   // Chunks: every sub-mesh cut into runs of at most `perChunk` triangles (one
   // run per sub-mesh on one thread; on several, about eight runs a thread, so
@@ -709,8 +814,15 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
       }
     }
   };
+  std::atomic<bool> badIndex{false};
   const auto countChunk = [&](Chunk& c) {
     const int32_t* idx = victim.GetIndices(c.submesh).data();
+    for (size_t i = c.begin; i < c.end; ++i) {
+      if (static_cast<uint32_t>(idx[i]) >= vertexCount) {
+        badIndex.store(true, std::memory_order_relaxed);
+        return;
+      }
+    }
     uint8_t* stored = data.patterns.data() + c.firstTriangle;
     for (size_t i = c.begin; i < c.end; i += 3) {
       const unsigned pattern = Pattern(data.vertexSide, idx + i);
@@ -852,11 +964,15 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
       if (!awaitStage(2)) return;
       run(emission, emitJob);
     };
-    std::vector<std::thread> pool;
-    try {
-      for (int32_t t = 1; t < parts; ++t) pool.emplace_back(helper);
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for: those there are share the work.
+    HelperPool& helpers = HelperPool::Instance();
+    const bool pooled = helpers.Start(parts - 1, helper);
+    std::vector<std::thread> own;
+    if (!pooled) {
+      try {
+        for (int32_t t = 1; t < parts; ++t) own.emplace_back(helper);
+      } catch (const std::system_error&) {
+        // Fewer threads than asked for: those there are share the work.
+      }
     }
     // This thread's share, and the steps between the passes.
     run(sides, sideJob);
@@ -864,6 +980,7 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     run(counting, countJob);
     awaitPass(counting);
     try {
+      if (badIndex.load(std::memory_order_relaxed)) Validate(victim);  // throws, naming the first bad index
       if (!sumUp()) {
         nothing = true;
       } else {
@@ -892,7 +1009,8 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     } else {
       stage.store(-1, std::memory_order_release);
     }
-    for (std::thread& th : pool) th.join();
+    if (pooled) helpers.Finish();
+    for (std::thread& th : own) th.join();
     if (failure) std::rethrow_exception(failure);
     if (nothing) {
       Debug::Log("No need cutting, because all verticies are in one side.");

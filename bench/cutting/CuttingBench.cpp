@@ -4,21 +4,22 @@
 // mesh's bounding-box centre, normal +x.
 //
 // Each iteration of BM_SideBySide times, one after the other:
-//  - VTK's capped clip (vtkClipClosedSurface, one plane, new faces on), when
-//    the program was built with VTK; it makes one half, the cut makes both;
-//  - the cut into fresh buffers, as a single command-line cut would have them;
 //  - copying the mesh as a triangle soup (position, normal, uv per corner)
 //    into fresh memory: the cold soup copy, the least a cut into fresh memory
 //    must do;
-//  - the cut into the pieces of the previous iteration (reused buffers) and
-//    the soup copy into a kept buffer (the warm soup copy);
-//  - the same two cuts with the robust caps.
+//  - the cut into fresh buffers, as a single command-line cut would have them,
+//    with the fan caps and with the robust caps (taking turns going first);
+//  - the cut into the pieces of the previous iteration (reused buffers), the
+//    soup copy into a kept buffer (the warm soup copy), and the reused-buffer
+//    cut with the robust caps;
+//  - VTK's capped clip (vtkClipClosedSurface, one plane, new faces on), when
+//    the program was built with VTK; it makes one half, the cut makes both.
 // Fresh memory: the program asks the allocator to map every large block anew
 // and to unmap it when freed, so that each iteration's fresh buffers come from
 // the kernel as in a new process. Ratios are taken within the same run.
 //
 // BM_Threads times the reused-buffer cut on P threads against one thread in
-// the same iterations. After the benchmarks, the program prints the table of
+// the same iterations (medians of both). After the benchmarks, the program prints the table of
 // the README and, for the robust caps at the planes x, y, z and (1, 1, 1), the
 // closed-piece checks and the piece volumes against VTK's halves.
 #include <benchmark/benchmark.h>
@@ -175,7 +176,20 @@ void CopySoup(const MeshData& m, SoupCorner* out) {
   }
 }
 
-// Mean milliseconds of one side-by-side measurement, per mesh, for the table.
+// Every measurement of one side-by-side iteration, in milliseconds.
+struct Samples {
+  std::vector<double> vtk, fresh, coldSoup, reused, warmSoup, robustFresh, robustReused;
+};
+
+// The median: fresh memory now and then costs several times the usual (the
+// kernel compacting memory for a huge page), which would swamp a mean.
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 == 1 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+// Median milliseconds of each side-by-side measurement, per mesh, for the table.
 struct Row {
   size_t triangles = 0;
   double vtk = 0, fresh = 0, coldSoup = 0, reused = 0, warmSoup = 0, robustFresh = 0, robustReused = 0;
@@ -207,62 +221,75 @@ void BM_SideBySide(benchmark::State& state, Source src) {
   std::vector<SoupCorner> warm(corners);
   (void)cut.Cut(b->snapshot, plane, kept);
   (void)cut.Cut(b->snapshot, plane, keptRobust, robust);
-  Row sum;
+  Samples samples;
+  bool robustFirst = false;
   for (auto _ : state) {
-#ifdef SCINDRA_HAVE_VTK
-    {
-      const auto t0 = Clock::now();
-      auto half = VtkHalf(*b, b->centre, Vector3(1, 0, 0));
-      benchmark::DoNotOptimize(half.Get());
-      sum.vtk += Millis(Clock::now() - t0);
-      sum.haveVtk = true;
-    }
-#endif
-    {
+    const auto freshFan = [&] {
       const auto t0 = Clock::now();
       auto pieces = cut.Cut(b->snapshot, plane);
       benchmark::DoNotOptimize(pieces);
-      sum.fresh += Millis(Clock::now() - t0);
-    }  // freed outside the timing: a command-line cut never frees its pieces
+      samples.fresh.push_back(Millis(Clock::now() - t0));
+    };  // freed outside the timing: a command-line cut never frees its pieces
+    const auto freshRobust = [&] {
+      const auto t0 = Clock::now();
+      auto pieces = cut.Cut(b->snapshot, plane, robust);
+      benchmark::DoNotOptimize(pieces);
+      samples.robustFresh.push_back(Millis(Clock::now() - t0));
+    };
     {
       const auto t0 = Clock::now();
       std::unique_ptr<SoupCorner[]> soup(new SoupCorner[corners]);
       CopySoup(b->mesh, soup.get());
       benchmark::DoNotOptimize(soup.get());
       benchmark::ClobberMemory();
-      sum.coldSoup += Millis(Clock::now() - t0);
+      samples.coldSoup.push_back(Millis(Clock::now() - t0));
     }
+    // What the kernel has at hand for a fresh buffer depends on what was freed
+    // just before, so the two fresh cuts take turns going first.
+    if (robustFirst) {
+      freshRobust();
+      freshFan();
+    } else {
+      freshFan();
+      freshRobust();
+    }
+    robustFirst = !robustFirst;
     {
       const auto t0 = Clock::now();
       benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, kept));
-      sum.reused += Millis(Clock::now() - t0);
+      samples.reused.push_back(Millis(Clock::now() - t0));
     }
     {
       const auto t0 = Clock::now();
       CopySoup(b->mesh, warm.data());
       benchmark::DoNotOptimize(warm.data());
       benchmark::ClobberMemory();
-      sum.warmSoup += Millis(Clock::now() - t0);
-    }
-    {
-      const auto t0 = Clock::now();
-      auto pieces = cut.Cut(b->snapshot, plane, robust);
-      benchmark::DoNotOptimize(pieces);
-      sum.robustFresh += Millis(Clock::now() - t0);
+      samples.warmSoup.push_back(Millis(Clock::now() - t0));
     }
     {
       const auto t0 = Clock::now();
       benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, keptRobust, robust));
-      sum.robustReused += Millis(Clock::now() - t0);
+      samples.robustReused.push_back(Millis(Clock::now() - t0));
     }
-    state.SetIterationTime(sum.fresh / 1e3 / static_cast<double>(state.iterations() + 1));
+#ifdef SCINDRA_HAVE_VTK
+    {
+      const auto t0 = Clock::now();
+      auto half = VtkHalf(*b, b->centre, Vector3(1, 0, 0));
+      benchmark::DoNotOptimize(half.Get());
+      samples.vtk.push_back(Millis(Clock::now() - t0));
+    }
+#endif
+    state.SetIterationTime(samples.fresh.back() / 1e3);
   }
-  const double n = static_cast<double>(state.iterations());
   Row& row = Rows()[b->name];
-  row = sum;
-  for (double* v : {&row.vtk, &row.fresh, &row.coldSoup, &row.reused, &row.warmSoup, &row.robustFresh, &row.robustReused}) {
-    *v /= n;
-  }
+  row.vtk = Median(samples.vtk);
+  row.haveVtk = !samples.vtk.empty();
+  row.fresh = Median(samples.fresh);
+  row.coldSoup = Median(samples.coldSoup);
+  row.reused = Median(samples.reused);
+  row.warmSoup = Median(samples.warmSoup);
+  row.robustFresh = Median(samples.robustFresh);
+  row.robustReused = Median(samples.robustReused);
   row.triangles = b->mesh.TriangleCount();
   state.counters["cut_ms"] = row.fresh;
   state.counters["cold_soup_ms"] = row.coldSoup;
@@ -292,20 +319,20 @@ void BM_Threads(benchmark::State& state, Source src) {
   MeshCut::Pieces one, many;
   (void)cut.Cut(b->snapshot, plane, one);
   (void)cut.Cut(b->snapshot, plane, many, CutOptions{CapMode::Fan, threads});
-  double tOne = 0, tMany = 0;
+  std::vector<double> oneSamples, manySamples;
   for (auto _ : state) {
     auto t0 = Clock::now();
     benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, one));
-    tOne += Millis(Clock::now() - t0);
+    oneSamples.push_back(Millis(Clock::now() - t0));
     t0 = Clock::now();
     benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, many, CutOptions{CapMode::Fan, threads}));
-    const double t = Millis(Clock::now() - t0);
-    tMany += t;
-    state.SetIterationTime(t / 1e3);
+    manySamples.push_back(Millis(Clock::now() - t0));
+    state.SetIterationTime(manySamples.back() / 1e3);
   }
+  const double tOne = Median(oneSamples), tMany = Median(manySamples);
   const double speedup = tOne / tMany;
   Speedups()[b->name][threads] = speedup;
-  state.counters["one_thread_ms"] = tOne / static_cast<double>(state.iterations());
+  state.counters["one_thread_ms"] = tOne;
   state.counters["speedup"] = speedup;
   state.counters["speedup_per_thread"] = speedup / threads;
 }
@@ -387,13 +414,13 @@ void RegisterAll() {
     const bool big = std::string(s.name) == "dragon res1";
     benchmark::RegisterBenchmark(("BM_SideBySide/" + std::string(s.name)).c_str(), BM_SideBySide, s)
         ->UseManualTime()
-        ->Iterations(big ? 8 : 30)
+        ->Iterations(big ? 15 : 40)
         ->Unit(benchmark::kMillisecond);
   }
   for (const Source& s : {kSources[2], kSources[3]}) {
     benchmark::RegisterBenchmark(("BM_Threads/" + std::string(s.name)).c_str(), BM_Threads, s)
         ->UseManualTime()
-        ->Iterations(10)
+        ->Iterations(20)
         ->Arg(2)
         ->Arg(4)
         ->Arg(8)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,24 @@ TEST_F(CutFormsTest, ThreadsAndReusedPiecesGiveTheOneThreadPieces) {
   ASSERT_TRUE(cut.Cut(cube, across, reused));
   EXPECT_EQ(CutTesting::FirstDifference(cut.Cut(cube, across), std::optional<MeshCut::Pieces>(reused)), std::nullopt);
   EXPECT_FALSE(reused[0].HasBoneWeight());
+}
+
+TEST_F(CutFormsTest, ABadIndexFailsAlikeOnAnyNumberOfThreads) {
+  CutterMesh sphere = BigSkinnedSphere();
+  sphere.GetIndices(2)[90001] = -7;
+  sphere.GetIndices(1)[5] = static_cast<int32_t>(sphere.Vertices.size());
+  const CutterPlane plane({0, 0.1f, 0}, {0, 1, 0});
+  std::string messages[2];
+  for (const int threads : {1, 8}) {
+    try {
+      (void)cut.Cut(sphere, plane, CutOptions{CapMode::Fan, threads});
+      ADD_FAILURE() << threads << " threads: no error";
+    } catch (const std::out_of_range& e) {
+      messages[threads == 1 ? 0 : 1] = e.what();
+    }
+  }
+  EXPECT_NE(messages[0].find("position 5 of sub-mesh 1"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[1], messages[0]);
 }
 
 }  // namespace
