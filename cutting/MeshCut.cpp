@@ -72,6 +72,13 @@ struct Chunk {
 
 }  // namespace
 
+namespace {
+RobustCap& ThreadRobustCap() {
+  thread_local RobustCap cap;
+  return cap;
+}
+}  // namespace
+
 struct MeshCut::MeshCutData {
   MeshCutData(const CutterMesh& victimMesh, const CutterPlane& blade) : VictimMesh(victimMesh), Blade(blade) {
     LeftSide.SetTargetMesh(victimMesh);
@@ -99,7 +106,9 @@ struct MeshCut::MeshCutData {
   std::vector<Vector3> newNormals;    // parallel to NewVertices
   std::vector<Vector2> newUVs;        // parallel to NewVertices
   std::vector<Chunk> chunks;
-  RobustCap robust;
+  // The robust cap's working lists, kept per thread from one cut to the next:
+  // on a small mesh, making them anew costs as much as the cap itself.
+  RobustCap& robust = ThreadRobustCap();
 };
 
 namespace {
