@@ -1,7 +1,8 @@
 // The swipe trail: a frame-by-frame texture animation on a quad stretched and
 // turned to lie along the swipe.
 //
-// The quad (a mesh lying in local XZ, normal +y, 7 units along local x) is
+// The quad (a mesh lying in local XZ, normal +y, 7 units along local x:
+// "Procedural/Quad?width=7&height=0.5&plane=XZ" in Slicing/SwipeCutter) is
 // scaled to |swipe| / 7 on x, placed at the swipe's middle on z = 0 and
 // turned by Euler (a, -90, 90), a being the signed angle from (0, 1) to
 // start - end: local x then runs along the swipe and the face looks at a
