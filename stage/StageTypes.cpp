@@ -32,6 +32,7 @@
 #include "stage/Stage9BoardController.h"
 #include "stage/Stage9Controller.h"
 #include "stage/TapController.h"
+#include "stage/StageTutorial.h"
 #include "stage/WeightController.h"
 #include "stage/WobbleController.h"
 
@@ -67,4 +68,5 @@ void RegisterStageTypes() {
 
   ComponentRegistry::Register<CameraMoveController>();
   ComponentRegistry::Register<HorizontalFOVFitter>();
+  ComponentRegistry::Register<StageTutorial>();  // the tutorial hand of a teaching stage
 }

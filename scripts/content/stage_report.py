@@ -37,10 +37,7 @@ SETTLE = 2.5                        # after the last cut, before the first tap m
 
 
 def to_screen(x, y):
-    cx, cy, cz = stages.CAMERA["position"]
-    half_h = -cz * math.tan(math.radians(stages.CAMERA["fov"] / 2))
-    half_w = half_h * WIDTH / HEIGHT
-    return (WIDTH / 2 + (x - cx) / half_w * WIDTH / 2, HEIGHT / 2 + (y - cy) / half_h * HEIGHT / 2)
+    return stages.to_screen(x, y)
 
 
 def swipe(t, top, bottom):
@@ -111,6 +108,46 @@ def report(d, moments, pool, workdir):
     return times, results, events
 
 
+def run_game(events, seconds, workdir):
+    """Plays the game from the start scene; returns the trace's events."""
+    script = os.path.join(workdir, "progression.json")
+    with open(script, "w") as f:
+        json.dump({"events": events}, f)
+    trace = script + ".jsonl"
+    subprocess.run([PROGRAM, "--headless", "--frames", str(int(seconds * 60)), "--input", script, "--trace", trace],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(trace) as f:
+        return [json.loads(line) for line in f]
+
+
+def progression(release, workdir):
+    """One script that plays the whole release list from the splash: each stage's winning
+    script, shifted to the moment that stage has loaded, then the next button once the
+    clear panel is up. Built stage by stage, since each load time comes from the run."""
+    events, t_end = [], 8.0
+    for d in release:
+        name = "Stage%d" % d["n"]
+        trace = run_game(events, t_end, workdir)
+        loads = [e for e in trace if e.get("kind") == "scene" and e.get("name") == name]
+        if not loads:
+            raise SystemExit("progression: %s did not load (trace ends at %.1f s)" % (name, t_end))
+        start = loads[-1]["time"]
+        with open(os.path.join(ASSETS, "Input", "%s.win.json" % name)) as f:
+            stage_events = json.load(f)["events"]
+        last = 0.0
+        for e in stage_events:
+            e = dict(e, time=round(e["time"] + start, 3))
+            last = max(last, e["time"])
+            events.append(e)
+        # Clear comes about two seconds after the tap, its panel 1.2 s later.
+        events.append({"time": round(last + 4.5, 3), "type": "click", "object": "NextButton"})
+        t_end = last + 8.0
+    trace = run_game(events, t_end, workdir)
+    write_json(os.path.join(ASSETS, "Input", "Progression.json"), {"events": events})
+    clears = sum(1 for e in trace if e.get("kind") == "value" and e.get("name") == "screenState" and e["value"] == 1)
+    print("progression: %d stages cleared in %.1f s of play" % (clears, t_end))
+
+
 def widest_run_middle(times, ok):
     best, run = None, []
     for t, good in zip(times + [None], ok + [False]):
@@ -167,6 +204,9 @@ def main():
                 if lose_t is not None:
                     write_json(os.path.join(ASSETS, "Input", "Stage%d.lose.json" % d["n"]),
                                {"events": events + tap(lose_t)})
+    if args.write_scripts and not chosen:
+        with tempfile.TemporaryDirectory() as workdir:
+            progression(release, workdir)
     print()
     print("| Stage | Title | Cuts | Winning tap moments | Striking tap moments |")
     print("|---|---|---|---|---|")

@@ -176,6 +176,44 @@ def hook(s, centre_x, lap_width):
     return hid
 
 
+WIDTH, HEIGHT = 1080, 1920      # the headless screen; the canvases are laid out for 1242 x 2208
+
+
+def to_screen(x, y):
+    """Pixel position (bottom-left origin) of a point of the plane z = 0 on the headless screen."""
+    cx, cy, cz = CAMERA["position"]
+    half_h = -cz * math.tan(math.radians(CAMERA["fov"] / 2))
+    half_w = half_h * WIDTH / HEIGHT
+    return (WIDTH / 2 + (x - cx) / half_w * WIDTH / 2, HEIGHT / 2 + (y - cy) / half_h * HEIGHT / 2)
+
+
+def to_canvas(x, y):
+    """The same point in the stage canvas's units, from its centre (1242 x 2208 reference)."""
+    px, py = to_screen(x, y)
+    return [round(px / WIDTH * 1242 - 621, 1), round(py / HEIGHT * 2208 - 1104, 1), 0]
+
+
+def tutorial(s, canvas, ctrl, d):
+    """The hand that shows the stage's gesture: a tap under the hook, or a drag across the first rope to cut."""
+    hand = s.add("TutorialHand", parent=canvas, components=[
+        comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], sizeDelta=[230, 230],
+             pivot=[0.3, 0.9]),
+        comp("Image", sprite="UI/Hand", raycastTarget=False)])
+    s.component(hand, comp("TutrialHandController", handImage=ref(hand, "Image"),
+                           rectTransform=ref(hand, "RectTransform")))
+    if d["tutorial"] == "tap":
+        points, gesture = [to_canvas(d["hook"][0], HOOK_Y - 1.2)], "Tap"
+    else:
+        top, bottom = next((t, b) for n, t, b in s.ropes if n == d["cut"][0])
+        mx, my = (top[0] + bottom[0]) / 2, (top[1] + bottom[1]) / 2
+        dx, dy = bottom[0] - top[0], bottom[1] - top[1]
+        n = math.hypot(dx, dy)
+        px, py = -dy / n * 0.7, dx / n * 0.7
+        points, gesture = [to_canvas(mx - px, my - py), to_canvas(mx + px, my + py)], "Drag"
+    s.component(ctrl, comp("StageTutorial", hand=ref(hand, "TutrialHandController"), gesture=gesture,
+                           points=points))
+
+
 def tap_area(s, tap_target):
     """A full-screen, see-through button under the screens: a tap raises the hook.
     Its parent takes drags, so that a swipe is not a click."""
@@ -190,6 +228,7 @@ def tap_area(s, tap_target):
         comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
         comp("Image", color=[1, 1, 1, 0]),
         comp("Button", onClick=[{"object": tap_target, "type": "TapController", "method": "Tap"}])])
+    return canvas
 
 
 def cutter(s):
@@ -272,7 +311,7 @@ def build(d):
     ctrl = s.add("StageController")
     hid = hook(s, *d["hook"])
     s.component(ctrl, comp("TapController", hookController=ref(hid, "HookController")))
-    tap_area(s, ctrl)
+    canvas = tap_area(s, ctrl)
     # The stage's own dispatcher: the stage plays on its own too (the UI root then switches its one off).
     s.add("EventSystem", components=[comp("EventSystem")])
     cutter(s)
@@ -352,6 +391,8 @@ def build(d):
             pos = (tx + dx, base_y, 0)
         people.append(person(s, pos, pose, variant, i))
 
+    if d.get("tutorial"):
+        tutorial(s, canvas, ctrl, d)
     fields = {"hookController": ref(hid, "HookController"),
               "commonCharacterControllers": [ref(p, "CommonCharacterController") for p in people]}
     if d.get("wobble"):

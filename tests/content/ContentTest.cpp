@@ -299,6 +299,46 @@ TEST_F(ContentTest, EveryStageIsWonByItsWinningScriptAndLostByItsLosingOne) {
   }
 }
 
+// The whole release list in one run from the start scene: the splash, then
+// each stage won by its winning script and left by the next button.
+TEST_F(ContentTest, OneRunPlaysFromTheSplashThroughEveryStage) {
+  const fs::path script = kAssets / "Input" / "Progression.json";
+  const nlohmann::json events = ReadJson(script)["events"];
+  double last = 0;
+  for (const auto& e : events) last = std::max(last, e["time"].get<double>());
+  const fs::path trace = fs::temp_directory_path() / ("scindra-progression-" + std::to_string(getpid()) + ".jsonl");
+  ScindraOptions options;
+  options.headless = true;
+  options.frames = static_cast<int32_t>((last + 2.0) * 60);
+  options.inputScript = script.string();
+  options.tracePath = trace.string();
+  options.assetsDir = kAssets.string();
+  Variables::screenState = ScreenState::Game;
+  std::ostringstream err;
+  ASSERT_EQ(RunScindra(options, err), 0) << err.str();
+  std::vector<std::string> scenes;
+  int clears = 0, fails = 0;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json e = nlohmann::json::parse(line);
+    if (e["kind"] == "scene") scenes.push_back(e["name"]);
+    if (e["kind"] == "value" && e["name"] == "screenState") {
+      clears += e["value"] == 1;
+      fails += e["value"] == 2;
+    }
+  }
+  in.close();
+  fs::remove(trace);
+  std::vector<std::string> expected;
+  for (const std::string& path : BuildList("BuildList.json")) {
+    const std::string file = fs::path(path).filename().string();
+    expected.push_back(file.substr(0, file.find('.')));
+  }
+  EXPECT_EQ(scenes, expected);
+  EXPECT_EQ(clears, static_cast<int>(expected.size()) - 1);
+  EXPECT_EQ(fails, 0);
+}
+
 // Each stage, once its hook swings, shows its people, its hook and its prop:
 // the corners of their drawn bounds project inside the screen, in front of
 // the main camera.
@@ -335,6 +375,10 @@ TEST_F(ContentTest, EveryStageShowsItsPeopleHookAndProp) {
         }
     }
     EXPECT_GE(count["person"], 1);
+    // The first stage teaches the tap: its hand shows until the first touch.
+    if (i == 1) {
+      EXPECT_TRUE(GameObject::Find("TutorialHand")) << "no tutorial hand on the first stage";
+    }
     EXPECT_EQ(count["hook"], 1);
     EXPECT_EQ(count["prop"], 1);
   }
