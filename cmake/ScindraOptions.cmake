@@ -4,7 +4,11 @@ add_library(scindra_options INTERFACE)
 add_library(Scindra::options ALIAS scindra_options)
 
 target_compile_options(scindra_options INTERFACE
-  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers>)
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers>
+  # A local that hides another local: GCC's -Wshadow=local; clang's nearest
+  # equivalent is -Wshadow (locals hiding locals and parameters, not members).
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+  $<$<CXX_COMPILER_ID:Clang>:-Wshadow>)
 # GCC 12 reports -Wrestrict, -Wstringop-overflow and -Warray-bounds falsely
 # inside libstdc++'s string code at -O2 and above; they say nothing about our code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -30,8 +34,12 @@ function(scindra_module name)
   cmake_parse_arguments(M "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
   if(M_SOURCES)
     add_library(${name} STATIC ${M_SOURCES})
-    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
-    target_link_libraries(${name} PUBLIC scindra_options ${M_LINKS} PRIVATE ${M_PRIVATE_LINKS})
+    # Installed headers keep their paths below include/scindra; the warning
+    # and sanitizer options stay with this build and are not passed on to
+    # consumers of an installed library.
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                                              $<INSTALL_INTERFACE:include/scindra>)
+    target_link_libraries(${name} PUBLIC $<BUILD_INTERFACE:scindra_options> ${M_LINKS} PRIVATE ${M_PRIVATE_LINKS})
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   else()
     add_library(${name} INTERFACE)

@@ -18,8 +18,9 @@
 // pass starts again at segment 0, just as in the plain walk. Cost: linear in the
 // number of points for outlines whose points each meet a few others.
 //
-// Not thread-safe: one walker per cut (it keeps its scratch between walks so
-// that repeated walks do not reallocate).
+// Not thread-safe: one walker per cut. A walker keeps its scratch between
+// walks, so one that walks again reuses its buffers; MeshCut makes a fresh
+// walker for each cut.
 #pragma once
 
 #include <cstddef>

@@ -4,9 +4,10 @@
 // CutterMesh, the bind poses for a skinned mesh, the mesh object's name and
 // whether the pieces need their scale adjusted.
 //
-// Made on the main thread; afterwards immutable, so a worker may read
-// CutterMesh and SubMeshCount while the main thread leaves it alone, and the
-// main thread reads Bindposes and NeedsScaleAdjust once the job is back.
+// Made on the main thread, then handed to one job: while the job is queued or
+// running the main thread leaves it alone, the worker completes a deferred
+// bake (below) and reads CutterMesh and SubMeshCount, and the main thread
+// reads Bindposes and NeedsScaleAdjust once the job is back.
 //
 // A skinned source may be baked later (SkinnedBake::Deferred, as the cutter
 // component asks): the constructor then reads everything the bake needs from

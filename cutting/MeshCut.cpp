@@ -23,9 +23,6 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -75,6 +72,13 @@ struct Chunk {
 
 }  // namespace
 
+namespace {
+RobustCap& ThreadRobustCap() {
+  thread_local RobustCap cap;
+  return cap;
+}
+}  // namespace
+
 struct MeshCut::MeshCutData {
   MeshCutData(const CutterMesh& victimMesh, const CutterPlane& blade) : VictimMesh(victimMesh), Blade(blade) {
     LeftSide.SetTargetMesh(victimMesh);
@@ -102,7 +106,9 @@ struct MeshCut::MeshCutData {
   std::vector<Vector3> newNormals;    // parallel to NewVertices
   std::vector<Vector2> newUVs;        // parallel to NewVertices
   std::vector<Chunk> chunks;
-  RobustCap robust;
+  // The robust cap's working lists, kept per thread from one cut to the next:
+  // on a small mesh, making them anew costs as much as the cap itself.
+  RobustCap& robust = ThreadRobustCap();
 };
 
 namespace {
@@ -555,87 +561,6 @@ void Prepare(CutterMeshSide& side, size_t corners, bool withWeights, bool place)
   prepare(side.BoneWeights, withWeights ? corners : 0);
 }
 
-// Helper threads kept from one cut on several threads to the next: starting
-// a thread takes about as long as the first passes over a big mesh, so fresh
-// threads would arrive when those passes are over. The pool starts its threads
-// on first use (none for cuts on one thread) and serves one cut at a time; a
-// cut that finds it busy starts threads of its own. Its threads end with the
-// program.
-class HelperPool {
- public:
-  static HelperPool& Instance() {
-    static HelperPool pool;
-    return pool;
-  }
-
-  // Hands `job` to up to `helpers` threads, starting threads as needed. False
-  // (and nothing started) when another cut is using the pool.
-  bool Start(int32_t helpers, std::function<void()> job) {
-    if (!busy_.try_lock()) return false;
-    std::unique_lock lock(mutex_);
-    try {
-      while (static_cast<int32_t>(threads_.size()) < helpers) threads_.emplace_back([this] { Loop(); });
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for: those there are share the work.
-    }
-    job_ = std::move(job);
-    wanted_ = helpers;
-    taken_ = 0;
-    ++generation_;
-    lock.unlock();
-    wake_.notify_all();
-    return true;
-  }
-
-  // Returns once no helper runs the job or can take it any more.
-  void Finish() {
-    {
-      std::unique_lock lock(mutex_);
-      wanted_ = taken_;
-      idle_.wait(lock, [this] { return running_ == 0; });
-      job_ = nullptr;
-    }
-    busy_.unlock();
-  }
-
- private:
-  HelperPool() = default;
-  ~HelperPool() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
-  void Loop() {
-    uint64_t seen = 0;
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [&] { return stop_ || (generation_ != seen && taken_ < wanted_); });
-      if (stop_) return;
-      seen = generation_;
-      ++taken_;
-      ++running_;
-      const std::function<void()> job = job_;
-      lock.unlock();
-      job();
-      lock.lock();
-      if (--running_ == 0) idle_.notify_all();
-    }
-  }
-
-  std::mutex busy_;  // held by the cut using the pool
-  std::mutex mutex_;
-  std::condition_variable wake_, idle_;
-  std::vector<std::thread> threads_;
-  std::function<void()> job_;
-  uint64_t generation_ = 0;
-  int32_t wanted_ = 0, taken_ = 0, running_ = 0;
-  bool stop_ = false;
-};
-
 int32_t ThreadsFor(int requested, size_t triangles) {
   // Below some 20 000 triangles a thread costs more than it saves.
   const size_t useful = 1 + triangles / 20000;
@@ -964,15 +889,11 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
       if (!awaitStage(2)) return;
       run(emission, emitJob);
     };
-    HelperPool& helpers = HelperPool::Instance();
-    const bool pooled = helpers.Start(parts - 1, helper);
-    std::vector<std::thread> own;
-    if (!pooled) {
-      try {
-        for (int32_t t = 1; t < parts; ++t) own.emplace_back(helper);
-      } catch (const std::system_error&) {
-        // Fewer threads than asked for: those there are share the work.
-      }
+    std::vector<std::thread> pool;
+    try {
+      for (int32_t t = 1; t < parts; ++t) pool.emplace_back(helper);
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: those there are share the work.
     }
     // This thread's share, and the steps between the passes.
     run(sides, sideJob);
@@ -1009,8 +930,7 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     } else {
       stage.store(-1, std::memory_order_release);
     }
-    if (pooled) helpers.Finish();
-    for (std::thread& th : own) th.join();
+    for (std::thread& th : pool) th.join();
     if (failure) std::rethrow_exception(failure);
     if (nothing) {
       Debug::Log("No need cutting, because all verticies are in one side.");

@@ -217,8 +217,9 @@ void RobustCap::Weld(std::span<const Vector3> points) {
   };
   std::vector<Slot> table(slots, Slot{0, 0, -1});
   std::vector<int32_t> next(count, -1);
+  const double perCell = 1.0 / cell;
   const auto cellOf = [&](double v) {
-    return static_cast<int64_t>(std::clamp(std::floor(v / cell), -4.0e18, 4.0e18));
+    return static_cast<int64_t>(std::clamp(std::floor(v * perCell), -4.0e18, 4.0e18));
   };
   const auto slotOf = [&](int64_t cx, int64_t cy) -> Slot& {
     size_t s = Mix(static_cast<uint64_t>(cx) * 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(cy)) & (slots - 1);
@@ -229,9 +230,14 @@ void RobustCap::Weld(std::span<const Vector3> points) {
     if (_rep[i] < 0) continue;
     const Point2 p = _xy[i];
     const int64_t cx = cellOf(p.x), cy = cellOf(p.y);
-    // Neighbouring cells only when the point is within the tolerance of a border.
-    const int64_t x0 = cellOf(p.x - _tolerance), x1 = cellOf(p.x + _tolerance);
-    const int64_t y0 = cellOf(p.y - _tolerance), y1 = cellOf(p.y + _tolerance);
+    // Neighbouring cells only when the point is within the tolerance of a
+    // border (rarely: cells are 64 tolerances wide).
+    const double fx = p.x * perCell - static_cast<double>(cx), fy = p.y * perCell - static_cast<double>(cy);
+    const double margin = 2.0 / kCellsPerTolerance;  // a tolerance, with room for rounding
+    const int64_t x0 = fx < margin ? cellOf(p.x - _tolerance) : cx;
+    const int64_t x1 = fx > 1 - margin ? cellOf(p.x + _tolerance) : cx;
+    const int64_t y0 = fy < margin ? cellOf(p.y - _tolerance) : cy;
+    const int64_t y1 = fy > 1 - margin ? cellOf(p.y + _tolerance) : cy;
     for (int64_t x = x0; x <= x1; ++x) {
       for (int64_t y = y0; y <= y1; ++y) {
         for (int32_t q = slotOf(x, y).head; q >= 0; q = next[static_cast<size_t>(q)]) {

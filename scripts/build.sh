@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the project.
-#   scripts/build.sh [release|asan|tsan|debug] [ninja target...]   (default: release, everything)
+#   scripts/build.sh [release|asan|tsan|debug|clang] [ninja target...]   (default: release, everything)
+# clang: a Release build with clang++ (no benchmarks), which keeps the tree
+# free of the warnings only clang reports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +21,8 @@ case "$flavour" in
                  -DSCINDRA_ASAN=ON -DSCINDRA_BUILD_BENCH=OFF) ;;
   tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1"
                  -DSCINDRA_TSAN=ON -DSCINDRA_BUILD_BENCH=OFF -DSCINDRA_BUILD_APPS=OFF) ;;
-  *) echo "unknown flavour: $flavour (release, debug, asan, tsan)" >&2; exit 2 ;;
+  clang)   args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSCINDRA_BUILD_BENCH=OFF) ;;
+  *) echo "unknown flavour: $flavour (release, debug, asan, tsan, clang)" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "build/$flavour" -G Ninja -DSCINDRA_WERROR="$werror" "${args[@]}" >/dev/null

@@ -14,6 +14,7 @@ PACKAGES=(
   libglu1-mesa-dev      # GLU's tessellator: the robust cut caps
   fonts-dejavu-core
   nodejs
+  python3              # scripts/check-layers.py: the include layers
   clang                # the fuzz targets (tests/fuzz): clang++ -fsanitize=fuzzer
   libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes for clang
   xvfb                 # an X server without a screen: the window test runs the game in a real window

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the whole suite in Release, again under
+# Checks the include layers (scripts/check-layers.py), then builds and runs
+# every test: the whole suite in Release, in Release built by clang, again under
 # AddressSanitizer + UndefinedBehaviorSanitizer, everything that starts
 # threads under ThreadSanitizer, and the fuzz targets for a minute each.
 set -euo pipefail
@@ -10,9 +11,18 @@ jobs="${SCINDRA_JOBS:-$(nproc)}"
 export SDL_AUDIODRIVER=dummy
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 
+echo "== Include layers"
+python3 scripts/check-layers.py
+
 echo "== Release"
 bash scripts/build.sh release
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+# The same tree built by clang with warnings as errors (it reports what GCC
+# does not), and the release tests once more on that build.
+echo "== clang"
+bash scripts/build.sh clang
+ctest --test-dir build/clang --output-on-failure -j "$jobs"
 
 # The fuzz targets (tests/fuzz) build with clang and run for 60 s each, all at
 # once, in the background while the sanitizer builds run; their result is

@@ -35,10 +35,6 @@
 #include "ui/ScreenTypes.h"
 #include "ui/Variables.h"
 
-#ifndef SCINDRA_DEFAULT_ASSETS
-#define SCINDRA_DEFAULT_ASSETS "assets"
-#endif
-
 namespace {
 
 int32_t ParseInt(const std::string& option, const std::string& text, int32_t minimum) {
@@ -54,7 +50,17 @@ int32_t ParseInt(const std::string& option, const std::string& text, int32_t min
 std::string AssetsDir(const ScindraOptions& options) {
   if (!options.assetsDir.empty()) return options.assetsDir;
   if (const char* env = std::getenv("SCINDRA_ASSETS"); env != nullptr && *env != '\0') return env;
-  return SCINDRA_DEFAULT_ASSETS;
+  // Next to the program (the build tree links assets/ beside it), then an
+  // installed tree's share/scindra, then assets/ of the working folder.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (const std::filesystem::path& candidate :
+         {exe.parent_path() / "assets", exe.parent_path().parent_path() / "share" / "scindra"}) {
+      if (std::filesystem::is_regular_file(candidate / "ProjectSettings.json", ec)) return candidate.string();
+    }
+  }
+  return "assets";
 }
 
 // Every component type that scene files may name.

@@ -8,7 +8,9 @@
 // first scene (build index 0 unless told otherwise) and runs N frames (default
 // 600) with the headless runner at a fixed 1/60 s per frame, with the input
 // script and the trace when given. The assets folder is --assets, else the
-// environment variable SCINDRA_ASSETS, else the source tree's assets/.
+// environment variable SCINDRA_ASSETS, else assets/ beside the program (the
+// build links the source tree's there), else ../share/scindra of an installed
+// program, else assets/ of the working folder.
 // Without --headless it opens the game window and runs in real time until the
 // window closes (or for --frames N frames); with no display it says so and
 // runs headless. --development runs it as a development build

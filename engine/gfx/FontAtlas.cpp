@@ -12,7 +12,11 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#if defined(__clang__)
+#pragma GCC diagnostic ignored "-Wshadow"
+#else
 #pragma GCC diagnostic ignored "-Wshadow=local"
+#endif
 #endif
 #include <stb_truetype.h>
 #if defined(__GNUC__)

@@ -27,7 +27,18 @@ Json ToJson(const Value& v, const std::string& file, const std::string& who, con
   }
 }
 
-std::string Text(const Value& v) { return ConvertJsonValue(v).dump(); }
+// A value as an error message shows it: short, and never a second error (the
+// value itself may hold a key twice or nest too deeply).
+std::string Text(const Value& v) {
+  std::string text;
+  try {
+    text = ConvertJsonValue(v).dump();
+  } catch (const JsonTextError& e) {
+    return std::string(v.IsObject() ? "an object" : v.IsArray() ? "an array" : "a value") + " (" + e.problem + ")";
+  }
+  if (text.size() > 80) text = text.substr(0, 77) + "...";
+  return text;
+}
 
 std::string String(const Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
 

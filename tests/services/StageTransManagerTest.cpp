@@ -29,10 +29,10 @@ class StageTransManagerTest : public ::testing::Test {
     Resources::SetRoot("");
   }
 
-  // Writes a build list of the start scene and `stages`, and loads the start scene.
-  void UseBuildList(const std::vector<std::string>& stages) {
+  // Writes a build list of the start scene and `stageNames`, and loads the start scene.
+  void UseBuildList(const std::vector<std::string>& stageNames) {
     std::string list = R"({"scenes": ["Scenes/Start.scene.json")";
-    for (const auto& s : stages) list += ", \"Scenes/" + s + ".scene.json\"";
+    for (const auto& s : stageNames) list += ", \"Scenes/" + s + ".scene.json\"";
     SceneManager::LoadBuildList(dir.Write("BuildList.json", list + "]}"));
     SceneManager::LoadSceneImmediate(0);
     Object::DontDestroyOnLoad(FindObject("UIRoot"));

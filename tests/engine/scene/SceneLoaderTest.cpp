@@ -142,6 +142,9 @@ TEST_F(SceneLoaderTest, ABadFileNamesFileObjectAndFieldAndLeavesNothingBehind) {
       {"id missing", R"({"objects": [{"name": "A"}]})", "#0 in \"objects\"", "id", "missing"},
       {"duplicate id", R"({"objects": [{"id": 1, "name": "A"}, {"id": 1, "name": "B"}]})", "'B' (id 1)", "id",
        "used by 'A' (id 1)"},
+      // The bad value shown in the message holds a fault of its own.
+      {"id with a key twice", R"({"objects": [{"id": {"k": 1, "k": 2}, "name": "A"}]})", "#0 in \"objects\"", "id",
+       "got an object (the key \"k\" appears twice in one object)"},
       {"missing parent", R"({"objects": [{"id": 1, "name": "A", "parent": 9}]})", "'A' (id 1)", "parent",
        "no object with id 9"},
       {"parent cycle", R"({"objects": [{"id": 1, "name": "A", "parent": 2}, {"id": 2, "name": "B", "parent": 1}]})",
