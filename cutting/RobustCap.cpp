@@ -410,20 +410,64 @@ void RobustCap::Nest() {
   };
   _loopParent.assign(loops, -1);
   _loopDepth.assign(loops, 0);
+  // With many loops (a cut through many separate parts), a grid over the
+  // loops' boxes lists for each cell the loops whose box covers it, by rank,
+  // so that a probe looks only at the loops of its own cell, not at every
+  // larger loop.
+  constexpr size_t kGridFrom = 64;
+  const size_t side = loops > kGridFrom ? static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(loops)))) : 1;
+  double gx = 0, gy = 0, cw = 1, ch = 1;
+  std::vector<std::vector<int32_t>> cells;
+  const auto cellX = [&](double x) {
+    return static_cast<size_t>(std::clamp((x - gx) / cw, 0.0, static_cast<double>(side - 1)));
+  };
+  const auto cellY = [&](double y) {
+    return static_cast<size_t>(std::clamp((y - gy) / ch, 0.0, static_cast<double>(side - 1)));
+  };
+  if (side > 1) {
+    double x1 = std::numeric_limits<double>::lowest(), y1 = x1;
+    gx = gy = std::numeric_limits<double>::max();
+    for (const Info& in : info) {
+      gx = std::min(gx, in.minX);
+      gy = std::min(gy, in.minY);
+      x1 = std::max(x1, in.maxX);
+      y1 = std::max(y1, in.maxY);
+    }
+    cw = x1 > gx ? (x1 - gx) / static_cast<double>(side) : 1.0;
+    ch = y1 > gy ? (y1 - gy) / static_cast<double>(side) : 1.0;
+    cells.resize(side * side);
+    for (size_t r = 0; r < loops; ++r) {
+      const Info& in = info[static_cast<size_t>(order[r])];
+      for (size_t y = cellY(in.minY); y <= cellY(in.maxY); ++y) {
+        for (size_t x = cellX(in.minX); x <= cellX(in.maxX); ++x) cells[y * side + x].push_back(static_cast<int32_t>(r));
+      }
+    }
+  }
   for (size_t i = 0; i < loops; ++i) {
     const auto l = static_cast<size_t>(order[i]);
     // A point of the loop that is no corner: the middle of its first edge.
     const Point2 a = _xy[static_cast<size_t>(_loopPoints[_loopBegin[l]])];
     const Point2 b = _xy[static_cast<size_t>(_loopPoints[_loopBegin[l] + 1])];
     const Point2 probe{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
-    for (size_t j = i; j-- > 0;) {  // smaller candidates first: the first that contains it is the parent
+    // Larger loops, the smallest first: the first that contains the probe is the parent.
+    const auto tryParent = [&](size_t j) {
       const auto o = static_cast<size_t>(order[j]);
       const Info& c = info[o];
-      if (probe.x < c.minX || probe.x > c.maxX || probe.y < c.minY || probe.y > c.maxY) continue;
-      if (!contains(o, probe)) continue;
+      if (probe.x < c.minX || probe.x > c.maxX || probe.y < c.minY || probe.y > c.maxY) return false;
+      if (!contains(o, probe)) return false;
       _loopParent[l] = static_cast<int32_t>(o);
       _loopDepth[l] = _loopDepth[o] + 1;
-      break;
+      return true;
+    };
+    if (side > 1) {
+      const std::vector<int32_t>& cell = cells[cellY(probe.y) * side + cellX(probe.x)];
+      auto it = std::lower_bound(cell.begin(), cell.end(), static_cast<int32_t>(i));
+      while (it != cell.begin() && !tryParent(static_cast<size_t>(*--it))) {
+      }
+    } else {
+      for (size_t j = i; j-- > 0;) {
+        if (tryParent(j)) break;
+      }
     }
   }
 }

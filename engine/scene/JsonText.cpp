@@ -82,9 +82,31 @@ Json Convert(const rapidjson::Value& v, int depth) {
 // itself: RapidJSON's own exact conversion reads a zero with a large exponent
 // ("0e99", "0.0e300") as a large or tiny non-zero value. Whole numbers that
 // fit 64 bits stay whole, everything else is the correctly rounded double.
+//
+// Strings are checked once decoded: an escape such as "\udd00" (half of a
+// surrogate pair) passes the parser's check of the raw bytes but decodes to
+// bytes that are not UTF-8, which nothing downstream could print.
+bool IsUtf8(const char* s, std::size_t n) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s);
+  for (std::size_t i = 0; i < n;) {
+    const unsigned c = p[i];
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > n || (len == 2 && c < 0xC2)) return false;
+    uint32_t code = len == 1 ? c : c & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i + k] & 0x3F);
+    }
+    if ((len == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) || (len == 4 && (code < 0x10000 || code > 0x10FFFF)))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
 struct ExactNumbers {
   rapidjson::Document& doc;
-  bool& tooLarge;
+  std::string& problem;
 
   bool Null() { return doc.Null(); }
   bool Bool(bool b) { return doc.Bool(b); }
@@ -111,14 +133,23 @@ struct ExactNumbers {
     if (r.ec != std::errc() || r.ptr != end || !std::isfinite(d)) {
       // from_chars rounds a value too small to zero (an underflow is no error here).
       if (r.ec == std::errc::result_out_of_range && r.ptr == end && std::fabs(d) < 1.0) return doc.Double(d);
-      tooLarge = true;
+      problem = "a number too large for a double";
       return false;
     }
     return doc.Double(d);
   }
-  bool String(const char* text, rapidjson::SizeType length, bool copy) { return doc.String(text, length, copy); }
+  bool Text(const char* text, rapidjson::SizeType length) {
+    if (IsUtf8(text, length)) return true;
+    problem = "a string whose \\u escapes are not valid UTF-16 (half of a surrogate pair)";
+    return false;
+  }
+  bool String(const char* text, rapidjson::SizeType length, bool copy) {
+    return Text(text, length) && doc.String(text, length, copy);
+  }
   bool StartObject() { return doc.StartObject(); }
-  bool Key(const char* text, rapidjson::SizeType length, bool copy) { return doc.Key(text, length, copy); }
+  bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+    return Text(text, length) && doc.Key(text, length, copy);
+  }
   bool EndObject(rapidjson::SizeType members) { return doc.EndObject(members); }
   bool StartArray() { return doc.StartArray(); }
   bool EndArray(rapidjson::SizeType elements) { return doc.EndArray(elements); }
@@ -140,11 +171,11 @@ void ParseJsonText(const std::string& text, rapidjson::Document& doc) {
   constexpr unsigned kFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseValidateEncodingFlag |
                               rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
   rapidjson::ParseResult result;
-  bool tooLarge = false;
+  std::string problem;
   auto generate = [&](rapidjson::Document& handler) {
     rapidjson::MemoryStream memory(text.data(), text.size());
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(memory);
-    ExactNumbers numbers{handler, tooLarge};
+    ExactNumbers numbers{handler, problem};
     rapidjson::Reader reader;
     result = reader.Parse<kFlags>(in, numbers);
     return !result.IsError();
@@ -153,7 +184,7 @@ void ParseJsonText(const std::string& text, rapidjson::Document& doc) {
   if (result.IsError()) {
     JsonTextError error;
     Locate(text, result.Offset(), error);
-    error.problem = tooLarge ? "a number too large for a double" : rapidjson::GetParseError_En(result.Code());
+    error.problem = !problem.empty() ? problem : rapidjson::GetParseError_En(result.Code());
     throw error;
   }
 }

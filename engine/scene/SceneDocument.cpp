@@ -32,11 +32,16 @@ Json ToJson(const Value& v, const std::string& file, const std::string& who, con
 std::string Text(const Value& v) {
   std::string text;
   try {
-    text = ConvertJsonValue(v).dump();
+    text = ConvertJsonValue(v).dump(-1, ' ', false, Json::error_handler_t::replace);
   } catch (const JsonTextError& e) {
     return std::string(v.IsObject() ? "an object" : v.IsArray() ? "an array" : "a value") + " (" + e.problem + ")";
   }
-  if (text.size() > 80) text = text.substr(0, 77) + "...";
+  if (text.size() > 80) {
+    // Cut before a character's continuation bytes, so that the message stays UTF-8.
+    std::size_t cut = 77;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text = text.substr(0, cut) + "...";
+  }
   return text;
 }
 

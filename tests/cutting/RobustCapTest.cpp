@@ -27,6 +27,20 @@ struct Outline {
   int holes;
 };
 
+// Columns x rows small rings (3 x 3 cells around an empty one), a cell apart:
+// many loops, each island with its hole.
+std::vector<std::string> ManyRings(int columns, int rows) {
+  std::vector<std::string> out;
+  for (int r = 0; r < rows; ++r) {
+    for (const char* line : {"###.", "#.#.", "###.", "...."}) {
+      std::string row;
+      for (int c = 0; c < columns; ++c) row += line;
+      out.push_back(row);
+    }
+  }
+  return out;
+}
+
 const std::vector<Outline>& Outlines() {
   static const std::vector<Outline> outlines = {
       {"nested squares",
@@ -42,6 +56,7 @@ const std::vector<Outline>& Outlines() {
         "#.######.#", "#........#", "##########"},
        1, 0},
       {"pinch point", {"##..", "##..", "..##", "..##"}, -1, 0},
+      {"eighty rings", ManyRings(10, 8), 80, 80},
   };
   return outlines;
 }
@@ -67,8 +82,10 @@ TEST_F(RobustCapTest, OutlinesOfAnyShapeGiveClosedPiecesOfTheRightVolume) {
     ASSERT_NEAR(CutTesting::SignedVolume(slab), cells, 1e-9) << o.what;
     const Vector3 middle(static_cast<float>(o.rows[0].size()) / 2, static_cast<float>(o.rows.size()) / 2, 0.5f);
     // Level through the middle of the slab, and tilted (the walls are cut
-    // obliquely, the outline is the cells' outline sheared).
-    for (const Vector3& normal : {Vector3(0, 0, 1), Vector3(0.02f, -0.03f, 1)}) {
+    // obliquely, the outline is the cells' outline sheared); the tilt keeps
+    // the plane inside the slab, z within 0.3 ... 0.7.
+    const Vector3 tilted(0.2f / static_cast<float>(o.rows[0].size()), -0.2f / static_cast<float>(o.rows.size()), 1);
+    for (const Vector3& normal : {Vector3(0, 0, 1), tilted}) {
       const CutterPlane plane(middle, normal);
       CapReport report;
       const auto pieces = cut.Cut(slab, plane, CutOptions{CapMode::Robust, 1, &report});

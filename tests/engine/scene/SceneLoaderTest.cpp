@@ -137,6 +137,8 @@ TEST_F(SceneLoaderTest, ABadFileNamesFileObjectAndFieldAndLeavesNothingBehind) {
       {"key given twice in fields", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"speed": 1, "speed": 2}}]}]})",
        "'A' (id 1)", "Probe.fields", "\"speed\" appears twice"},
       {"nested too deeply", kDeep.c_str(), "'GameObject' (id 1)", "Probe.fields", "deeper than 256"},
+      {"half a surrogate pair", R"({"objects": [{"id": 1, "name": "A\udd00"}]})", "", "",
+       "column 41: a string whose \\u escapes are not valid UTF-16"},
       {"invalid UTF-8", "{\"objects\": [{\"id\": 1, \"name\": \"\xff\"}]}", "", "", "malformed JSON at line 1, column 33: Invalid encoding"},
       {"no objects", R"({"object": []})", "", "object", "unknown key"},
       {"id missing", R"({"objects": [{"name": "A"}]})", "#0 in \"objects\"", "id", "missing"},
