@@ -3,7 +3,8 @@
 # package, so that another project can say
 #   find_package(Scindra REQUIRED)
 #   target_link_libraries(app PRIVATE Scindra::cutting_core)
-# The engine, the game and the programs are not installed.
+# With the game built, the scindra program and its assets (share/scindra) are
+# installed too (app/scindra/CMakeLists.txt); the engine's libraries are not.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

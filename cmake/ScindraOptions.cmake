@@ -81,10 +81,11 @@ endfunction()
 # Adds every folder below the calling one that has a CMakeLists.txt, in sorted
 # order. With the game switched off (SCINDRA_BUILD_GAME=OFF) only the folders
 # named in CUTTING_ONLY are added: those build on the cutting core, math and
-# log alone.
-#   scindra_add_subfolders([CUTTING_ONLY folder ...])
+# log alone. LINK_ASSETS links the source tree's assets/ into each folder's
+# build folder, where the programs built there find it beside themselves.
+#   scindra_add_subfolders([LINK_ASSETS] [CUTTING_ONLY folder ...])
 function(scindra_add_subfolders)
-  cmake_parse_arguments(S "" "" "CUTTING_ONLY" ${ARGN})
+  cmake_parse_arguments(S "LINK_ASSETS" "" "CUTTING_ONLY" ${ARGN})
   file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   list(SORT lists)
@@ -94,5 +95,8 @@ function(scindra_add_subfolders)
       continue()
     endif()
     add_subdirectory(${dir})
+    if(S_LINK_ASSETS)
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/assets ${CMAKE_CURRENT_BINARY_DIR}/${dir}/assets SYMBOLIC)
+    endif()
   endforeach()
 endfunction()

@@ -16,7 +16,8 @@ The layers, from the bottom up:
 tests/, bench/ and app/ may include anything.
 
 Prints one line per violation (file:line: rule) and exits non-zero if there
-is any. Run from anywhere: paths are taken relative to the repository root.
+is any. Run from anywhere: paths are taken relative to the repository root
+(or to the tree given as the only argument).
 """
 import os
 import re
@@ -175,6 +176,11 @@ def violations():
 
 
 def main():
+    global ROOT
+    if len(sys.argv) > 2:
+        sys.exit("usage: check-layers.py [tree]")
+    if len(sys.argv) == 2:
+        ROOT = os.path.abspath(sys.argv[1])
     found = list(violations())
     for line in found:
         print(line)

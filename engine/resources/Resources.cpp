@@ -131,7 +131,11 @@ std::string Resources::DefaultRoot() {
       if (fs::is_directory(candidate, ec)) return candidate.string();
     }
   }
-  return SCINDRA_SOURCE_RESOURCES;
+#ifdef SCINDRA_SOURCE_RESOURCES
+  return SCINDRA_SOURCE_RESOURCES;  // builds that compile this file on their own (the fuzz targets)
+#else
+  return "assets/Resources";
+#endif
 }
 
 std::string Resources::Root() {

@@ -8,7 +8,8 @@
 //
 // The root, first match wins: SetRoot(folder); the environment variable
 // SCINDRA_RESOURCES; "assets/Resources" beside the program or in ../share/scindra/
-// above it; the source tree's assets/Resources.
+// above it (the build links the source tree's assets/ beside the programs, tests
+// and benchmarks); "assets/Resources" of the working folder.
 //
 // Asset kinds and their extensions:
 //   TextAsset        .txt .json .csv .xml .md .yaml .bytes .html

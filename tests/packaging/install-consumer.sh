@@ -11,6 +11,21 @@ work_dir="$(mktemp -d "${TMPDIR:-/tmp}/scindra-install.XXXXXX")"
 trap 'rm -rf "$work_dir"' EXIT
 prefix="$work_dir/prefix"
 cmake --install "$binary_dir" --prefix "$prefix" >/dev/null
+# With the game built, the program is installed too and finds its assets
+# beside itself (../share/scindra), from any working folder.
+# So does the program of the build tree (assets/ is linked beside it).
+if [ -e "$prefix/bin/scindra" ]; then
+  mkdir -p "$work_dir/elsewhere"
+  for program in "$prefix/bin/scindra" "$binary_dir/app/scindra/scindra"; do
+    if ! (cd "$work_dir/elsewhere" && env -u SCINDRA_ASSETS SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
+            "$program" --headless --frames 3 >"$work_dir/scindra.log" 2>&1); then
+      echo "$program did not run from another folder:" >&2
+      tail -5 "$work_dir/scindra.log" >&2
+      exit 1
+    fi
+  done
+  echo "installed scindra: ran with the installed assets"
+fi
 project_dir="$work_dir/src"
 mkdir -p "$project_dir"
 cp "$here/consumer/main.cpp" "$project_dir/"

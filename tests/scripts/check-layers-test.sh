@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs scripts/check-layers.py on a small tree with one include of each kind it
+# must refuse and of each kind it must let through, and compares its report.
+set -euo pipefail
+script="$1"
+tree="$(mktemp -d "${TMPDIR:-/tmp}/scindra-layers.XXXXXX")"
+trap 'rm -rf "$tree"' EXIT
+put() { mkdir -p "$(dirname "$tree/$1")"; printf '%b' "$2" >"$tree/$1"; }
+
+put cutting/CMakeLists.txt 'scindra_module(scindra_cutting_core\n  SOURCES MeshCut.cpp # Cutter.cpp is not core\n  LINKS scindra_math scindra_log)\n'
+put cutting/MeshCut.h '#include "cutting/CutOptions.h"\n#include "engine/math/Vector3.h"\n'
+put cutting/CutOptions.h '#include <cstddef>\n#include "engine/core/Engine.h"\n'
+put cutting/MeshCut.cpp '#include "cutting/MeshCut.h"\n#include "engine/log/Debug.h"\n'
+put cutting/Cutter.cpp '#include "engine/core/Engine.h"\n#include "ui/Variables.h"\n'
+put engine/math/CMakeLists.txt 'scindra_module(scindra_math SOURCES V.cpp)\n'
+put engine/math/V.h '#include "stage/X.h"\n'
+put engine/core/CMakeLists.txt 'scindra_module(scindra_core SOURCES C.cpp LINKS scindra_math)\n'
+put engine/core/C.h '#include "engine/math/V.h"\n#include "C2.h"\n'
+put engine/core/C2.h ''
+put engine/render/CMakeLists.txt 'scindra_module(scindra_render SOURCES R.cpp LINKS scindra_core)\n'
+put engine/render/R.h '#include "engine/math/V.h"\n#include "engine/scene/SerializedFields.h"\n#include "engine/physics/P.h"\n'
+put engine/physics/CMakeLists.txt 'scindra_module(scindra_physics SOURCES P.cpp)\n'
+put services/S.h '#include "engine/render/R.h"\n#include "ui/U.h"\n'
+put ui/U.h '#include "services/S.h"\n#include "stage/X.h"\n'
+put stage/X.h '#include "ui/U.h"\n#include "slicing/A.h"\n'
+put slicing/A.h '#include "ui/Variables.h"\n#include "ui/ScreenState.h"\n#include "ui/U.h"\n#include "stage/X.h"\n#include "app/scindra/ScindraApp.h"\n'
+put tests/T.cpp '#include "slicing/A.h"\n#include "app/scindra/ScindraApp.h"\n'
+
+expected='cutting/CutOptions.h:2: includes engine/core/Engine.h: the cutting core includes only itself, engine/math and engine/log
+cutting/Cutter.cpp:2: includes ui/Variables.h: engine/ and cutting/ include no game folder, app/, tests/ or bench/
+engine/math/V.h:1: includes stage/X.h: engine/ and cutting/ include no game folder, app/, tests/ or bench/
+engine/render/R.h:3: includes engine/physics/P.h: engine/render/ includes only the engine modules scindra_render links
+services/S.h:2: includes ui/U.h: services/ includes no ui/, stage/, slicing/
+slicing/A.h:3: includes ui/U.h: slicing/ includes no stage/, ui/
+slicing/A.h:4: includes stage/X.h: slicing/ includes no stage/, ui/
+slicing/A.h:5: includes app/scindra/ScindraApp.h: game folders include no app/, tests/ or bench/
+stage/X.h:2: includes slicing/A.h: stage/ includes no slicing/
+ui/U.h:2: includes stage/X.h: ui/ includes no stage/, slicing/'
+
+status=0
+actual="$(python3 "$script" "$tree" 2>/dev/null | LC_ALL=C sort)" || status=$?
+if [ "$status" -ne 1 ]; then
+  echo "check-layers exited with $status, not 1" >&2
+  exit 1
+fi
+if [ "$actual" != "$expected" ]; then
+  echo "check-layers reported:" >&2
+  echo "$actual" >&2
+  echo "expected:" >&2
+  echo "$expected" >&2
+  exit 1
+fi
+# A tree without violations passes.
+rm "$tree/slicing/A.h" "$tree/stage/X.h" "$tree/ui/U.h" "$tree/services/S.h" "$tree/engine/math/V.h" \
+   "$tree/cutting/Cutter.cpp" "$tree/engine/render/R.h"
+put cutting/CutOptions.h '#include <cstddef>\n'
+
+python3 "$script" "$tree"
+echo "check-layers: refuses what it must"
