@@ -9,6 +9,7 @@
 #include "stage/BaseTouchController.h"
 #include "stage/CameraMoveController.h"
 #include "stage/CommonCharacterController.h"
+#include "stage/FallLine.h"
 #include "stage/HammerController.h"
 #include "stage/HelicopterController.h"
 #include "stage/HookController.h"
@@ -42,6 +43,7 @@ void RegisterStageTypes() {
   ComponentRegistry::Register<BaseBoardController>();
   ComponentRegistry::Register<CommonCharacterController>();
   ComponentRegistry::Register<PlayerAnimation>();
+  ComponentRegistry::Register<FallLine>();
 
   ComponentRegistry::Register<Stage1Controller>();
   ComponentRegistry::Register<Stage2Controller>();

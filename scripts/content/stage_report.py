@@ -8,6 +8,9 @@ above 0) and, past the first, teaching stage, not trivial (below 0.6).
 
     python3 scripts/content/stage_report.py [--moments K] [--jobs J] [--stages 1,2] [--write-scripts]
 
+--write-wrong-cuts writes only assets/Input/StageN.wrongcut.json (a swipe across a
+rope the board hangs from, which drops the people: Failed).
+
 --write-scripts writes assets/Input/StageN.win.json (the cuts and the winning
 tap nearest the middle of the widest run of winning moments) and
 StageN.lose.json (the cuts and a tap that strikes), and
@@ -148,6 +151,26 @@ def progression(release, workdir):
     print("progression: %d stages cleared in %.1f s of play" % (clears, t_end))
 
 
+WRONG_ROPES = ("RopeL", "RopeR")  # the two ropes a board hangs from; cutting one tips the people off
+
+
+def wrong_cuts(release, pool, workdir):
+    """Writes StageN.wrongcut.json for every stage that hangs from main ropes: a swipe
+    across one of them instead of the tether (the first that drops the people and
+    fails the stage; which one depends on the side the tether pulls to)."""
+    for d in release:
+        s, _ = stages.build(d)
+        names = [n for n in WRONG_ROPES if any(r == n for r, _, _ in s.ropes)]
+        tries = [(n, cut_events(dict(d, cut=[n]), s.ropes)[0]) for n in names]
+        jobs = [(n, events, pool.submit(outcome, d["index"], events, 7.0, workdir)) for n, events in tries]
+        for n, events, job in jobs:
+            state, cuts = job.result()
+            print("stage %2d  cut %s: %s" % (d["n"], n, {0: "still playing", 1: "Clear", 2: "Failed"}[state]))
+            if state == 2 and cuts == 1:
+                write_json(os.path.join(ASSETS, "Input", "Stage%d.wrongcut.json" % d["n"]), {"events": events})
+                break
+
+
 def widest_run_middle(times, ok):
     best, run = None, []
     for t, good in zip(times + [None], ok + [False]):
@@ -168,6 +191,8 @@ def main():
     ap.add_argument("--stages", default="")
     ap.add_argument("--program", default=None, help="the scindra program to run")
     ap.add_argument("--write-scripts", action="store_true")
+    ap.add_argument("--write-wrong-cuts", action="store_true",
+                    help="only write StageN.wrongcut.json: a swipe across a main rope, which fails the stage")
     ap.add_argument("--without-cuts", action="store_true",
                     help="tap without the winning cuts: a stage whose ropes matter is not won so")
     args = ap.parse_args()
@@ -176,6 +201,11 @@ def main():
     release = [d for d in stages.STAGES]
     for i, d in enumerate(release):
         d["index"] = i + 1
+    if args.write_wrong_cuts:
+        with tempfile.TemporaryDirectory() as workdir, \
+                concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            wrong_cuts([d for d in release if not chosen or d["n"] in chosen], pool, workdir)
+        return
     bad = False
     rows = []
     with tempfile.TemporaryDirectory() as workdir, \

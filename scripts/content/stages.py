@@ -400,6 +400,9 @@ def build(d):
         s.component(wob, comp("WobbleController", wobbleTargetTransform=target))
         fields["wobbleController"] = ref(wob, "WobbleController")
     s.component(ctrl, comp(d["controller"], **fields))
+    if kind != "hammer":
+        # People who drop well below where they stood have fallen: a wrong cut fails the stage.
+        s.component(ctrl, comp("FallLine", fallLineY=round(base_y - 2.5, 2)))
     return s, left
 
 

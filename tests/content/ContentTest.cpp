@@ -16,7 +16,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/scindra/SampleComponents.h"
 #include "app/scindra/ScindraApp.h"
 #include "cutting/CuttingComponents.h"
 #include "engine/animation/Animator.h"
@@ -63,18 +62,6 @@ std::vector<std::string> BuildList(const char* name) {
   return out;
 }
 
-// Component types of the game's modules that the stage scenes use. Until the
-// module that makes one has landed, a scene naming it cannot load yet; the
-// test says which and skips instead of failing. Any other unknown type fails.
-const std::set<std::string> kGameTypes = {
-    "HookController", "TapController", "CommonCharacterController", "PlayerAnimation", "Stage1Controller",
-    "Stage2Controller", "Stage7Controller", "Stage8Controller", "Stage9Controller", "Stage10Controller",
-    "Stage11Controller", "Stage12Controller", "Stage7BoardController", "Stage9BoardController",
-    "Stage10BoardController", "Stage11BoardController", "Stage12BoardController", "HammerController",
-    "PrismController", "WobbleController", "HelicopterController", "WeightController", "Stage2PlayerController",
-    "Stage2TouchController", "Stage2BridgeController", "HorizontalFOVFitter", "RopeController",
-    "RopeBoneController", "RopeAttachment", "CutterController", "Animation_seq"};
-
 class ContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,7 +72,6 @@ class ContentTest : public ::testing::Test {
     Resources::SetRoot((kAssets / "Resources").string());
     ObjectTemplates::InstallResourcesLoader();
     RegisterEngineTypes();
-    RegisterSampleComponents();  // the start scene's stand-ins until the screens land
     Scindra::RegisterCuttingComponents();
     RegisterServiceTypes();
     RegisterScreenTypes();
@@ -100,37 +86,17 @@ class ContentTest : public ::testing::Test {
   }
 };
 
-// The type a load error blames as unknown, or "".
-std::string UnknownType(const std::string& message) {
-  const std::string marker = "unknown component type \"";
-  const size_t at = message.find(marker);
-  if (at == std::string::npos) return "";
-  const size_t start = at + marker.size();
-  return message.substr(start, message.find('"', start) - start);
-}
-
 TEST_F(ContentTest, EverySceneOfBothBuildListsLoadsAndItsReferencesResolve) {
   std::set<std::string> scenes;
   for (const char* list : {"BuildList.json", "BuildList.development.json"})
     for (const std::string& s : BuildList(list)) scenes.insert(s);
-  std::set<std::string> waiting;
   for (const std::string& scene : scenes) {
     SCOPED_TRACE(scene);
     try {
       SceneManager::LoadSceneFileImmediate((kAssets / scene).string());
     } catch (const SceneLoadError& e) {
-      const std::string type = UnknownType(e.what());
-      if (kGameTypes.count(type)) {
-        waiting.insert(type);
-      } else {
-        ADD_FAILURE() << e.what();
-      }
+      ADD_FAILURE() << e.what();
     }
-  }
-  if (!waiting.empty()) {
-    std::string names;
-    for (const std::string& t : waiting) names += " " + t;
-    GTEST_SKIP() << "scenes wait for game types not registered yet:" << names;
   }
 }
 
@@ -277,14 +243,21 @@ int Swipes(const fs::path& script) {
 }
 
 // Every release stage is won by its winning script (its cuts, then a tap in
-// time) and lost by its losing one (the same cuts, then a tap that strikes).
+// time) and lost by its losing one (the same cuts, then a tap that strikes);
+// a stage whose board hangs from ropes is also lost by cutting one of those
+// ropes instead of the tether (the people fall off).
 TEST_F(ContentTest, EveryStageIsWonByItsWinningScriptAndLostByItsLosingOne) {
   const std::vector<std::string> release = BuildList("BuildList.json");
+  int wrongCuts = 0;
   for (size_t i = 1; i < release.size(); ++i) {
     const std::string name = fs::path(release[i]).filename().string().substr(0, release[i].find('.') - 7);
-    for (const char* ending : {"win", "lose"}) {
+    for (const char* ending : {"win", "lose", "wrongcut"}) {
       const fs::path script = kAssets / "Input" / (name + "." + ending + ".json");
       SCOPED_TRACE(script.string());
+      if (std::string(ending) == "wrongcut") {
+        if (!fs::exists(script)) continue;  // the hammer stage has no rope to get wrong
+        ++wrongCuts;
+      }
       ASSERT_TRUE(fs::exists(script));
       const Played played = Play(static_cast<int32_t>(i), script);
       ASSERT_FALSE(played.scenes.empty());
@@ -297,6 +270,7 @@ TEST_F(ContentTest, EveryStageIsWonByItsWinningScriptAndLostByItsLosingOne) {
           << "the stage must not reach the other ending too";
     }
   }
+  EXPECT_GE(wrongCuts, 10) << "most stages must punish the wrong cut";
 }
 
 // The whole release list in one run from the start scene: the splash, then

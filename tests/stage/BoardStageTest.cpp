@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "stage/CommonCharacterController.h"
+#include "stage/FallLine.h"
 #include "stage/HookController.h"
 #include "stage/PlayerAnimation.h"
 #include "stage/Stage7BoardController.h"
@@ -265,3 +266,32 @@ TEST_P(OtherBoardStages, CatchThroughTheirOwnBoardClears) {
 INSTANTIATE_TEST_SUITE_P(Stages, OtherBoardStages, ::testing::Values("11", "12"));
 
 }  // namespace
+
+// The fall line: people who drop below it while the stage is played fail it
+// as a strike would; once the stage has an outcome it changes nothing.
+TEST_F(BoardStage, PeopleBelowTheFallLineFailTheStageButNeverUndoACatch) {
+  const Handle<FallLine> fallLine = Object("StageController")->AddComponent<FallLine>();
+  const float standing = people[0]->transform()->position().y;
+  fallLine->fallLineY = standing - 1.0f;  // the people stand above it
+  Frames(30);
+  EXPECT_EQ(Variables::screenState, ScreenState::Game);
+
+  fallLine->fallLineY = standing + 0.1f;  // as if they had dropped below it
+  Frames(1);
+  EXPECT_EQ(Variables::screenState, ScreenState::Failed);
+  EXPECT_EQ(Get<Stage7Controller>("StageController")->stageState, BaseStageController::StageState::FAILED);
+  Frames(2);
+  EXPECT_TRUE(AnimatorIn(people[0], "Fall"));
+}
+
+TEST_F(BoardStage, AFallLineCrossedAfterTheCatchLeavesTheClear) {
+  const Handle<FallLine> fallLine = Object("StageController")->AddComponent<FallLine>();
+  fallLine->fallLineY = -100.0f;
+  UntilSwing();
+  Tap();
+  for (int frame = 0; !Caught() && frame < 120; ++frame) Frames(1);
+  ASSERT_TRUE(Caught());
+  fallLine->fallLineY = 100.0f;  // every person is below it now
+  Seconds(1.5f);
+  EXPECT_EQ(Variables::screenState, ScreenState::Clear);
+}
