@@ -40,7 +40,8 @@ BoneWeight CentreWeight(std::span<const BoneWeight> corners) {
 }
 
 bool Finite(const BoneWeight& w) {
-  return std::isfinite(w.weight0) && std::isfinite(w.weight1) && std::isfinite(w.weight2) && std::isfinite(w.weight3);
+  return std::isfinite(w.weight0) && std::isfinite(w.weight1) && std::isfinite(w.weight2) &&
+         std::isfinite(w.weight3);
 }
 
 }  // namespace
@@ -49,7 +50,8 @@ BoneWeight CapCentreBoneWeight(std::span<const BoneWeight> corners) {
   const BoneWeight centre = CentreWeight<float>(corners);
   // Finite weights whose float sums overflow (only near the float limit) are
   // summed again in double: finite weights give a finite centre.
-  if (!Finite(centre) && std::all_of(corners.begin(), corners.end(), Finite)) return CentreWeight<double>(corners);
+  if (!Finite(centre) && std::all_of(corners.begin(), corners.end(), Finite))
+    return CentreWeight<double>(corners);
   return centre;
 }
 

@@ -134,7 +134,9 @@ void CapOutlineWalker::BuildGrid(std::span<const Vector3> points) {
   _nextLive.assign(_cellBegin.begin(), _cellBegin.end() - 1);
   _cellPoints.resize(static_cast<size_t>(_cellBegin[cells]));
   for (size_t j = 0; j < n; ++j)
-    if (_cellOf[j] >= 0) _cellPoints[static_cast<size_t>(_nextLive[static_cast<size_t>(_cellOf[j])]++)] = static_cast<int32_t>(j);
+    if (_cellOf[j] >= 0)
+      _cellPoints[static_cast<size_t>(_nextLive[static_cast<size_t>(_cellOf[j])]++)] =
+          static_cast<int32_t>(j);
   // Every entry starts live (its own next-live position); one sentinel at the end.
   _nextLive.resize(_cellPoints.size() + 1);
   std::iota(_nextLive.begin(), _nextLive.end(), 0);
@@ -181,7 +183,8 @@ CapOutlineWalker::Match CapOutlineWalker::FirstMatch(std::span<const Vector3> po
         const auto cellEnd = static_cast<int32_t>(end - _cellPoints.begin());
         // Dead entries stay in place (the binary search needs the order) and are
         // skipped through the next-live links.
-        auto e = NextLive(static_cast<int32_t>(std::lower_bound(first, end, fromPoint) - _cellPoints.begin()));
+        auto e =
+            NextLive(static_cast<int32_t>(std::lower_bound(first, end, fromPoint) - _cellPoints.begin()));
         for (; e < cellEnd; e = NextLive(e + 1)) {
           const int32_t j = _cellPoints[static_cast<size_t>(e)];
           const int32_t segment = j >> 1;

@@ -74,8 +74,8 @@ class CapOutlineWalker {
   };
   std::vector<CellKey> _cellKeys;
   std::vector<int32_t> _cellSlots;
-  std::vector<int32_t> _cellOf;  // per point, -1 when not finite
-  std::vector<int32_t> _cellBegin;   // cell c holds _cellPoints[_cellBegin[c] ... _cellBegin[c + 1])
+  std::vector<int32_t> _cellOf;     // per point, -1 when not finite
+  std::vector<int32_t> _cellBegin;  // cell c holds _cellPoints[_cellBegin[c] ... _cellBegin[c + 1])
   std::vector<int32_t> _cellPoints;
   // Per entry of _cellPoints: itself while live, else a position further on;
   // an entry dies when its point's partner is taken (it can match no more).

@@ -17,7 +17,8 @@ void CutOnKey::Update() {
 Vector3 CutOnKey::Middle(const CutterTarget& target) {
   const Handle<GameObject> meshObject = target.SceneObject();
   if (!meshObject) return target.transform()->position();
-  if (const Handle<Renderer> renderer = meshObject->GetComponent<Renderer>()) return renderer->bounds().center;
+  if (const Handle<Renderer> renderer = meshObject->GetComponent<Renderer>())
+    return renderer->bounds().center;
   return meshObject->transform()->position();
 }
 
@@ -39,12 +40,14 @@ bool CutOnKey::CutNow() {
                        Handle<GameObject> lower;
                        float lowest = 0.0f;
                        for (const Handle<GameObject>& piece : pieces) {
-                         const Handle<Renderer> r = piece ? piece->GetComponent<Renderer>() : Handle<Renderer>();
+                         const Handle<Renderer> r =
+                             piece ? piece->GetComponent<Renderer>() : Handle<Renderer>();
                          if (!r) continue;
                          const float y = r->bounds().center.y;
                          if (!lower || y < lowest) lower = piece, lowest = y;
                        }
-                       if (lower && lower->transform()->parent()) self->StartCoroutine(self->Drop(lower->transform()->parent()));
+                       if (lower && lower->transform()->parent())
+                         self->StartCoroutine(self->Drop(lower->transform()->parent()));
                      });
 }
 

@@ -52,10 +52,11 @@ CutWorker::~CutWorker() { Stop(); }
 void CutWorker::Initialize(int32_t threadNum) { SetupThread(threadNum); }
 
 void CutWorker::SetupThread(int32_t threadNum) {
-  if (threadNum < 0) throw std::invalid_argument("CutWorker: thread count " + std::to_string(threadNum) + " is negative");
+  if (threadNum < 0)
+    throw std::invalid_argument("CutWorker: thread count " + std::to_string(threadNum) + " is negative");
   if (threadNum > kMaxThreadCount) {
-    throw std::invalid_argument("CutWorker: thread count " + std::to_string(threadNum) + " is too large (at most " +
-                                std::to_string(kMaxThreadCount) + ")");
+    throw std::invalid_argument("CutWorker: thread count " + std::to_string(threadNum) +
+                                " is too large (at most " + std::to_string(kMaxThreadCount) + ")");
   }
   if (_stopping.load()) return;
   for (std::thread& thread : _threadpool) _earlierThreads.push_back(std::move(thread));
@@ -111,7 +112,8 @@ void CutWorker::Stop() {
   const std::thread::id self = std::this_thread::get_id();
   for (auto* set : {&_earlierThreads, &_threadpool}) {
     for (std::thread& thread : *set) {
-      if (thread.get_id() == self) throw std::logic_error("CutWorker::Stop: called from one of its own workers");
+      if (thread.get_id() == self)
+        throw std::logic_error("CutWorker::Stop: called from one of its own workers");
       if (thread.joinable()) thread.join();
     }
   }
@@ -148,7 +150,8 @@ void CutWorker::ThreadRun() {
 
 // Runs one notification; a receiver that throws is logged, so that nothing
 // escapes into the worker loop and the job is not reported again.
-static void Notify(const Multicast<std::shared_ptr<CutterInfo>>& notification, const std::shared_ptr<CutterInfo>& info) {
+static void Notify(const Multicast<std::shared_ptr<CutterInfo>>& notification,
+                   const std::shared_ptr<CutterInfo>& info) {
   try {
     if (!notification.empty()) notification.Invoke(info);
   } catch (const std::exception& e) {

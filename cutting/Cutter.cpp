@@ -1,22 +1,20 @@
 // The cutter component: requests, completion step and piece building.
 #include "cutting/Cutter.h"
 
+#include <algorithm>
 #include <chrono>
-
-#include "engine/core/Application.h"
-#include "engine/core/Trace.h"
-
 #include <cmath>
 #include <exception>
-#include <algorithm>
 #include <functional>
-#include <unordered_map>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "cutting/CutterObject.h"
 #include "cutting/CutterTarget.h"
 #include "engine/animation/Animator.h"
+#include "engine/core/Application.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 #include "engine/math/Vector4.h"
@@ -35,7 +33,8 @@ namespace {
 bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 std::string RemoveAll(std::string text, const std::string& what) {
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
+    text.erase(at, what.size());
   return text;
 }
 
@@ -57,7 +56,6 @@ std::shared_ptr<Mesh> MakePieceMesh(const CutterMesh& piece, const CutterObject*
   }
   return mesh;
 }
-
 
 // The bone clones of one skinned piece, by the source renderer's bone index
 // (entries may be empty).
@@ -82,7 +80,8 @@ std::vector<std::vector<bool>> CarriedBones(const std::vector<CutterMesh>& piece
   std::vector<std::vector<bool>> carried(pieces.size(), std::vector<bool>(boneCount, false));
   for (size_t p = 0; p < pieces.size(); ++p) {
     auto mark = [&](int32_t bone, float w) {
-      if (bone >= 0 && static_cast<size_t>(bone) < boneCount && w > 0.0f) carried[p][static_cast<size_t>(bone)] = true;
+      if (bone >= 0 && static_cast<size_t>(bone) < boneCount && w > 0.0f)
+        carried[p][static_cast<size_t>(bone)] = true;
     };
     for (const BoneWeight& bw : pieces[p].BoneWeights) {
       mark(bw.boneIndex0, bw.weight0);
@@ -97,7 +96,8 @@ std::vector<std::vector<bool>> CarriedBones(const std::vector<CutterMesh>& piece
 void DestroyPhysics(GameObject& object) {
   // Joints before the bodies they tie.
   for (const Handle<Joint>& joint : object.GetComponents<Joint>()) Object::DestroyImmediate(joint);
-  for (const Handle<Collider>& collider : object.GetComponents<Collider>()) Object::DestroyImmediate(collider);
+  for (const Handle<Collider>& collider : object.GetComponents<Collider>())
+    Object::DestroyImmediate(collider);
   for (const Handle<Rigidbody>& body : object.GetComponents<Rigidbody>()) Object::DestroyImmediate(body);
 }
 
@@ -120,7 +120,8 @@ void SplitBoneChain(std::vector<PieceBones>& pieces, const std::vector<int32_t>&
     std::unordered_map<const Rigidbody*, size_t> bodyBone;
     for (size_t b = 0; b < n; ++b) {
       if (!piece.bones[b]) continue;
-      if (const Handle<Rigidbody> body = piece.bones[b]->GetComponent<Rigidbody>()) bodyBone.emplace(body.Get(), b);
+      if (const Handle<Rigidbody> body = piece.bones[b]->GetComponent<Rigidbody>())
+        bodyBone.emplace(body.Get(), b);
     }
     for (size_t b = 0; b < n; ++b) {
       if (!piece.bones[b] || !simulated(b)) continue;
@@ -150,13 +151,15 @@ void HandOverBones(const std::vector<Handle<Transform>>& bones, const std::vecto
   if (bodyBone.empty()) return;
   for (const Handle<Joint>& joint : Object::FindObjectsOfType<Joint>()) {
     if (!joint) continue;
-    if (const Handle<Rigidbody> own = joint->GetComponent<Rigidbody>(); own && bodyBone.count(own.Get()) > 0) continue;
+    if (const Handle<Rigidbody> own = joint->GetComponent<Rigidbody>(); own && bodyBone.count(own.Get()) > 0)
+      continue;
     const auto it = bodyBone.find(joint->connectedBody().Get());
     if (it == bodyBone.end()) continue;
     Handle<Rigidbody> replacement;
     if (sides != nullptr && it->second < sides->size()) {
       const PieceBones& piece = pieces[static_cast<size_t>((*sides)[it->second])];
-      if (const Handle<Transform> clone = piece.bones[it->second]) replacement = clone->GetComponent<Rigidbody>();
+      if (const Handle<Transform> clone = piece.bones[it->second])
+        replacement = clone->GetComponent<Rigidbody>();
     }
     if (replacement) {
       joint->SetConnectedBody(replacement);
@@ -189,7 +192,8 @@ void Cutter::StopWorker() {
 void Cutter::Initialize() {
   if (_isInitialized) return;
   try {
-    _worker = _workerThreadCount < 0 ? std::make_unique<CutWorker>() : std::make_unique<CutWorker>(_workerThreadCount);
+    _worker = _workerThreadCount < 0 ? std::make_unique<CutWorker>()
+                                     : std::make_unique<CutWorker>(_workerThreadCount);
   } catch (const std::exception& e) {
     // Not initialised without a worker: every request is refused (and this
     // tried again) until one starts.
@@ -221,8 +225,8 @@ CutterPlane Cutter::ToMeshSpace(const CutterTarget& target, const Vector3& posit
   return CutterPlane(localPoint, Vector3(n.x, n.y, n.z).normalized());
 }
 
-bool Cutter::Cut(Handle<CutterTarget> target, const Vector3& position, const Vector3& normal, CutterCallback callback,
-                 std::any userdata) {
+bool Cutter::Cut(Handle<CutterTarget> target, const Vector3& position, const Vector3& normal,
+                 CutterCallback callback, std::any userdata) {
   if (!target) {
     Debug::LogError("Cutter on '" + name() + "': cut requested for an empty or destroyed target");
     return false;
@@ -301,7 +305,9 @@ void Cutter::MoveToQueue(LockedList& list, std::deque<std::shared_ptr<CutterInfo
 
 void Cutter::OnCuttedHandler(std::shared_ptr<CutterInfo> info) { Append(_cuttedInfoList, std::move(info)); }
 
-void Cutter::OnFailedHanlder(std::shared_ptr<CutterInfo> info) { Append(_failedCutInfoList, std::move(info)); }
+void Cutter::OnFailedHanlder(std::shared_ptr<CutterInfo> info) {
+  Append(_failedCutInfoList, std::move(info));
+}
 
 void Cutter::Update() {
   // With no worker thread nothing would ever finish: jobs then stay queued.
@@ -353,7 +359,8 @@ void Cutter::NotifyStep(const char* what, const std::function<void()>& step) {
 
 std::optional<std::vector<std::shared_ptr<Material>>> Cutter::GetMaterials(Handle<GameObject> target) {
   if (!target) return std::nullopt;
-  if (const Handle<MeshRenderer> renderer = target->GetComponent<MeshRenderer>()) return renderer->sharedMaterials();
+  if (const Handle<MeshRenderer> renderer = target->GetComponent<MeshRenderer>())
+    return renderer->sharedMaterials();
   if (const Handle<SkinnedMeshRenderer> skinned = target->GetComponent<SkinnedMeshRenderer>()) {
     return skinned->materials();
   }
@@ -390,7 +397,8 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
     return;
   }
 
-  std::vector<std::shared_ptr<Material>> materials = GetMaterials(meshObject).value_or(std::vector<std::shared_ptr<Material>>{});
+  std::vector<std::shared_ptr<Material>> materials =
+      GetMaterials(meshObject).value_or(std::vector<std::shared_ptr<Material>>{});
   materials.push_back(target->CutMaterial() ? target->CutMaterial() : _cutDefaultMaterial);
 
   // Skinned pieces need a skinned source with its renderer still there; a
@@ -406,9 +414,11 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
   // any object exists, so nothing is left half built.
   std::vector<std::shared_ptr<Mesh>> meshes;
   try {
-    for (const CutterMesh& piece : info->CutterMeshes) meshes.push_back(MakePieceMesh(piece, skinned ? &source : nullptr));
+    for (const CutterMesh& piece : info->CutterMeshes)
+      meshes.push_back(MakePieceMesh(piece, skinned ? &source : nullptr));
   } catch (const std::exception& e) {
-    Debug::LogError("Cutter on '" + name() + "': the pieces of '" + source.Name() + "' cannot be built: " + e.what());
+    Debug::LogError("Cutter on '" + name() + "': the pieces of '" + source.Name() +
+                    "' cannot be built: " + e.what());
     ReportFailure(info);
     return;
   }
@@ -491,8 +501,9 @@ void Cutter::CreateCuttedObjects(const std::shared_ptr<CutterInfo>& info) {
     // Main thread, in completion order: repeatable in headless runs.
     nlohmann::ordered_json triangles = nlohmann::ordered_json::array();
     for (const CutterMesh& piece : info->CutterMeshes) triangles.push_back(piece.Triangles.size() / 3);
-    Trace::Write("cut", {{"target", target->Name()}, {"success", true}, {"pieces", result.size()},
-                         {"triangles", triangles}});
+    Trace::Write(
+        "cut",
+        {{"target", target->Name()}, {"success", true}, {"pieces", result.size()}, {"triangles", triangles}});
   }
   // Each step on its own: a receiver that throws must not keep the job's
   // outcome from the others (nor turn it into a failure).

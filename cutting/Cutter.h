@@ -54,8 +54,8 @@
 #include "cutting/CutterCallback.h"
 #include "cutting/CutterInfo.h"
 #include "cutting/CutterPlane.h"
-#include "engine/core/Script.h"
 #include "engine/core/Multicast.h"
+#include "engine/core/Script.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Material.h"
 #include "engine/scene/SerializedFields.h"
@@ -82,7 +82,9 @@ class Cutter : public Script {
   bool NeedAnimation() const { return _needAnimation; }
   void SetNeedAnimation(bool value) { _needAnimation = value; }
   const std::shared_ptr<Material>& CutDefaultMaterial() const { return _cutDefaultMaterial; }
-  void SetCutDefaultMaterial(std::shared_ptr<Material> material) { _cutDefaultMaterial = std::move(material); }
+  void SetCutDefaultMaterial(std::shared_ptr<Material> material) {
+    _cutDefaultMaterial = std::move(material);
+  }
   // Worker threads made by Initialize: -1 (default) = one per processor, at
   // most CutWorker::kMaxThreadCount. Takes effect only before Initialize; a
   // count the worker refuses (or threads the system cannot start) is an

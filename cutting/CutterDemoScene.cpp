@@ -66,7 +66,8 @@ CutterDemoScene BuildCutterDemoScene(const CutterDemoSceneDef& def) {
   const Handle<GameObject> cameraObject = GameObject::Create("Main Camera");
   cameraObject->SetTag("MainCamera");
   const float middle = def.rope.length * 0.5f * def.scale.y;
-  cameraObject->transform()->SetPosition(def.position + Vector3(0.0f, middle, -2.0f * def.rope.length * def.scale.y));
+  cameraObject->transform()->SetPosition(def.position +
+                                         Vector3(0.0f, middle, -2.0f * def.rope.length * def.scale.y));
   cameraObject->transform()->LookAt(def.position + Vector3(0.0f, middle, 0.0f));
   scene.camera = cameraObject->AddComponent<Camera>();
   return scene;

@@ -26,14 +26,14 @@
 namespace Scindra {
 
 struct CutterDemoSceneDef {
-  RopeTubeDef rope;                 // 12 bones, about 2 000 triangles by default
+  RopeTubeDef rope;                    // 12 bones, about 2 000 triangles by default
   Vector3 position{0.0f, 0.0f, 0.0f};  // world position of the rope root
   Vector3 scale{1.0f, 1.0f, 1.0f};     // local scale of the rope root
-  float bendDegrees = 4.0f;         // turn of each bone about z relative to its parent
-  bool needAnimation = true;        // the cutter builds skinned pieces
+  float bendDegrees = 4.0f;            // turn of each bone about z relative to its parent
+  bool needAnimation = true;           // the cutter builds skinned pieces
   bool autoDestroyTarget = true;
-  int32_t workerThreads = -1;       // -1: one per processor
-  bool swipeLike = false;           // the CutOnKey's plane
+  int32_t workerThreads = -1;  // -1: one per processor
+  bool swipeLike = false;      // the CutOnKey's plane
 };
 
 struct CutterDemoScene {

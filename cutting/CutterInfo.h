@@ -25,7 +25,7 @@ struct CutterInfo {
   // Not const: a deferred skinned snapshot is completed by the worker that
   // runs the job, before the cut.
   std::shared_ptr<::Scindra::CutterObject> CutterObject;
-  ::Scindra::CutterCallback CutterCallback;      // may be empty
+  ::Scindra::CutterCallback CutterCallback;  // may be empty
   // The cut's result, written by the worker: [left piece, right piece]; empty
   // until the job has run and after a failed cut.
   std::vector<::Scindra::CutterMesh> CutterMeshes;

@@ -24,7 +24,8 @@ void CutterMeshSide::Reserve(size_t corners) {
   Normals.reserve(Normals.size() + corners);
   UVs.reserve(UVs.size() + corners);
   Triangles.reserve(Triangles.size() + corners);
-  if (_targetMesh != nullptr && _targetMesh->HasBoneWeight()) BoneWeights.reserve(BoneWeights.size() + corners);
+  if (_targetMesh != nullptr && _targetMesh->HasBoneWeight())
+    BoneWeights.reserve(BoneWeights.size() + corners);
 }
 
 bool CutterMeshSide::NeedsReversal(const Vector3& c0, const Vector3& c1, const Vector3& c2,
@@ -40,8 +41,8 @@ static void CheckTarget(const CutterMesh* target) {
 
 static std::vector<int32_t>& SubList(std::vector<std::vector<int32_t>>& lists, int32_t submesh) {
   if (submesh < 0 || static_cast<size_t>(submesh) >= lists.size()) {
-    throw std::out_of_range("CutterMeshSide::AddTriangle: sub-mesh " + std::to_string(submesh) + " is outside 0 ... " +
-                            std::to_string(static_cast<long long>(lists.size()) - 1));
+    throw std::out_of_range("CutterMeshSide::AddTriangle: sub-mesh " + std::to_string(submesh) +
+                            " is outside 0 ... " + std::to_string(static_cast<long long>(lists.size()) - 1));
   }
   return lists[static_cast<size_t>(submesh)];
 }

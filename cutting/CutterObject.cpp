@@ -3,12 +3,11 @@
 
 #include <stdexcept>
 
-#include "engine/mesh/Skinning.h"
-
 #include "cutting/CutterTarget.h"
 #include "cutting/MeshCut.h"
 #include "engine/core/Transform.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/mesh/Skinning.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
@@ -26,7 +25,8 @@ struct CutterObject::PendingBake {
   Matrix4x4 worldToBaked;  // the renderer's lossy scale times its world-to-local
 };
 
-CutterObject::CutterObject(Handle<CutterTarget> target, bool needAnimation, SkinnedBake bake) : _target(target) {
+CutterObject::CutterObject(Handle<CutterTarget> target, bool needAnimation, SkinnedBake bake)
+    : _target(target) {
   (void)needAnimation;  // the snapshot is the same either way
   if (!target) throw std::invalid_argument("CutterObject: the cutter target is empty or destroyed");
   const Handle<Transform> meshTransform = target->MeshTransform();
@@ -38,8 +38,9 @@ CutterObject::CutterObject(Handle<CutterTarget> target, bool needAnimation, Skin
   GetMeshInfo(meshTransform->gameObject(), _mesh, _bindposes, bake);
   if (_pending) return;  // the mesh and its snapshot come with CompleteSnapshot
   if (!_mesh) {
-    throw std::invalid_argument("CutterObject: mesh object '" + _name + "' of cutter target '" + target->name() +
-                                "' carries neither a MeshFilter with a mesh nor a SkinnedMeshRenderer with a mesh");
+    throw std::invalid_argument(
+        "CutterObject: mesh object '" + _name + "' of cutter target '" + target->name() +
+        "' carries neither a MeshFilter with a mesh nor a SkinnedMeshRenderer with a mesh");
   }
   CutterMesh = ::Scindra::CutterMesh(_mesh);
 }
@@ -88,8 +89,9 @@ void CutterObject::GetMeshInfo(Handle<GameObject> object, std::shared_ptr<::Mesh
   const std::vector<Handle<Transform>> bones = renderer->bones();
   for (size_t i = 0; i < bones.size(); ++i) {
     if (!bones[i]) {
-      throw std::invalid_argument("CutterObject: bone " + std::to_string(i) + " of the skinned renderer on '" +
-                                  object->name() + "' is empty or destroyed");
+      throw std::invalid_argument("CutterObject: bone " + std::to_string(i) +
+                                  " of the skinned renderer on '" + object->name() +
+                                  "' is empty or destroyed");
     }
   }
 
@@ -104,11 +106,14 @@ void CutterObject::GetMeshInfo(Handle<GameObject> object, std::shared_ptr<::Mesh
     pending->boneWeights = source->boneWeights();
     pending->sourceBindposes = source->bindposes();
     pending->subMeshes.reserve(static_cast<size_t>(source->subMeshCount()));
-    for (int32_t s = 0; s < source->subMeshCount(); ++s) pending->subMeshes.push_back(source->GetTriangles(s));
+    for (int32_t s = 0; s < source->subMeshCount(); ++s)
+      pending->subMeshes.push_back(source->GetTriangles(s));
     pending->boneLocalToWorld.reserve(bones.size());
-    for (const Handle<Transform>& bone : bones) pending->boneLocalToWorld.push_back(bone->localToWorldMatrix());
+    for (const Handle<Transform>& bone : bones)
+      pending->boneLocalToWorld.push_back(bone->localToWorldMatrix());
     const Transform& self = *renderer->transform();
-    pending->worldToBaked = Matrix4x4::Scale(self.localToWorldMatrix().lossyScale()) * self.worldToLocalMatrix();
+    pending->worldToBaked =
+        Matrix4x4::Scale(self.localToWorldMatrix().lossyScale()) * self.worldToLocalMatrix();
     if (pending->sourceBindposes.size() != pending->boneLocalToWorld.size())
       throw std::invalid_argument("CutterObject: the skinned renderer on '" + object->name() + "' has " +
                                   std::to_string(bones.size()) + " bones for " +
@@ -125,7 +130,8 @@ void CutterObject::GetMeshInfo(Handle<GameObject> object, std::shared_ptr<::Mesh
   // when nothing above it is scaled), into the world with the mesh object's
   // current placement, and into bone i's space. Undoing only the target's
   // local scale would leave a scaled parent's scale in twice.
-  const Matrix4x4 scaleInverse = Matrix4x4::Scale(object->transform()->localToWorldMatrix().lossyScale()).inverse();
+  const Matrix4x4 scaleInverse =
+      Matrix4x4::Scale(object->transform()->localToWorldMatrix().lossyScale()).inverse();
   const Matrix4x4 meshToWorld = object->transform()->localToWorldMatrix();
   outBindposes.clear();
   outBindposes.reserve(bones.size());
@@ -137,7 +143,8 @@ void CutterObject::GetMeshInfo(Handle<GameObject> object, std::shared_ptr<::Mesh
 
 std::optional<MeshCut::Pieces> MeshCut::Cut(const CutterObject& victim, const CutterPlane& blade) const {
   if (!victim.IsComplete())
-    throw std::logic_error("MeshCut::Cut: the snapshot of '" + victim.Name() + "' is not baked yet (CompleteSnapshot)");
+    throw std::logic_error("MeshCut::Cut: the snapshot of '" + victim.Name() +
+                           "' is not baked yet (CompleteSnapshot)");
   return Cut(victim.CutterMesh, blade);
 }
 

@@ -16,8 +16,8 @@
 // a sub-mesh) that the threads take one at a time: they are counted, prefix
 // sums give every chunk its place among the crossing points and in both
 // pieces, the crossings and then the corners are written there, and the cap
-// is made in between on the calling thread. Every value is computed by the same arithmetic as on one thread, so
-// the pieces are identical.
+// is made in between on the calling thread. Every value is computed by the same arithmetic as on one thread,
+// so the pieces are identical.
 #include "cutting/MeshCut.h"
 
 #include <algorithm>
@@ -66,7 +66,7 @@ struct Chunk {
   size_t begin = 0, end = 0;
   size_t firstTriangle = 0;  // among the triangles of all sub-meshes
   size_t leftWhole = 0, rightWhole = 0, split = 0;
-  size_t splitOffset = 0;              // its first split triangle among all
+  size_t splitOffset = 0;                  // its first split triangle among all
   size_t leftOffset = 0, rightOffset = 0;  // its first corner in each piece
 };
 
@@ -101,10 +101,10 @@ struct MeshCut::MeshCutData {
   // Beyond the reference record: what the passes and the caps share.
   bool withWeights = false;
   CapMode caps = CapMode::Fan;
-  std::vector<uint8_t> vertexSide;    // GetSide of every snapshot vertex, computed once
-  std::vector<uint8_t> patterns;      // per triangle, the sides of its corners (bit k: corner k)
-  std::vector<Vector3> newNormals;    // parallel to NewVertices
-  std::vector<Vector2> newUVs;        // parallel to NewVertices
+  std::vector<uint8_t> vertexSide;  // GetSide of every snapshot vertex, computed once
+  std::vector<uint8_t> patterns;    // per triangle, the sides of its corners (bit k: corner k)
+  std::vector<Vector3> newNormals;  // parallel to NewVertices
+  std::vector<Vector2> newUVs;      // parallel to NewVertices
   std::vector<Chunk> chunks;
   // The robust cap's working lists, kept per thread from one cut to the next:
   // on a small mesh, making them anew costs as much as the cap itself.
@@ -119,14 +119,16 @@ namespace {
 void Validate(const CutterMesh& m) {
   const size_t n = m.Vertices.size();
   if (m.Normals.size() < n) {
-    Fail("the snapshot has " + std::to_string(m.Normals.size()) + " normals for " + std::to_string(n) + " vertices");
+    Fail("the snapshot has " + std::to_string(m.Normals.size()) + " normals for " + std::to_string(n) +
+         " vertices");
   }
   if (m.UVs.size() < n) {
     Fail("the snapshot has " + std::to_string(m.UVs.size()) + " uvs for " + std::to_string(n) + " vertices");
   }
   if (m.HasBoneWeight() && m.BoneWeights.size() != n) {
     throw std::invalid_argument("MeshCut::Cut: the snapshot has " + std::to_string(m.BoneWeights.size()) +
-                                " bone weights for " + std::to_string(n) + " vertices (need none or one each)");
+                                " bone weights for " + std::to_string(n) +
+                                " vertices (need none or one each)");
   }
   for (int32_t s = 0; s < m.SubMeshCount(); ++s) {
     const std::vector<int32_t>& idx = m.GetIndices(s);
@@ -146,7 +148,8 @@ void Validate(const CutterMesh& m) {
 // Whether everything but the indices' range would pass Validate.
 bool ShapeIsValid(const CutterMesh& m) {
   const size_t n = m.Vertices.size();
-  if (m.Normals.size() < n || m.UVs.size() < n || (m.HasBoneWeight() && m.BoneWeights.size() != n)) return false;
+  if (m.Normals.size() < n || m.UVs.size() < n || (m.HasBoneWeight() && m.BoneWeights.size() != n))
+    return false;
   for (int32_t s = 0; s < m.SubMeshCount(); ++s) {
     if (m.GetIndices(s).size() % 3 != 0) return false;
   }
@@ -172,7 +175,8 @@ float FiniteCrossing(const CutterPlane& blade, const Vector3& a, const Vector3& 
            static_cast<double>(n.z) * (static_cast<double>(p.z) - q.z);
   };
   const double da = distanceOf(a), db = distanceOf(b);
-  if (!std::isfinite(da) || !std::isfinite(db)) return std::numeric_limits<float>::quiet_NaN();  // non-finite input
+  if (!std::isfinite(da) || !std::isfinite(db))
+    return std::numeric_limits<float>::quiet_NaN();  // non-finite input
   if (da == db) return 1.0f;
   const double t = da / (da - db);
   return static_cast<float>(std::clamp(t, 0.0, 1.0));
@@ -204,7 +208,8 @@ Vector3 FiniteCentre(std::span<const Vector3> poly, const Vector3& floatCentre) 
     for (int a = 0; a < 3; ++a) sum[a] += v[a];
   }
   const auto m = static_cast<double>(poly.size());
-  return Vector3(static_cast<float>(sum[0] / m), static_cast<float>(sum[1] / m), static_cast<float>(sum[2] / m));
+  return Vector3(static_cast<float>(sum[0] / m), static_cast<float>(sum[1] / m),
+                 static_cast<float>(sum[2] / m));
 }
 
 // The cap uv where the float projection overflows: in double, clamped to the
@@ -222,7 +227,8 @@ Vector2 FiniteProjection(const Vector3& v, const Vector3& centre, const Vector3&
     du += da * u[a];
   }
   constexpr double kMax = std::numeric_limits<float>::max();
-  return Vector2(static_cast<float>(std::clamp(dr, -kMax, kMax)), static_cast<float>(std::clamp(du, -kMax, kMax)));
+  return Vector2(static_cast<float>(std::clamp(dr, -kMax, kMax)),
+                 static_cast<float>(std::clamp(du, -kMax, kMax)));
 }
 
 Corner ReadCorner(const CutterMesh& m, int32_t index, bool withWeights) {
@@ -239,7 +245,10 @@ struct Source {
   const Vector2* uv;
   const BoneWeight* bw;  // null without weights
   Source(const CutterMesh& m, bool withWeights)
-      : v(m.Vertices.data()), n(m.Normals.data()), uv(m.UVs.data()), bw(withWeights ? m.BoneWeights.data() : nullptr) {}
+      : v(m.Vertices.data()),
+        n(m.Normals.data()),
+        uv(m.UVs.data()),
+        bw(withWeights ? m.BoneWeights.data() : nullptr) {}
 };
 
 // Where the emission writes: appended to a side's lists (room reserved), or
@@ -287,7 +296,8 @@ struct Placer {
 
 // The oriented add: corners 0, 1, 2, or 2, 1, 0 when they face away from `face`.
 template <typename Writer>
-inline void PutOriented(Writer& out, const Corner& c0, const Corner& c1, const Corner& c2, const Vector3& face) {
+inline void PutOriented(Writer& out, const Corner& c0, const Corner& c1, const Corner& c2,
+                        const Vector3& face) {
   const bool reversed = CutterMeshSide::NeedsReversal(c0.position, c1.position, c2.position, face);
   const Corner& first = reversed ? c2 : c0;
   const Corner& third = reversed ? c0 : c2;
@@ -296,7 +306,6 @@ inline void PutOriented(Writer& out, const Corner& c0, const Corner& c1, const C
   out.Put(third.position, third.normal, third.uv, third.boneWeight);
 }
 
-
 // The left pair (A0, A1) and the right pair (B0, B1) of a split triangle: the
 // first corner of a side fills both slots, a second one overwrites slot 1.
 struct SplitCorners {
@@ -304,7 +313,8 @@ struct SplitCorners {
   Corner b[2];
 };
 
-SplitCorners Gather(const CutterMesh& m, const std::array<bool, 3>& sides, const int32_t (&index)[3], bool withWeights) {
+SplitCorners Gather(const CutterMesh& m, const std::array<bool, 3>& sides, const int32_t (&index)[3],
+                    bool withWeights) {
   SplitCorners s;
   bool haveLeft = false, haveRight = false;
   for (int k = 0; k < 3; ++k) {
@@ -392,7 +402,7 @@ struct SplitOrder {
 inline SplitOrder SourceWinding(unsigned pattern) {
   const bool loneLeft = pattern == 1 || pattern == 2 || pattern == 4;
   const unsigned loneBit = loneLeft ? pattern : (~pattern & 7u);
-  const bool even = loneBit != 2;  // positions 0 and 2
+  const bool even = loneBit != 2;                      // positions 0 and 2
   if (loneLeft) return {{!even, false, even, !even}};  // triangle 2 has no area
   return {{even, !even, !even, false}};                // triangle 4 has no area
 }
@@ -402,8 +412,9 @@ inline SplitOrder SourceWinding(unsigned pattern) {
 // triangle.
 template <typename Writer>
 void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& patterns, const std::vector<Vector3>& nv,
-               const std::vector<Vector3>& nn, const std::vector<Vector2>& nuv, const std::vector<BoneWeight>& nb,
-               bool w, bool keepWinding, const Chunk& chunk, Writer& leftOut, Writer& rightOut) {
+               const std::vector<Vector3>& nn, const std::vector<Vector2>& nuv,
+               const std::vector<BoneWeight>& nb, bool w, bool keepWinding, const Chunk& chunk,
+               Writer& leftOut, Writer& rightOut) {
   // Local writers, so that their positions can live in registers across the
   // copy loop (the caller's are updated at the end).
   Writer left = leftOut, right = rightOut;
@@ -476,9 +487,11 @@ void EmitFan(std::span<const Vector3> poly, std::span<const BoneWeight> weights,
     const BoneWeight wi = w ? weights[i] : BoneWeight{};
     const BoneWeight wj = w ? weights[j] : BoneWeight{};
     const Vector2 uvi = uvOf(poly[i]), uvj = uvOf(poly[j]);
-    const Corner leftCorners[3] = {{poly[i], down, uvi, wi}, {poly[j], down, uvj, wj}, {centre, down, centreUV, centreWeight}};
+    const Corner leftCorners[3] = {
+        {poly[i], down, uvi, wi}, {poly[j], down, uvj, wj}, {centre, down, centreUV, centreWeight}};
     PutOriented(left, leftCorners[0], leftCorners[1], leftCorners[2], down);
-    const Corner rightCorners[3] = {{poly[i], n, uvi, wi}, {poly[j], n, uvj, wj}, {centre, n, centreUV, centreWeight}};
+    const Corner rightCorners[3] = {
+        {poly[i], n, uvi, wi}, {poly[j], n, uvj, wj}, {centre, n, centreUV, centreWeight}};
     PutOriented(right, rightCorners[0], rightCorners[1], rightCorners[2], n);
   }
 }
@@ -564,7 +577,8 @@ void Prepare(CutterMeshSide& side, size_t corners, bool withWeights, bool place)
 int32_t ThreadsFor(int requested, size_t triangles) {
   // Below some 20 000 triangles a thread costs more than it saves.
   const size_t useful = 1 + triangles / 20000;
-  return static_cast<int32_t>(std::clamp<size_t>(static_cast<size_t>(std::max(requested, 1)), 1, std::min<size_t>(useful, 64)));
+  return static_cast<int32_t>(
+      std::clamp<size_t>(static_cast<size_t>(std::max(requested, 1)), 1, std::min<size_t>(useful, 64)));
 }
 
 }  // namespace
@@ -625,7 +639,8 @@ std::optional<MeshCut::Pieces> MeshCut::Cut(const CutterMesh& victim, const Cutt
   return pieces;
 }
 
-bool MeshCut::Cut(const CutterMesh& victim, const CutterPlane& blade, Pieces& pieces, const CutOptions& options) const {
+bool MeshCut::Cut(const CutterMesh& victim, const CutterPlane& blade, Pieces& pieces,
+                  const CutOptions& options) const {
   return CutInto(victim, blade, options, pieces);
 }
 
@@ -654,8 +669,9 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   // Chunks: every sub-mesh cut into runs of at most `perChunk` triangles (one
   // run per sub-mesh on one thread; on several, about eight runs a thread, so
   // that a thread the system holds back leaves its share to the others).
-  const size_t perChunk = parts == 1 ? std::max<size_t>(triangles, 1)
-                                     : std::max<size_t>(4096, triangles / (8 * static_cast<size_t>(parts)) + 1);
+  const size_t perChunk = parts == 1
+                              ? std::max<size_t>(triangles, 1)
+                              : std::max<size_t>(4096, triangles / (8 * static_cast<size_t>(parts)) + 1);
   {
     size_t before = 0;  // triangles of earlier sub-meshes
     for (int32_t s = 0; s < subMeshCount; ++s) {
@@ -677,7 +693,8 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
 
   size_t leftWhole = 0, rightWhole = 0, split = 0, capUnits = 0;
   size_t leftCorners = 0, rightCorners = 0;
-  std::vector<size_t> leftSubBegin(static_cast<size_t>(subMeshCount) + 1), rightSubBegin(static_cast<size_t>(subMeshCount) + 1);
+  std::vector<size_t> leftSubBegin(static_cast<size_t>(subMeshCount) + 1),
+      rightSubBegin(static_cast<size_t>(subMeshCount) + 1);
   CutterMeshSide& left = data.LeftSide;
   CutterMeshSide& right = data.RightSide;
 
@@ -792,11 +809,15 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     // Step 3: emission.
     if (place) {
       Placer lw(left, 0, w), rw(right, 0, w);
-      for (const Chunk& c : chunks) EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
+      for (const Chunk& c : chunks)
+        EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights,
+                  w, keepWinding, c, lw, rw);
       FillCap(data, lw, rw);
     } else {
       Appender lw{left, w}, rw{right, w};
-      for (const Chunk& c : chunks) EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
+      for (const Chunk& c : chunks)
+        EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights,
+                  w, keepWinding, c, lw, rw);
       FillCap(data, lw, rw);
     }
     FillRun(left.Triangles, 0, leftCorners);
@@ -837,7 +858,8 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     };
     const auto sideJob = [&](size_t block) {
       const size_t end = std::min(vertexCount, (block + 1) * kVertexBlock);
-      for (size_t v = block * kVertexBlock; v < end; ++v) data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
+      for (size_t v = block * kVertexBlock; v < end; ++v)
+        data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
     };
     const auto countJob = [&](size_t c) { countChunk(chunks[c]); };
     const auto crossJob = [&](size_t ci) {
@@ -863,15 +885,18 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     const auto emitJob = [&](size_t ci) {
       const Chunk& c = chunks[ci];
       Placer lw(left, c.leftOffset, w), rw(right, c.rightOffset, w);
-      EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w, keepWinding, c, lw, rw);
+      EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w,
+                keepWinding, c, lw, rw);
       const size_t lEnd = c.leftOffset + 3 * c.leftWhole + 6 * c.split;
       const size_t rEnd = c.rightOffset + 3 * c.rightWhole + 6 * c.split;
       const auto sm = static_cast<size_t>(c.submesh);
       const auto at = [](std::vector<int32_t>& v, size_t i) { return v.begin() + static_cast<ptrdiff_t>(i); };
-      std::iota(at(left.Triangles, c.leftOffset), at(left.Triangles, lEnd), static_cast<int32_t>(c.leftOffset));
-      std::iota(at(right.Triangles, c.rightOffset), at(right.Triangles, rEnd), static_cast<int32_t>(c.rightOffset));
-      std::iota(at(left.SubIndices[sm], c.leftOffset - leftSubBegin[sm]), at(left.SubIndices[sm], lEnd - leftSubBegin[sm]),
+      std::iota(at(left.Triangles, c.leftOffset), at(left.Triangles, lEnd),
                 static_cast<int32_t>(c.leftOffset));
+      std::iota(at(right.Triangles, c.rightOffset), at(right.Triangles, rEnd),
+                static_cast<int32_t>(c.rightOffset));
+      std::iota(at(left.SubIndices[sm], c.leftOffset - leftSubBegin[sm]),
+                at(left.SubIndices[sm], lEnd - leftSubBegin[sm]), static_cast<int32_t>(c.leftOffset));
       std::iota(at(right.SubIndices[sm], c.rightOffset - rightSubBegin[sm]),
                 at(right.SubIndices[sm], rEnd - rightSubBegin[sm]), static_cast<int32_t>(c.rightOffset));
     };
@@ -940,8 +965,10 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     const size_t leftCap = leftSubBegin.back(), rightCap = rightSubBegin.back();
     Placer lw(left, leftCap, w), rw(right, rightCap, w);
     FillCap(data, lw, rw);
-    std::iota(left.Triangles.begin() + static_cast<ptrdiff_t>(leftCap), left.Triangles.end(), static_cast<int32_t>(leftCap));
-    std::iota(right.Triangles.begin() + static_cast<ptrdiff_t>(rightCap), right.Triangles.end(), static_cast<int32_t>(rightCap));
+    std::iota(left.Triangles.begin() + static_cast<ptrdiff_t>(leftCap), left.Triangles.end(),
+              static_cast<int32_t>(leftCap));
+    std::iota(right.Triangles.begin() + static_cast<ptrdiff_t>(rightCap), right.Triangles.end(),
+              static_cast<int32_t>(rightCap));
   }
 
   // The cap's own list: the last corners of each piece.

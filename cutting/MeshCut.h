@@ -50,7 +50,8 @@ class MeshCut {
   // true when the victim had weights, so a piece can be cut again as it is.
   // The default options give the fan caps on the calling thread.
   std::optional<Pieces> Cut(const CutterMesh& victim, const CutterPlane& blade) const;
-  std::optional<Pieces> Cut(const CutterMesh& victim, const CutterPlane& blade, const CutOptions& options) const;
+  std::optional<Pieces> Cut(const CutterMesh& victim, const CutterPlane& blade,
+                            const CutOptions& options) const;
 
   // The same into `pieces`, reusing their buffers: pass the pieces of an
   // earlier cut (or empty ones) and keep passing them, and a run of cuts of
@@ -67,7 +68,8 @@ class MeshCut {
  private:
   struct MeshCutData;  // the scratch record of one cut (MeshCut.cpp)
 
-  bool CutInto(const CutterMesh& victim, const CutterPlane& blade, const CutOptions& options, Pieces& pieces) const;
+  bool CutInto(const CutterMesh& victim, const CutterPlane& blade, const CutOptions& options,
+               Pieces& pieces) const;
   void CutFace(int32_t submesh, const std::array<bool, 3>& sides, int32_t index1, int32_t index2,
                int32_t index3, MeshCutData& data) const;
   // The cap polygons (walk or robust build); returns the cap's triangle count.

@@ -101,7 +101,8 @@ void CALLBACK OnCombine(GLdouble coords[3], void* vertex[4], GLfloat weight[4], 
 struct TessHandle {
   GLUtesselator* tess = gluNewTess();
   TessHandle() {
-    if (tess == nullptr) throw std::runtime_error("robust cap: the tessellator could not be made (out of memory)");
+    if (tess == nullptr)
+      throw std::runtime_error("robust cap: the tessellator could not be made (out of memory)");
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
     gluTessNormal(tess, 0, 0, 1);
     using Callback = void(CALLBACK*)();
@@ -118,7 +119,8 @@ struct TessHandle {
 // The centre weight rule over weighted sources: the weight of every slot of
 // every source, times the source's share, summed per bone in the order met;
 // the four largest sums kept and divided by their total.
-BoneWeight BlendWeights(const std::vector<BoneWeight>& weights, const int32_t (&source)[4], const float (&share)[4]) {
+BoneWeight BlendWeights(const std::vector<BoneWeight>& weights, const int32_t (&source)[4],
+                        const float (&share)[4]) {
   std::pair<int32_t, double> sums[16];
   int count = 0;
   for (int k = 0; k < 4; ++k) {
@@ -146,7 +148,8 @@ BoneWeight BlendWeights(const std::vector<BoneWeight>& weights, const int32_t (&
 
 }  // namespace
 
-void RobustCap::Build(std::span<const Vector3> points, std::span<const BoneWeight> weights, const CutterPlane& plane) {
+void RobustCap::Build(std::span<const Vector3> points, std::span<const BoneWeight> weights,
+                      const CutterPlane& plane) {
   if (points.size() % 2 != 0) {
     throw std::invalid_argument("robust cap: " + std::to_string(points.size()) +
                                 " cut points do not make whole segments");
@@ -169,14 +172,15 @@ void RobustCap::Build(std::span<const Vector3> points, std::span<const BoneWeigh
   const double u[3] = {n[0] / len, n[1] / len, n[2] / len};
   // The axis least aligned with the normal gives a well-conditioned e1.
   const int axis = std::abs(u[0]) <= std::abs(u[1]) && std::abs(u[0]) <= std::abs(u[2]) ? 0
-                   : std::abs(u[1]) <= std::abs(u[2])                                     ? 1
-                                                                                          : 2;
+                   : std::abs(u[1]) <= std::abs(u[2])                                   ? 1
+                                                                                        : 2;
   double a[3] = {0, 0, 0};
   a[axis] = 1;
   double e1[3] = {u[1] * a[2] - u[2] * a[1], u[2] * a[0] - u[0] * a[2], u[0] * a[1] - u[1] * a[0]};
   const double l1 = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
   for (double& c : e1) c /= l1;
-  const double e2[3] = {u[1] * e1[2] - u[2] * e1[1], u[2] * e1[0] - u[0] * e1[2], u[0] * e1[1] - u[1] * e1[0]};
+  const double e2[3] = {u[1] * e1[2] - u[2] * e1[1], u[2] * e1[0] - u[0] * e1[2],
+                        u[0] * e1[1] - u[1] * e1[0]};
   for (int k = 0; k < 3; ++k) {
     _e1[k] = e1[k];
     _e2[k] = e2[k];
@@ -222,7 +226,8 @@ void RobustCap::Weld(std::span<const Vector3> points) {
     return static_cast<int64_t>(std::clamp(std::floor(v * perCell), -4.0e18, 4.0e18));
   };
   const auto slotOf = [&](int64_t cx, int64_t cy) -> Slot& {
-    size_t s = Mix(static_cast<uint64_t>(cx) * 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(cy)) & (slots - 1);
+    size_t s =
+        Mix(static_cast<uint64_t>(cx) * 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(cy)) & (slots - 1);
     while (table[s].head >= 0 && (table[s].x != cx || table[s].y != cy)) s = (s + 1) & (slots - 1);
     return table[s];
   };
@@ -274,7 +279,8 @@ void RobustCap::CollectEdges(size_t segments) {
   }
   // An edge met an even number of times cancels out: under the odd rule a
   // doubled surface encloses nothing.
-  std::sort(_edges.begin(), _edges.end(), [](const Edge& x, const Edge& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+  std::sort(_edges.begin(), _edges.end(),
+            [](const Edge& x, const Edge& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
   size_t out = 0;
   for (size_t i = 0; i < _edges.size();) {
     size_t j = i;
@@ -294,7 +300,9 @@ void RobustCap::SplitTJunctions() {
   std::vector<int32_t> odd;
   for (size_t v = 0; v < degree.size(); ++v)
     if (degree[v] % 2 == 1) odd.push_back(static_cast<int32_t>(v));
-  if (odd.empty() || static_cast<double>(odd.size()) * static_cast<double>(_edges.size()) > kMaxTJunctionTests) return;
+  if (odd.empty() ||
+      static_cast<double>(odd.size()) * static_cast<double>(_edges.size()) > kMaxTJunctionTests)
+    return;
   const double tol2 = _tolerance * _tolerance;
   for (const int32_t v : odd) {
     const Point2 p = _xy[static_cast<size_t>(v)];
@@ -338,7 +346,9 @@ void RobustCap::WalkLoops() {
   std::vector<int32_t> cursor(begin.begin(), begin.end() - 1);  // first edge of a vertex not yet looked at
   const auto nextEdge = [&](int32_t v) -> int32_t {
     auto& c = cursor[static_cast<size_t>(v)];
-    while (c < begin[static_cast<size_t>(v) + 1] && used[static_cast<size_t>(incident[static_cast<size_t>(c)])]) ++c;
+    while (c < begin[static_cast<size_t>(v) + 1] &&
+           used[static_cast<size_t>(incident[static_cast<size_t>(c)])])
+      ++c;
     return c < begin[static_cast<size_t>(v) + 1] ? incident[static_cast<size_t>(c)] : -1;
   };
   const auto walk = [&](int32_t start) {
@@ -347,7 +357,8 @@ void RobustCap::WalkLoops() {
     int32_t v = start;
     for (int32_t e = nextEdge(v); e >= 0; e = nextEdge(v)) {
       used[static_cast<size_t>(e)] = 1;
-      v = _edges[static_cast<size_t>(e)].a == v ? _edges[static_cast<size_t>(e)].b : _edges[static_cast<size_t>(e)].a;
+      v = _edges[static_cast<size_t>(e)].a == v ? _edges[static_cast<size_t>(e)].b
+                                                : _edges[static_cast<size_t>(e)].a;
       _loopPoints.push_back(v);
     }
     if (v == start) {
@@ -364,7 +375,8 @@ void RobustCap::WalkLoops() {
   // Chains first, from their odd ends (each such walk stops at another odd end),
   // then the closed loops that remain.
   for (size_t v = 0; v < vertices; ++v) {
-    if ((begin[v + 1] - begin[v]) % 2 == 1 && nextEdge(static_cast<int32_t>(v)) >= 0) walk(static_cast<int32_t>(v));
+    if ((begin[v + 1] - begin[v]) % 2 == 1 && nextEdge(static_cast<int32_t>(v)) >= 0)
+      walk(static_cast<int32_t>(v));
   }
   for (size_t v = 0; v < vertices; ++v) {
     while (nextEdge(static_cast<int32_t>(v)) >= 0) walk(static_cast<int32_t>(v));
@@ -395,8 +407,9 @@ void RobustCap::Nest() {
   }
   std::vector<int32_t> order(loops);
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int32_t x, int32_t y) { return info[static_cast<size_t>(x)].area > info[static_cast<size_t>(y)].area; });
+  std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
+    return info[static_cast<size_t>(x)].area > info[static_cast<size_t>(y)].area;
+  });
   const auto contains = [&](size_t outer, Point2 p) {
     // Even-odd ray crossing test.
     bool inside = false;
@@ -415,7 +428,8 @@ void RobustCap::Nest() {
   // so that a probe looks only at the loops of its own cell, not at every
   // larger loop.
   constexpr size_t kGridFrom = 64;
-  const size_t side = loops > kGridFrom ? static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(loops)))) : 1;
+  const size_t side =
+      loops > kGridFrom ? static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(loops)))) : 1;
   double gx = 0, gy = 0, cw = 1, ch = 1;
   std::vector<std::vector<int32_t>> cells;
   const auto cellX = [&](double x) {
@@ -439,7 +453,8 @@ void RobustCap::Nest() {
     for (size_t r = 0; r < loops; ++r) {
       const Info& in = info[static_cast<size_t>(order[r])];
       for (size_t y = cellY(in.minY); y <= cellY(in.maxY); ++y) {
-        for (size_t x = cellX(in.minX); x <= cellX(in.maxX); ++x) cells[y * side + x].push_back(static_cast<int32_t>(r));
+        for (size_t x = cellX(in.minX); x <= cellX(in.maxX); ++x)
+          cells[y * side + x].push_back(static_cast<int32_t>(r));
       }
     }
   }
@@ -509,7 +524,8 @@ void RobustCap::Triangulate(std::span<const BoneWeight> inputWeights) {
       for (int c = 0; c < 3; ++c) sum[c] += p[c];
     }
     const auto m = static_cast<double>(_loopBegin[l + 1] - _loopBegin[l]);
-    _centres.emplace_back(static_cast<float>(sum[0] / m), static_cast<float>(sum[1] / m), static_cast<float>(sum[2] / m));
+    _centres.emplace_back(static_cast<float>(sum[0] / m), static_cast<float>(sum[1] / m),
+                          static_cast<float>(sum[2] / m));
 
     t.corners.clear();
     gluTessBeginPolygon(handle.tess, &t);
@@ -537,7 +553,8 @@ void RobustCap::Triangulate(std::span<const BoneWeight> inputWeights) {
     // Counter-clockwise in the plane's frame faces the normal.
     for (size_t k = 0; k + 2 < t.corners.size(); k += 3) {
       int32_t c0 = t.corners[k], c1 = t.corners[k + 1], c2 = t.corners[k + 2];
-      const Point2 p0 = _xy[static_cast<size_t>(c0)], p1 = _xy[static_cast<size_t>(c1)], p2 = _xy[static_cast<size_t>(c2)];
+      const Point2 p0 = _xy[static_cast<size_t>(c0)], p1 = _xy[static_cast<size_t>(c1)],
+                   p2 = _xy[static_cast<size_t>(c2)];
       if ((p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x) < 0) std::swap(c1, c2);
       _triangles.insert(_triangles.end(), {c0, c1, c2});
       _trianglePolygon.push_back(polygon);

@@ -20,9 +20,9 @@ DateTimeForJson::DateTimeValue DateTimeForJson::DateTime() const {
   CheckRange("month", month, 1, 12);
   const year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
                             std::chrono::day(static_cast<unsigned>(day < 1 ? 0 : day))};
-  const unsigned lastDay = static_cast<unsigned>(
-      year_month_day_last{std::chrono::year(year), month_day_last{std::chrono::month(static_cast<unsigned>(month))}}
-          .day());
+  const unsigned lastDay = static_cast<unsigned>(year_month_day_last{
+      std::chrono::year(year), month_day_last{std::chrono::month(static_cast<unsigned>(
+                                   month))}}.day());
   CheckRange("day", day, 1, static_cast<int32_t>(lastDay));
   CheckRange("hour", hour, 0, 23);
   CheckRange("minute", minute, 0, 59);

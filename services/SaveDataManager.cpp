@@ -38,8 +38,8 @@ void SaveDataManager::LoadSaveData() {
   SaveData& record = SaveData::i();
   if (const JsonResult result = JsonRecord::FromJsonOverwrite(defaultSaveDataJson->text(), record); !result) {
     // A broken default file is a packaging fault; the built-in defaults stand in.
-    Debug::LogError("The default save record \"" + defaultSaveDataJson->name +
-                    "\" is not a save record (" + result.error + "); the built-in defaults are used");
+    Debug::LogError("The default save record \"" + defaultSaveDataJson->name + "\" is not a save record (" +
+                    result.error + "); the built-in defaults are used");
   }
   const std::string defaultText = JsonRecord::ToJson(record);
 

@@ -40,7 +40,7 @@ class SingletonSettingsAsset {
     }
     if (!m_Instance) {
       m_Instance = std::make_shared<T>();
-      if constexpr (requires(T& t) { t.OnEnable(); }) m_Instance->OnEnable();
+      if constexpr (requires(T & t) { t.OnEnable(); }) m_Instance->OnEnable();
     }
     ForgetOnEngineReset();
     return m_Instance.get();

@@ -21,7 +21,8 @@ void ReportActivation() {
     sdk.ActivateApp();
     return;
   }
-  if (const std::shared_ptr<bool> running = PendingInit().lock(); running && !*running) return;  // one is on its way
+  if (const std::shared_ptr<bool> running = PendingInit().lock(); running && !*running)
+    return;  // one is on its way
   auto completed = std::make_shared<bool>(false);
   PendingInit() = completed;
   // The action may run after this component is gone: it touches nothing of it.

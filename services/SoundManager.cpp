@@ -44,7 +44,8 @@ void SoundManager::PlayOneShot(int32_t resourceIndex) {
   const SoundResource& entry = resources[static_cast<size_t>(resourceIndex)];
   if (!entry.audioClip) return;
   if (!audioSource) {
-    if (!reportedNoSource_) Debug::LogError(ToString() + " has no audio source; sound effects are not played");
+    if (!reportedNoSource_)
+      Debug::LogError(ToString() + " has no audio source; sound effects are not played");
     reportedNoSource_ = true;
     return;
   }

@@ -42,14 +42,14 @@ void StageTransManager::LoadStageOnAppLaunch(bool multiScene, int32_t startStage
       Debug::LogError("The build list has no stage scene (" + std::to_string(sceneCount) +
                       " scene(s); build index 0 is the start scene): no stage can be loaded");
     } else {
-      Debug::LogError("Single-scene play needs a last stage number of 1 or more, got " + std::to_string(lastStage) +
-                      ": no stage can be loaded");
+      Debug::LogError("Single-scene play needs a last stage number of 1 or more, got " +
+                      std::to_string(lastStage) + ": no stage can be loaded");
     }
     return;
   }
   if (!isMultiScene && sceneCount < 2) {
-    Debug::LogError("Single-scene play loads build index 1, but the build list has " + std::to_string(sceneCount) +
-                    " scene(s)");
+    Debug::LogError("Single-scene play loads build index 1, but the build list has " +
+                    std::to_string(sceneCount) + " scene(s)");
   }
   currentStageNum = Clamp(startStageNum);
 }
@@ -101,8 +101,9 @@ void StageTransManager::EnsureHooks() {
     beforeHook_ = Engine::AddHook(std::move(hook));
   }
   if (afterHook_ == 0 || !Engine::HasHook(afterHook_)) {
-    afterHook_ = Engine::AddHook(FramePhase::SceneLoad, "stage number after scene load",
-                                 [] { StageTransManager::i().AfterSceneLoad(); }, kAfterLoadOrder);
+    afterHook_ = Engine::AddHook(
+        FramePhase::SceneLoad, "stage number after scene load",
+        [] { StageTransManager::i().AfterSceneLoad(); }, kAfterLoadOrder);
   }
 }
 
@@ -122,8 +123,9 @@ void StageTransManager::AfterSceneLoad() {
   const Scene active = SceneManager::GetActiveScene();
   if (active.handle != done.sceneBefore && active.buildIndex == done.buildIndex) return;
   currentStageNum = done.previousNum;
-  Debug::LogWarning("Stage " + std::to_string(done.stageNum) + " (build index " + std::to_string(done.buildIndex) +
-                    ") did not load; the stage stays " + std::to_string(currentStageNum));
+  Debug::LogWarning("Stage " + std::to_string(done.stageNum) + " (build index " +
+                    std::to_string(done.buildIndex) + ") did not load; the stage stays " +
+                    std::to_string(currentStageNum));
 }
 
 std::vector<std::string> StageTransManager::GetStageNames() const {
@@ -131,7 +133,8 @@ std::vector<std::string> StageTransManager::GetStageNames() const {
   names.reserve(static_cast<size_t>(std::max(lastStageNum, 0)));
   for (int32_t n = 1; n <= lastStageNum; ++n) {
     std::string text = std::to_string(n) + "  ";
-    if (isMultiScene) text += std::filesystem::path(SceneUtility::GetScenePathByBuildIndex(n)).filename().string();
+    if (isMultiScene)
+      text += std::filesystem::path(SceneUtility::GetScenePathByBuildIndex(n)).filename().string();
     names.push_back(std::move(text));
   }
   return names;

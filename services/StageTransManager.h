@@ -69,11 +69,11 @@ class StageTransManager {
   bool isMultiScene = false;
 
   struct Advance {
-    int32_t stageNum = 0;      // the number once the scene has loaded
-    int32_t buildIndex = 0;    // the scene that must load
-    int32_t previousNum = 0;   // the number to go back to when it does not
-    int sceneBefore = 0;       // the active scene before the load (its handle)
-    bool applied = false;      // the number was raised at this frame's load point
+    int32_t stageNum = 0;     // the number once the scene has loaded
+    int32_t buildIndex = 0;   // the scene that must load
+    int32_t previousNum = 0;  // the number to go back to when it does not
+    int sceneBefore = 0;      // the active scene before the load (its handle)
+    bool applied = false;     // the number was raised at this frame's load point
   };
   std::optional<Advance> advance_;
   int32_t beforeHook_ = 0;

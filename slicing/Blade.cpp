@@ -49,7 +49,8 @@ void Blade::SampleVelocity() {
 void Blade::UpdateVictimCutting() {
   // A sequencer that ends during the loop leaves the list: walk a copy.
   const std::vector<std::shared_ptr<SlicerCutSequencer>> sequencers = _slicerSequencerList;
-  for (const std::shared_ptr<SlicerCutSequencer>& sequencer : sequencers) sequencer->UpdateVictimCutting(::Time::deltaTime());
+  for (const std::shared_ptr<SlicerCutSequencer>& sequencer : sequencers)
+    sequencer->UpdateVictimCutting(::Time::deltaTime());
 }
 
 void Blade::OnTriggerEnter(Collider& other) { TryCut(other.gameObject(), other.transform()->position()); }

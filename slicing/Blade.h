@@ -52,9 +52,10 @@ class Blade : public Script {
 
   void TryCut(Handle<GameObject> target, const Vector3& position);
   bool CanCutTarget(const Slicer* slicer) const;
-  void OnCuttedHandler(bool success, const std::vector<Handle<GameObject>>& cuttedObjects, const CutterPlane& plane,
-                       const std::any& userdata);
-  void UpdateSequencer(Slicer& slicer, const std::vector<Handle<GameObject>>& cuttedObjects, const CutterPlane& plane);
+  void OnCuttedHandler(bool success, const std::vector<Handle<GameObject>>& cuttedObjects,
+                       const CutterPlane& plane, const std::any& userdata);
+  void UpdateSequencer(Slicer& slicer, const std::vector<Handle<GameObject>>& cuttedObjects,
+                       const CutterPlane& plane);
   void OnEndedHandler(const std::shared_ptr<SlicerCutSequencer>& sequencer);
   void SampleVelocity();
   void UpdateVictimCutting();

@@ -21,8 +21,9 @@ void CutterController::Start() {
   if (!cutLR) return;
   if (cutLR->positionCount() < 2) {
     // The drag sets points 0 and 1: without them every press would throw.
-    Debug::LogWarning("CutterController on '" + gameObject()->name() + "': the line '" + cutLR->gameObject()->name() +
-                      "' has " + std::to_string(cutLR->positionCount()) + " positions; it gets the two the drag needs");
+    Debug::LogWarning("CutterController on '" + gameObject()->name() + "': the line '" +
+                      cutLR->gameObject()->name() + "' has " + std::to_string(cutLR->positionCount()) +
+                      " positions; it gets the two the drag needs");
     cutLR->SetPositionCount(2);
   }
   cutLR->gameObject()->SetActive(false);
@@ -32,7 +33,8 @@ Vector3 CutterController::GetWorldPosOfMousePos() const {
   const Handle<Camera> camera = Camera::main();
   const Vector3 pointer = Input::mousePosition();
   if (!camera) {
-    Debug::LogError("CutterController on '" + gameObject()->name() + "': there is no main camera (tag MainCamera)");
+    Debug::LogError("CutterController on '" + gameObject()->name() +
+                    "': there is no main camera (tag MainCamera)");
     return Vector3::zero();
   }
   return camera->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, -camera->transform()->position().z));

@@ -15,9 +15,10 @@ void CutterTest::Start() {
   _cutter = GetComponent<Scindra::Cutter>();
   if (!_cutter) return;
   const Handle<CutterTest> self(this);
-  receiver_ = _cutter->OnCutted.Add([self](const std::vector<Handle<GameObject>>& pieces, const CutterPlane& plane) {
-    if (CutterTest* test = self.Get()) test->OnCuttedHandler(pieces, plane);
-  });
+  receiver_ =
+      _cutter->OnCutted.Add([self](const std::vector<Handle<GameObject>>& pieces, const CutterPlane& plane) {
+        if (CutterTest* test = self.Get()) test->OnCuttedHandler(pieces, plane);
+      });
 }
 
 void CutterTest::OnDestroy() {

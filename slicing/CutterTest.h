@@ -27,8 +27,8 @@ class CutterTest : public Script {
   void Update() override;
   void OnDestroy() override;
 
-  void CuttedHandler(bool success, const std::vector<Handle<GameObject>>& cuttedObjects, const CutterPlane& plane,
-                     const std::any& userdata);
+  void CuttedHandler(bool success, const std::vector<Handle<GameObject>>& cuttedObjects,
+                     const CutterPlane& plane, const std::any& userdata);
   void OnCuttedHandler(const std::vector<Handle<GameObject>>& cuttedObjects, const CutterPlane& plane);
 
   SCINDRA_FIELDS(CutterTest, _target)

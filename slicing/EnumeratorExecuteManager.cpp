@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
-
 #include "slicing/EnumeratorExecuteUpdater.h"
 
 namespace Scindra::Demo {
@@ -19,8 +18,8 @@ struct Queues {
 // their routines belonged to the objects it ended.
 Queues& TheQueues() {
   static Queues queues;
-  static const Engine::HookId resetHook = Engine::AddHook(FrameHook{
-      FramePhase::EndOfFrame, "step routine queue", [] {}, [] { queues = Queues{}; }, 0});
+  static const Engine::HookId resetHook = Engine::AddHook(
+      FrameHook{FramePhase::EndOfFrame, "step routine queue", [] {}, [] { queues = Queues{}; }, 0});
   (void)resetHook;
   return queues;
 }
@@ -44,7 +43,9 @@ IEnumerator EnumeratorExecuteManager::Pop() {
 
 bool EnumeratorExecuteManager::IsAny() { return !Queue().empty(); }
 
-void EnumeratorExecuteManager::PushStop(IEnumerator enumerator) { StopQueue().push_back(std::move(enumerator)); }
+void EnumeratorExecuteManager::PushStop(IEnumerator enumerator) {
+  StopQueue().push_back(std::move(enumerator));
+}
 
 IEnumerator EnumeratorExecuteManager::PopStop() {
   IEnumerator head = std::move(StopQueue().front());

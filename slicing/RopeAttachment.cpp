@@ -24,7 +24,8 @@ void RopeAttachment::Start() {
   const std::vector<Handle<RopeBoneController>>& bones = rope->ropeBoneControllers();
   const int32_t count = static_cast<int32_t>(bones.size());
   const int32_t index = boneIndex < 0 ? count + boneIndex : boneIndex;
-  if (index < 0 || index >= count || !bones[static_cast<size_t>(index)] || !bones[static_cast<size_t>(index)]->rb()) {
+  if (index < 0 || index >= count || !bones[static_cast<size_t>(index)] ||
+      !bones[static_cast<size_t>(index)]->rb()) {
     Debug::LogError(where + "rope '" + rope->gameObject()->name() + "' has no physics bone " +
                     std::to_string(boneIndex) + " (it has " + std::to_string(count) + ")");
     return;

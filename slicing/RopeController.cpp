@@ -37,13 +37,15 @@ void RopeController::OnPiecesBuilt(const std::vector<Handle<GameObject>>& pieces
   CutRequestEnded();
   // The piece that still hangs from the anchor is the one whose clone of the
   // chain's first bone kept its joint.
-  const RopeBoneController* first = ropeBoneControllers_.empty() ? nullptr : ropeBoneControllers_.front().Get();
+  const RopeBoneController* first =
+      ropeBoneControllers_.empty() ? nullptr : ropeBoneControllers_.front().Get();
   const std::string firstName = first != nullptr ? first->gameObject()->name() : std::string();
   for (const Handle<GameObject>& piece : pieces) {
     if (!piece) continue;
     const Handle<Transform> container = piece->transform()->parent();
     if (!container) continue;
-    const std::vector<Handle<RopeBoneController>> bones = container->GetComponentsInChildren<RopeBoneController>(true);
+    const std::vector<Handle<RopeBoneController>> bones =
+        container->GetComponentsInChildren<RopeBoneController>(true);
     bool anchored = false;
     for (const Handle<RopeBoneController>& bone : bones)
       if (bone->rb() && bone->joint() && bone->gameObject()->name() == firstName) anchored = true;

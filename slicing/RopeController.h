@@ -35,7 +35,9 @@ class RopeController : public Script {
   Handle<Scindra::CutterTarget> CutterTarget() const { return cutterTarget_; }
   void SetCutterTarget(Handle<Scindra::CutterTarget> target) { cutterTarget_ = target; }
   const std::vector<Handle<RopeBoneController>>& ropeBoneControllers() const { return ropeBoneControllers_; }
-  void SetRopeBoneControllers(std::vector<Handle<RopeBoneController>> bones) { ropeBoneControllers_ = std::move(bones); }
+  void SetRopeBoneControllers(std::vector<Handle<RopeBoneController>> bones) {
+    ropeBoneControllers_ = std::move(bones);
+  }
 
   // True once a cut of this rope has been requested and not refused or
   // failed, or its pieces have been built: a swipe then leaves it alone.

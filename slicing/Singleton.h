@@ -41,7 +41,8 @@ class Singleton : public Script {
   void Awake() override {
     if (!Slot()) Slot() = Handle<T>(static_cast<T*>(this));
     if (Slot().Get() != static_cast<T*>(this)) {
-      Debug::LogWarning("This instance will be deleted. Because this class is singleton behaviour. " + ToString());
+      Debug::LogWarning("This instance will be deleted. Because this class is singleton behaviour. " +
+                        ToString());
       Object::Destroy(Handle<Component>(this));
       return;
     }

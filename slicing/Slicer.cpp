@@ -27,6 +27,8 @@ void Slicer::Cutted() {
 
 void Slicer::Inherit(Slicer& child, const Vector3& normal) const { child._velocity = _velocity + normal; }
 
-void Slicer::MoveForCutting(float deltaTime) { transform()->SetPosition(transform()->position() + _velocity * deltaTime); }
+void Slicer::MoveForCutting(float deltaTime) {
+  transform()->SetPosition(transform()->position() + _velocity * deltaTime);
+}
 
 }  // namespace Scindra::Demo

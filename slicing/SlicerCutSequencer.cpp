@@ -77,7 +77,8 @@ void SlicerCutSequencer::UpdateVictimCutting(float deltaTime) {
 }
 
 void SlicerCutSequencer::Destruction() {
-  const std::shared_ptr<Material> m = _overrideMaterial ? std::make_shared<Material>(*_overrideMaterial) : nullptr;
+  const std::shared_ptr<Material> m =
+      _overrideMaterial ? std::make_shared<Material>(*_overrideMaterial) : nullptr;
   for (const Handle<Slicer>& slicer : _slicerList) {
     if (!slicer) continue;
     slicer->SetCanCut(false);
@@ -105,12 +106,14 @@ IEnumerator SlicerCutSequencer::DestructionImpl(float duration, std::shared_ptr<
   }
 }
 
-IEnumerator SlicerCutSequencer::StartDestruction(std::shared_ptr<SlicerCutSequencer> self, std::shared_ptr<Material> m) {
+IEnumerator SlicerCutSequencer::StartDestruction(std::shared_ptr<SlicerCutSequencer> self,
+                                                 std::shared_ptr<Material> m) {
   co_yield DestructionImpl(2.5f, m);
   // Pieces destroyed meanwhile (a scene load) read empty and are skipped.
   for (const Handle<Slicer>& slicer : self->_slicerList) {
     if (!slicer) continue;
-    if (const Handle<Transform> container = slicer->transform()->parent()) Object::Destroy(container->gameObject());
+    if (const Handle<Transform> container = slicer->transform()->parent())
+      Object::Destroy(container->gameObject());
   }
   self->Dispose();
 }
@@ -122,12 +125,14 @@ void SlicerCutSequencer::Dispose() {
   if (!OnEnded.empty()) OnEnded.Invoke(shared_from_this());
 }
 
-Handle<GameObject> SlicerCutSequencer::CreateNoiseObject(Handle<GameObject> target, std::shared_ptr<Material> noiseMask) {
+Handle<GameObject> SlicerCutSequencer::CreateNoiseObject(Handle<GameObject> target,
+                                                         std::shared_ptr<Material> noiseMask) {
   const Handle<GameObject> copy = Object::Instantiate(target);
   copy->transform()->SetParent(target->transform(), false);
   copy->transform()->SetLocalPosition(Vector3::zero());
   copy->transform()->SetRotation(target->transform()->rotation());
-  if (const Handle<MeshRenderer> renderer = copy->GetComponent<MeshRenderer>()) renderer->SetMaterials({noiseMask});
+  if (const Handle<MeshRenderer> renderer = copy->GetComponent<MeshRenderer>())
+    renderer->SetMaterials({noiseMask});
   return copy;
 }
 

@@ -42,7 +42,8 @@ class SlicerCutSequencer : public std::enable_shared_from_this<SlicerCutSequence
   void Initialize(const SlicerCutSequenceArgs& args);
   // The pieces of one cut, that cut's plane (mesh space of the cut target,
   // brought to the world with piece 0's transform) and the slicer that was cut.
-  void Add(const std::vector<Handle<GameObject>>& cuttedObjects, const CutterPlane& blade, const Slicer& parent);
+  void Add(const std::vector<Handle<GameObject>>& cuttedObjects, const CutterPlane& blade,
+           const Slicer& parent);
   void Remove(const Slicer& victim);
   void UpdateVictimCutting(float deltaTime);
   void Destruction();

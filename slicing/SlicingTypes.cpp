@@ -11,14 +11,14 @@
 #include "slicing/Animation_seq.h"
 #include "slicing/Blade.h"
 #include "slicing/BladeController.h"
+#include "slicing/CutterController.h"
 #include "slicing/CutterTest.h"
 #include "slicing/EnumeratorExecuteUpdater.h"
-#include "slicing/Slicer.h"
-#include "slicing/CutterController.h"
 #include "slicing/PlaceTemplate.h"
 #include "slicing/RopeAttachment.h"
 #include "slicing/RopeBoneController.h"
 #include "slicing/RopeController.h"
+#include "slicing/Slicer.h"
 
 void RegisterSlicingTypes() {
   ComponentRegistry::Register<RopeController>();

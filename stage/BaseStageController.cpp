@@ -13,14 +13,16 @@ void BaseStageController::Clear() { stageState = StageState::CLEAR; }
 
 void BaseStageController::Init() {
   if (!hookController) {
-    Debug::LogError(gameObjectRef().name() + ": the stage controller has no hookController; the hook does not start");
+    Debug::LogError(gameObjectRef().name() +
+                    ": the stage controller has no hookController; the hook does not start");
     return;
   }
   hookController->Init();
 }
 
 bool BaseStageController::AcceptsReport() const {
-  if (Variables::screenState == ScreenState::Clear || Variables::screenState == ScreenState::Failed) return false;
+  if (Variables::screenState == ScreenState::Clear || Variables::screenState == ScreenState::Failed)
+    return false;
   return stageState == StageState::STAY;
 }
 

@@ -11,7 +11,8 @@
 
 void HookController::Init() {
   if (!hookTransform) {
-    Debug::LogError(gameObjectRef().name() + ": HookController.hookTransform is not set; the hook stays where it is");
+    Debug::LogError(gameObjectRef().name() +
+                    ": HookController.hookTransform is not set; the hook stays where it is");
     return;
   }
   // Tapped before the start: the hook is already rising from where it was.

@@ -18,8 +18,8 @@
 #include "engine/core/Script.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/SerializedFields.h"
-#include "engine/tween/Tweener.h"
 #include "engine/tween/Sequence.h"
+#include "engine/tween/Tweener.h"
 
 class Rigidbody;
 class Transform;
@@ -61,6 +61,6 @@ class HookController : public Script {
   Tweener initMove_;
 
  public:
-  SCINDRA_FIELDS(HookController, hookTransform, hookRigidbody, initPosition, upPosition, liftPosition, lapWidth,
-                 liftStartPosition, hookState)
+  SCINDRA_FIELDS(HookController, hookTransform, hookRigidbody, initPosition, upPosition, liftPosition,
+                 lapWidth, liftStartPosition, hookState)
 };

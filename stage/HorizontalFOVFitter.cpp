@@ -29,7 +29,8 @@ void HorizontalFOVFitter::Awake() {
   const bool usable = std::isfinite(_baseAspect.x) && std::isfinite(_baseAspect.y) && _baseAspect.x > 0.0f &&
                       _baseAspect.y > 0.0f;
   if (!usable) {
-    Debug::LogError(gameObjectRef().name() + ": HorizontalFOVFitter._baseAspect must be a width and a height above 0 (got " +
+    Debug::LogError(gameObjectRef().name() +
+                    ": HorizontalFOVFitter._baseAspect must be a width and a height above 0 (got " +
                     std::to_string(_baseAspect.x) + " x " + std::to_string(_baseAspect.y) +
                     "); the camera keeps its field of view");
     _isDisable = true;

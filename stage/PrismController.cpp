@@ -12,7 +12,8 @@ void PrismController::OnTriggerEnter(Collider& other) {
   if (isHooked || !other.CompareTag(kHookTag)) return;
   isHooked = true;
   if (transform()->childCount() == 0) {
-    Debug::LogError(gameObjectRef().name() + ": the prism has no child for the hook to lift; the catch is not reported");
+    Debug::LogError(gameObjectRef().name() +
+                    ": the prism has no child for the hook to lift; the catch is not reported");
   } else if (Stage8Controller::i) {
     Stage8Controller::i->CollectPosition(transform()->GetChild(0));
   }

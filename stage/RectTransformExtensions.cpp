@@ -3,12 +3,24 @@
 #include "engine/core/Transform.h"
 #include "stage/TransformExtensions.h"
 
-void RectTransformExtensions::SetPosX(RectTransform& rect, float x) { TransformExtensions::SetPosX(*rect.transform(), x); }
-void RectTransformExtensions::SetPosY(RectTransform& rect, float y) { TransformExtensions::SetPosY(*rect.transform(), y); }
-void RectTransformExtensions::SetPosZ(RectTransform& rect, float z) { TransformExtensions::SetPosZ(*rect.transform(), z); }
-void RectTransformExtensions::AddPosX(RectTransform& rect, float x) { TransformExtensions::AddPosX(*rect.transform(), x); }
-void RectTransformExtensions::AddPosY(RectTransform& rect, float y) { TransformExtensions::AddPosY(*rect.transform(), y); }
-void RectTransformExtensions::AddPosZ(RectTransform& rect, float z) { TransformExtensions::AddPosZ(*rect.transform(), z); }
+void RectTransformExtensions::SetPosX(RectTransform& rect, float x) {
+  TransformExtensions::SetPosX(*rect.transform(), x);
+}
+void RectTransformExtensions::SetPosY(RectTransform& rect, float y) {
+  TransformExtensions::SetPosY(*rect.transform(), y);
+}
+void RectTransformExtensions::SetPosZ(RectTransform& rect, float z) {
+  TransformExtensions::SetPosZ(*rect.transform(), z);
+}
+void RectTransformExtensions::AddPosX(RectTransform& rect, float x) {
+  TransformExtensions::AddPosX(*rect.transform(), x);
+}
+void RectTransformExtensions::AddPosY(RectTransform& rect, float y) {
+  TransformExtensions::AddPosY(*rect.transform(), y);
+}
+void RectTransformExtensions::AddPosZ(RectTransform& rect, float z) {
+  TransformExtensions::AddPosZ(*rect.transform(), z);
+}
 
 void RectTransformExtensions::SetAnchoredPositionX(RectTransform& rect, float x) {
   Vector2 p = rect.anchoredPosition();

@@ -7,7 +7,8 @@
 
 void StageTutorial::Start() {
   if (!hand || points.empty()) {
-    Debug::LogError(gameObjectRef().name() + ": the tutorial needs a hand and at least one point; nothing is shown");
+    Debug::LogError(gameObjectRef().name() +
+                    ": the tutorial needs a hand and at least one point; nothing is shown");
     return;
   }
   if (gesture == Gesture::Tap) {

@@ -14,7 +14,6 @@
 #include "engine/scene/SerializedFields.h"
 #include "ui/TutrialHandController.h"  // complete where the type is registered
 
-
 class StageTutorial : public Script {
  public:
   enum class Gesture { Tap, Drag };

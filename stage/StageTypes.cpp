@@ -32,8 +32,8 @@
 #include "stage/Stage8Controller.h"
 #include "stage/Stage9BoardController.h"
 #include "stage/Stage9Controller.h"
-#include "stage/TapController.h"
 #include "stage/StageTutorial.h"
+#include "stage/TapController.h"
 #include "stage/WeightController.h"
 #include "stage/WobbleController.h"
 

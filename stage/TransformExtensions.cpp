@@ -18,6 +18,12 @@ void TransformExtensions::SetPosZ(Transform& transform, float z) {
   transform.SetPosition(p);
 }
 
-void TransformExtensions::AddPosX(Transform& transform, float x) { SetPosX(transform, transform.position().x + x); }
-void TransformExtensions::AddPosY(Transform& transform, float y) { SetPosY(transform, transform.position().y + y); }
-void TransformExtensions::AddPosZ(Transform& transform, float z) { SetPosZ(transform, transform.position().z + z); }
+void TransformExtensions::AddPosX(Transform& transform, float x) {
+  SetPosX(transform, transform.position().x + x);
+}
+void TransformExtensions::AddPosY(Transform& transform, float y) {
+  SetPosY(transform, transform.position().y + y);
+}
+void TransformExtensions::AddPosZ(Transform& transform, float z) {
+  SetPosZ(transform, transform.position().z + z);
+}

@@ -16,11 +16,13 @@ void CoinGetAnim::OnStart() {
 
 void CoinGetAnim::Anim(std::function<void()> OnComplete) {
   if (!OnComplete) {
-    Debug::LogError("CoinGetAnim on '" + gameObject()->name() + "': Anim needs a completion action; nothing plays");
+    Debug::LogError("CoinGetAnim on '" + gameObject()->name() +
+                    "': Anim needs a completion action; nothing plays");
     return;
   }
   if (!rectTransform || !targetRT) {
-    Debug::LogError("CoinGetAnim on '" + gameObject()->name() + "': call OnStart and set targetRT before Anim");
+    Debug::LogError("CoinGetAnim on '" + gameObject()->name() +
+                    "': call OnStart and set targetRT before Anim");
     return;
   }
   const Handle<CoinGetAnim> self(this);
@@ -33,7 +35,8 @@ void CoinGetAnim::Anim(std::function<void()> OnComplete) {
         done();
       });
   s.OnStart([self] {
-    if (self && self->rectTransform) self->rectTransform->SetAnchoredPosition(Vector2(self->startPos.x, self->startPos.y));
+    if (self && self->rectTransform)
+      self->rectTransform->SetAnchoredPosition(Vector2(self->startPos.x, self->startPos.y));
   });
   s.SetLink(self);
 }

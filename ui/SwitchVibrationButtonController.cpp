@@ -20,7 +20,8 @@ void SwitchVibrationButtonController::Start() {
       if (self) self->OnClickVibrationButton();
     });
   } else {
-    Debug::LogError("SwitchVibrationButtonController on '" + gameObject()->name() + "': no Button on the object");
+    Debug::LogError("SwitchVibrationButtonController on '" + gameObject()->name() +
+                    "': no Button on the object");
   }
   WatchEveryFrame([] { return SaveData::i().isOffVibration; })
       .Subscribe([self](const bool&) {

@@ -45,11 +45,13 @@ void TutrialHandController::TapAnim(Vector3 startPos) {
 void TutrialHandController::DragAnim(std::vector<Vector3> path, Ease ease, float duration, int loops,
                                      std::function<void()> OnCompleteLoopes) {
   if (path.empty()) {
-    Debug::LogError("TutrialHandController on '" + gameObject()->name() + "': DragAnim needs at least one point");
+    Debug::LogError("TutrialHandController on '" + gameObject()->name() +
+                    "': DragAnim needs at least one point");
     return;
   }
   if (!OnCompleteLoopes) {
-    Debug::LogError("TutrialHandController on '" + gameObject()->name() + "': DragAnim needs a completion action");
+    Debug::LogError("TutrialHandController on '" + gameObject()->name() +
+                    "': DragAnim needs a completion action");
     return;
   }
   Kill();
@@ -61,5 +63,7 @@ void TutrialHandController::DragAnim(std::vector<Vector3> path, Ease ease, float
       .Append(TweenLocalPath(rectTransform->transform(), std::move(path), duration).SetEase(ease))
       .Append(TweenScale(handImage->transform(), Vector3::one(), 0.5f))
       .Join(TweenFade(handImage, 0.0f, 0.5f));
-  sequence.SetLoops(loops).OnComplete(std::move(OnCompleteLoopes)).SetLink(Handle<TutrialHandController>(this));
+  sequence.SetLoops(loops)
+      .OnComplete(std::move(OnCompleteLoopes))
+      .SetLink(Handle<TutrialHandController>(this));
 }

@@ -34,7 +34,8 @@ class TutrialHandController : public Script {
   // (scale back and fade out, 0.5 s); `loops` times (-1: without end), then
   // OnCompleteLoopes. An empty path or an empty OnCompleteLoopes is refused
   // with an error in the log; the gesture before it is left playing.
-  void DragAnim(std::vector<Vector3> path, Ease ease, float duration, int loops, std::function<void()> OnCompleteLoopes);
+  void DragAnim(std::vector<Vector3> path, Ease ease, float duration, int loops,
+                std::function<void()> OnCompleteLoopes);
   void Kill();
 
  private:

@@ -31,7 +31,8 @@ void UICameraController::Start() {
   if (cam) {
     cam->cullingMask = LayerBit(layer);
   } else {
-    Debug::LogError("UICameraController on '" + gameObject()->name() + "': cam is not set; the confetti has no camera");
+    Debug::LogError("UICameraController on '" + gameObject()->name() +
+                    "': cam is not set; the confetti has no camera");
   }
   MoveToLayer(confettiL, layer);
   MoveToLayer(confettiR, layer);

@@ -25,7 +25,8 @@ void UIManager::Awake() {
   if (canvasesParentTf) {
     baseCanvasManagers = canvasesParentTf->gameObject()->GetComponentsInChildren<BaseCanvasManager>(true);
   } else {
-    Debug::LogError("UIManager on '" + gameObject()->name() + "': canvasesParentTf is not set; no screen will show");
+    Debug::LogError("UIManager on '" + gameObject()->name() +
+                    "': canvasesParentTf is not set; no screen will show");
   }
   TraceScreens();
 }
@@ -92,7 +93,8 @@ void UIManager::CheckEventSystemDuplication() {
 
 void UIManager::RemoveCameraCullingMask() {
   const Handle<Camera> uiCamera = UICameraController::i ? UICameraController::i->cam : Handle<Camera>();
-  const uint32_t bit = static_cast<uint32_t>(UICameraController::LayerBit(LayerMask::NameToLayer("Confetti")));
+  const uint32_t bit =
+      static_cast<uint32_t>(UICameraController::LayerBit(LayerMask::NameToLayer("Confetti")));
   for (const Handle<Camera>& camera : Camera::allCameras()) {
     if (!camera || camera == uiCamera) continue;
     camera->cullingMask = static_cast<int32_t>(static_cast<uint32_t>(camera->cullingMask) & ~bit);
@@ -102,8 +104,8 @@ void UIManager::RemoveCameraCullingMask() {
 void UIManager::TraceScreens() {
   for (Trace::ValueId id : tracedValues_) Trace::UnregisterValue(id);
   tracedValues_.clear();
-  tracedValues_.push_back(
-      Trace::RegisterValue("screenState", [] { return nlohmann::ordered_json(static_cast<int32_t>(Variables::screenState)); }));
+  tracedValues_.push_back(Trace::RegisterValue(
+      "screenState", [] { return nlohmann::ordered_json(static_cast<int32_t>(Variables::screenState)); }));
   const Handle<UIManager> self(this);
   tracedValues_.push_back(Trace::RegisterValue("ui.panels", [self] {
     nlohmann::ordered_json shown = nlohmann::ordered_json::array();

@@ -115,8 +115,8 @@ class ObjParser {
                std::size_t keep) {
     const std::size_t n = tokens_.size() - 1;
     if (n < min) {
-      Fail("a " + std::string(keyword) + " line needs " + std::to_string(min) + (min == 1 ? " number" : " numbers") +
-           " (file truncated?)");
+      Fail("a " + std::string(keyword) + " line needs " + std::to_string(min) +
+           (min == 1 ? " number" : " numbers") + " (file truncated?)");
     }
     if (n > max) {
       Fail("a " + std::string(keyword) + " line has " + std::to_string(n) + " numbers, at most " +
@@ -139,7 +139,8 @@ class ObjParser {
            "' is out of range");
     }
     if (ec != std::errc() || p != part.data() + part.size()) {
-      Fail("'" + Shown(corner) + "' is not a face corner (expected v, v/vt, v//vn or v/vt/vn with whole numbers)");
+      Fail("'" + Shown(corner) +
+           "' is not a face corner (expected v, v/vt, v//vn or v/vt/vn with whole numbers)");
     }
     if (value == 0) Fail("corner '" + Shown(corner) + "' uses " + what + " index 0; OBJ counts from 1");
     if (value < 0) {
@@ -174,8 +175,10 @@ class ObjParser {
       c.v = Index(corner.substr(0, s1), corner, vCount, "vertex");
       if (s1 != std::string_view::npos) {
         const std::string_view vt = corner.substr(s1 + 1, s2 == std::string_view::npos ? s2 : s2 - s1 - 1);
-        if (!vt.empty()) c.vt = Index(vt, corner, vtCount, "texture coordinate");
-        else if (s2 == std::string_view::npos) Fail("'" + Shown(corner) + "' ends in '/' without an index");
+        if (!vt.empty())
+          c.vt = Index(vt, corner, vtCount, "texture coordinate");
+        else if (s2 == std::string_view::npos)
+          Fail("'" + Shown(corner) + "' ends in '/' without an index");
         if (s2 != std::string_view::npos) c.vn = Index(corner.substr(s2 + 1), corner, vnCount, "normal");
       }
       corners_.push_back(c);
@@ -188,7 +191,8 @@ class ObjParser {
     auto it = subMeshOf_.find(key);
     if (it == subMeshOf_.end()) {
       it = subMeshOf_.emplace(key, subMeshes_.size()).first;
-      subMeshes_.push_back(SubMesh{group_.empty() ? "default" : group_, material_.empty() ? "default" : material_, {}});
+      subMeshes_.push_back(
+          SubMesh{group_.empty() ? "default" : group_, material_.empty() ? "default" : material_, {}});
     }
     return it->second;
   }
@@ -241,8 +245,8 @@ class ObjParser {
                                 std::to_string(positionCount) + " vertices");
         }
         if (c.vn >= 0 && std::size_t(c.vn) >= normalCount) {
-          FailAt(face.line, "a face uses normal " + std::to_string(int64_t(c.vn) + 1) + ", but the file has " +
-                                std::to_string(normalCount) + " normals");
+          FailAt(face.line, "a face uses normal " + std::to_string(int64_t(c.vn) + 1) +
+                                ", but the file has " + std::to_string(normalCount) + " normals");
         }
         if (c.vt >= 0 && std::size_t(c.vt) >= uvCount) {
           FailAt(face.line, "a face uses texture coordinate " + std::to_string(int64_t(c.vt) + 1) +

@@ -1,11 +1,12 @@
 #include "app/meshio/ObjWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,7 +53,8 @@ void WriteWhole(const std::filesystem::path& file, const std::string& text) {
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = file;
-    temp += ".part" + (attempt == 0 ? std::string() : std::to_string(attempt)) + "-" + std::to_string(::getpid());
+    temp +=
+        ".part" + (attempt == 0 ? std::string() : std::to_string(attempt)) + "-" + std::to_string(::getpid());
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -494,7 +494,8 @@ MeshData ParsePly(std::string_view bytes, const std::filesystem::path& file) {
         else
           minFaceBytes += SizeOf(prop.countType) + (int(p) == faceList ? 3 * SizeOf(prop.type) : 0);
       }
-      indices.reserve(std::size_t(std::min<uint64_t>(e.count, in.Remaining() / std::max<uint64_t>(minFaceBytes, 1))) * 3);
+      indices.reserve(
+          std::size_t(std::min<uint64_t>(e.count, in.Remaining() / std::max<uint64_t>(minFaceBytes, 1))) * 3);
       for (uint64_t f = 0; f < e.count; ++f) {
         for (std::size_t p = 0; p < e.properties.size(); ++p) {
           const PlyProperty& prop = e.properties[p];

@@ -238,8 +238,8 @@ int RunCutTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     // Nothing written may replace the input (or, on a failure, delete it).
     for (const fs::path& f : outputs) {
       if (SameFile(f, input)) {
-        throw MeshIoError(f, "writing the piece here would replace the input " + input.string() +
-                                 "; choose another --out");
+        throw MeshIoError(
+            f, "writing the piece here would replace the input " + input.string() + "; choose another --out");
       }
     }
     try {
@@ -272,7 +272,8 @@ int RunCutTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (o.caps == CapMode::Robust) {
       out << "Cap (robust): " << capReport.polygons << (capReport.polygons == 1 ? " polygon" : " polygons")
           << " with " << capReport.holes << (capReport.holes == 1 ? " hole" : " holes") << " on each piece";
-      if (capReport.openChains > 0) out << "; " << capReport.openChains << " open outline(s) closed by a straight edge";
+      if (capReport.openChains > 0)
+        out << "; " << capReport.openChains << " open outline(s) closed by a straight edge";
       out << "\n";
     } else {
       out << "Cap: " << CountCapPolygons(left) << (CountCapPolygons(left) == 1 ? " polygon" : " polygons")

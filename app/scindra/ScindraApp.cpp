@@ -12,12 +12,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/InputScript.h"
+#include "engine/core/Trace.h"
 #include "engine/gfx/GameWindow.h"
 #include "engine/gfx/ScreenshotRecorder.h"
 #include "engine/gfx/ViewerScene.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"
-#include "engine/core/Trace.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -41,8 +41,8 @@ int32_t ParseInt(const std::string& option, const std::string& text, int32_t min
   int32_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value < minimum) {
-    throw UsageError(option + " needs a whole number of at least " + std::to_string(minimum) + ", got \"" + text +
-                     "\"");
+    throw UsageError(option + " needs a whole number of at least " + std::to_string(minimum) + ", got \"" +
+                     text + "\"");
   }
   return value;
 }

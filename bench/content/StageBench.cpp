@@ -61,12 +61,15 @@ void Fresh() {
   SceneManager::LoadBuildList((kAssets / "BuildList.json").string());
 }
 
-std::string StageFile(int64_t index) { return (kAssets / ("Scenes/Stage" + std::to_string(index) + ".scene.json")).string(); }
+std::string StageFile(int64_t index) {
+  return (kAssets / ("Scenes/Stage" + std::to_string(index) + ".scene.json")).string();
+}
 
 void BM_EmptySceneLoad(benchmark::State& state) {
   Fresh();
   const fs::path file = fs::temp_directory_path() / "scindra-bench-empty.scene.json";
-  std::ofstream(file) << R"({"name": "Empty", "objects": [{"id": 1, "name": "Camera", "components": [{"type": "Camera"}]}]})";
+  std::ofstream(file)
+      << R"({"name": "Empty", "objects": [{"id": 1, "name": "Camera", "components": [{"type": "Camera"}]}]})";
   for (auto _ : state) SceneManager::LoadSceneFileImmediate(file.string());
   Engine::Reset();
   fs::remove(file);

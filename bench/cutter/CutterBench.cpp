@@ -129,12 +129,14 @@ void BM_BuildPieces(benchmark::State& state) {
   std::vector<Handle<GameObject>> built;
   scene.cutter->OnCutted += [&](const std::vector<Handle<GameObject>>& p, const CutterPlane&) { built = p; };
   int64_t triangles = 0;
-  for (const CutterMesh& piece : info->CutterMeshes) triangles += static_cast<int64_t>(piece.Triangles.size() / 3);
+  for (const CutterMesh& piece : info->CutterMeshes)
+    triangles += static_cast<int64_t>(piece.Triangles.size() / 3);
   int64_t n = 0;
   for (auto _ : state) {
     scene.cutter->CreateCuttedObjects(info);
     state.PauseTiming();
-    for (const Handle<GameObject>& piece : built) Object::DestroyImmediate(piece->transform()->parent()->gameObject());
+    for (const Handle<GameObject>& piece : built)
+      Object::DestroyImmediate(piece->transform()->parent()->gameObject());
     if (++n % 64 == 0) Engine::Frame(kFrame);  // releases the destroyed objects
     state.ResumeTiming();
   }
@@ -153,9 +155,8 @@ void BM_LatencyPacedFrames(benchmark::State& state) {
     CutterDemoSceneDef def;
     const CutterDemoScene scene = BuildCutterDemoScene(def);
     int builtFrame = -1;
-    scene.cutter->OnCutted += [&](const std::vector<Handle<GameObject>>&, const CutterPlane&) {
-      builtFrame = Time::frameCount();
-    };
+    scene.cutter->OnCutted +=
+        [&](const std::vector<Handle<GameObject>>&, const CutterPlane&) { builtFrame = Time::frameCount(); };
     int requestFrame = -1;
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
@@ -278,7 +279,11 @@ BENCHMARK(BM_Baseline_Throughput1000CutsPlainThreads)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
-BENCHMARK(BM_Throughput1000Cuts)->Apply(ThroughputArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Throughput1000Cuts)
+    ->Apply(ThroughputArgs)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
 
@@ -293,8 +298,9 @@ int main(int argc, char** argv) {
     std::printf("\nThroughput of 1 000 rope cuts against one worker thread (P = %lld):\n",
                 static_cast<long long>(processors));
     for (const auto& [threads, seconds] : gThroughputSeconds) {
-      std::printf("  %3lld threads: %8.1f ms, %5.2fx faster (target at P: %.1fx)\n", static_cast<long long>(threads),
-                  seconds * 1e3, one->second / seconds, 0.7 * static_cast<double>(threads));
+      std::printf("  %3lld threads: %8.1f ms, %5.2fx faster (target at P: %.1fx)\n",
+                  static_cast<long long>(threads), seconds * 1e3, one->second / seconds,
+                  0.7 * static_cast<double>(threads));
     }
   }
   return 0;

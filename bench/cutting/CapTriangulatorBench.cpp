@@ -6,13 +6,12 @@
 // outline of n points, a wavy hole of n / 4 and an island of n / 4 inside it,
 // as the cut of a detailed mesh gives. Each iteration times both, and the
 // counter `cgal_over_glu` is their ratio within the same run.
-#include <GL/glu.h>
-#include <benchmark/benchmark.h>
-
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <GL/glu.h>
+#include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
@@ -123,7 +122,8 @@ size_t Cgal(const Loops& loops) {
   for (const Cdt::Vertex_handle v : cdt.finite_vertex_handles()) handles[static_cast<size_t>(v->info())] = v;
   size_t base = 0;
   for (const auto& l : loops) {
-    for (size_t k = 0; k < l.size(); ++k) cdt.insert_constraint(handles[base + k], handles[base + (k + 1) % l.size()]);
+    for (size_t k = 0; k < l.size(); ++k)
+      cdt.insert_constraint(handles[base + k], handles[base + (k + 1) % l.size()]);
     base += l.size();
   }
   std::list<Cdt::Edge> border;
@@ -162,7 +162,13 @@ void BM_CapTriangulators(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(gluTriangles);
   state.counters["same_triangle_count"] = gluTriangles == cgalTriangles ? 1 : 0;
 }
-BENCHMARK(BM_CapTriangulators)->Arg(200)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CapTriangulators)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -65,7 +65,8 @@ double Millis(Clock::duration d) { return std::chrono::duration<double, std::mil
 
 std::filesystem::path DataFolder() {
   if (const char* d = std::getenv("SCINDRA_BENCH_DATA"); d && *d) return d;
-  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::filesystem::path(x) / "scindra" / "bench-data";
+  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
+    return std::filesystem::path(x) / "scindra" / "bench-data";
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home ? home : ".") / ".cache" / "scindra" / "bench-data";
 }
@@ -338,10 +339,13 @@ void BM_Threads(benchmark::State& state, Source src) {
 }
 
 void PrintTables() {
-  std::printf("\n| mesh | triangles |%s Scindra (fresh) |%s Scindra / cold soup copy | reused / warm soup copy | robust / fan (fresh, reused) |\n",
-              Rows().empty() || !Rows().begin()->second.haveVtk ? "" : " VTK capped |",
-              Rows().empty() || !Rows().begin()->second.haveVtk ? "" : " Scindra / VTK |");
-  std::printf("|---|---:|%s---:|%s---:|---:|---:|\n", Rows().empty() || !Rows().begin()->second.haveVtk ? "" : "---:|",
+  std::printf(
+      "\n| mesh | triangles |%s Scindra (fresh) |%s Scindra / cold soup copy | reused / warm soup copy | "
+      "robust / fan (fresh, reused) |\n",
+      Rows().empty() || !Rows().begin()->second.haveVtk ? "" : " VTK capped |",
+      Rows().empty() || !Rows().begin()->second.haveVtk ? "" : " Scindra / VTK |");
+  std::printf("|---|---:|%s---:|%s---:|---:|---:|\n",
+              Rows().empty() || !Rows().begin()->second.haveVtk ? "" : "---:|",
               Rows().empty() || !Rows().begin()->second.haveVtk ? "" : "---:|");
   for (const Source& s : kSources) {
     const auto it = Rows().find(s.name);
@@ -351,21 +355,23 @@ void PrintTables() {
     if (r.haveVtk) std::printf(" %.2f ms |", r.vtk);
     std::printf(" %.2f ms |", r.fresh);
     if (r.haveVtk) std::printf(" %.2f |", r.fresh / r.vtk);
-    std::printf(" %.2f | %.2f (%.2f ms) | %.2f, %.2f |\n", r.fresh / r.coldSoup, r.reused / r.warmSoup, r.reused,
-                r.robustFresh / r.fresh, r.robustReused / r.reused);
+    std::printf(" %.2f | %.2f (%.2f ms) | %.2f, %.2f |\n", r.fresh / r.coldSoup, r.reused / r.warmSoup,
+                r.reused, r.robustFresh / r.fresh, r.robustReused / r.reused);
   }
   for (const auto& [mesh, byThreads] : Speedups()) {
     std::printf("\n%s, reused buffers, speed-up over one thread:", mesh.c_str());
-    for (const auto& [p, speedup] : byThreads) std::printf("  P=%d: %.2f (%.2f per thread)", p, speedup, speedup / p);
+    for (const auto& [p, speedup] : byThreads)
+      std::printf("  P=%d: %.2f (%.2f per thread)", p, speedup, speedup / p);
     std::printf("\n");
   }
 
   // The robust caps' checks at four planes, and the volumes against VTK's.
-  std::printf("\n| mesh | plane | open edges | opposite edges | volume sum error | fan's left vs robust left |%s\n",
+  std::printf(
+      "\n| mesh | plane | open edges | opposite edges | volume sum error | fan's left vs robust left |%s\n",
 #ifdef SCINDRA_HAVE_VTK
-              " VTK's volume sum error | left vs VTK | right vs VTK |"
+      " VTK's volume sum error | left vs VTK | right vs VTK |"
 #else
-              ""
+      ""
 #endif
   );
   std::printf("|---|---|---:|---:|---:|---:|%s\n",
@@ -393,13 +399,16 @@ void PrintTables() {
         opposite += e.opposite;
         volumes[p] = CutTesting::SignedVolume((*pieces)[p]);
       }
-      std::printf("| %s | (%g, %g, %g) | %lld | %lld | %.1e | %+.3f %% |", s.name, normal.x, normal.y, normal.z,
-                  static_cast<long long>(open), static_cast<long long>(opposite),
-                  std::abs(volumes[0] + volumes[1] - whole) / std::abs(whole), 100 * (fanLeft - volumes[0]) / volumes[0]);
+      std::printf("| %s | (%g, %g, %g) | %lld | %lld | %.1e | %+.3f %% |", s.name, normal.x, normal.y,
+                  normal.z, static_cast<long long>(open), static_cast<long long>(opposite),
+                  std::abs(volumes[0] + volumes[1] - whole) / std::abs(whole),
+                  100 * (fanLeft - volumes[0]) / volumes[0]);
 #ifdef SCINDRA_HAVE_VTK
-      const double vl = VtkVolume(VtkHalf(*b, b->centre, normal)), vr = VtkVolume(VtkHalf(*b, b->centre, -normal));
+      const double vl = VtkVolume(VtkHalf(*b, b->centre, normal)),
+                   vr = VtkVolume(VtkHalf(*b, b->centre, -normal));
       // Which VTK half is which side is matched by volume.
-      const bool same = std::abs(vl - volumes[0]) + std::abs(vr - volumes[1]) <= std::abs(vr - volumes[0]) + std::abs(vl - volumes[1]);
+      const bool same = std::abs(vl - volumes[0]) + std::abs(vr - volumes[1]) <=
+                        std::abs(vr - volumes[0]) + std::abs(vl - volumes[1]);
       const double left = same ? vl : vr, right = same ? vr : vl;
       std::printf(" %.1e | %+.4f %% | %+.4f %% |", std::abs(vl + vr - whole) / std::abs(whole),
                   100 * (volumes[0] - left) / left, 100 * (volumes[1] - right) / right);

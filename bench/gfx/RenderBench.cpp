@@ -55,7 +55,8 @@ void RunFrames(benchmark::State& state, OffscreenRenderer& offscreen) {
   }
   state.counters["draws"] = offscreen.renderer().stats().drawCalls;
   state.counters["triangles"] = static_cast<double>(offscreen.renderer().stats().triangles);
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_ClearOnly(benchmark::State& state) {
@@ -92,7 +93,8 @@ void BM_Triangles20k(benchmark::State& state) {
   material->SetColor(Color(0.8f, 0.5f, 0.3f, 1));
   for (int i = 0; i < 28; ++i) {
     auto go = GameObject::Create("Sphere");
-    go->transform()->SetPosition({static_cast<float>(i % 4) * 1.6f - 2.4f, static_cast<float>(i / 4) * 1.6f - 4.8f, 0});
+    go->transform()->SetPosition(
+        {static_cast<float>(i % 4) * 1.6f - 2.4f, static_cast<float>(i / 4) * 1.6f - 4.8f, 0});
     go->transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
     go->AddComponent<MeshFilter>()->SetSharedMesh(sphere);
     go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);

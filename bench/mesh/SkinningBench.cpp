@@ -26,7 +26,8 @@ std::vector<Matrix4x4> BentPose(const RopeTube& rope) {
 void BM_BakeRope(benchmark::State& state) {
   const RopeTube rope = ProceduralMesh::Rope();
   const std::vector<Matrix4x4> bones = BentPose(rope);
-  const Matrix4x4 worldToRenderer = Matrix4x4::TRS({1, 2, 3}, Quaternion::identity(), Vector3::one()).inverse();
+  const Matrix4x4 worldToRenderer =
+      Matrix4x4::TRS({1, 2, 3}, Quaternion::identity(), Vector3::one()).inverse();
   for (auto _ : state) {
     Skinning::Result r = Skinning::Bake(*rope.mesh, bones, worldToRenderer);
     benchmark::DoNotOptimize(r.vertices.data());

@@ -29,8 +29,8 @@
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr int kGrid = 10;       // 10 x 10 stacks ...
-constexpr int kStack = 2;       // ... of two boxes
+constexpr int kGrid = 10;  // 10 x 10 stacks ...
+constexpr int kStack = 2;  // ... of two boxes
 constexpr int kBones = 30;
 constexpr float kSpacing = 1.5f;
 constexpr float kBoneLength = 0.3f;
@@ -135,7 +135,8 @@ struct ComponentScene {
     Handle<Transform> parent = rope->transform();
     Handle<Rigidbody> previous = rope->GetComponent<Rigidbody>();
     for (int b = 0; b < kBones; ++b) {
-      Handle<GameObject> bone = box("Bone" + std::to_string(b), BonePosition(b), {0.1f, kBoneLength, 0.1f}, parent);
+      Handle<GameObject> bone =
+          box("Bone" + std::to_string(b), BonePosition(b), {0.1f, kBoneLength, 0.1f}, parent);
       Handle<Rigidbody> rb = bone->AddComponent<Rigidbody>();
       rb->SetMass(0.1f);
       auto joint = bone->AddComponent<CharacterJoint>();
@@ -166,7 +167,7 @@ void RunSteps(benchmark::State& state, Scene& scene) {
   if (!awake) {
     for (int i = 0; i < 250; ++i) scene.Step();  // 5 s: the stacks settle and sleep
   } else {
-    for (int i = 0; i < 25; ++i) scene.Step();   // warm-up
+    for (int i = 0; i < 25; ++i) scene.Step();  // warm-up
   }
   for (auto _ : state) {
     if (awake) {
@@ -189,7 +190,17 @@ void BM_SceneStep(benchmark::State& state) {
   RunSteps(state, scene);
 }
 
-BENCHMARK(BM_WorldStep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SceneStep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WorldStep)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SceneStep)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -6,18 +6,16 @@
 // Target: the whole load (file read, parse, check, build, hooks) under 20 ms
 // in Release.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Engine.h"
-#include "engine/core/Script.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Script.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -58,7 +56,8 @@ std::string MakeScene(int objects) {
     o["id"] = i;
     o["name"] = "Object" + std::to_string(i);
     if (i != root) o["parent"] = root;
-    o["transform"] = {{"position", {i * 0.5, 1.0, -i * 0.25}}, {"rotation", {0, i % 360, 0}}, {"scale", {1, 1, 1}}};
+    o["transform"] = {
+        {"position", {i * 0.5, 1.0, -i * 0.25}}, {"rotation", {0, i % 360, 0}}, {"scale", {1, 1, 1}}};
     nlohmann::ordered_json mover = {{"speed", i * 0.1},
                                     {"axis", {0, 1, 0}},
                                     {"turn", {10, 20, 30}},
@@ -66,8 +65,10 @@ std::string MakeScene(int objects) {
                                     {"label", "mover " + std::to_string(i)},
                                     {"target", root},
                                     {"links", {root, i}}};
-    o["components"] = {{{"type", "BenchMover"}, {"fields", mover}},
-                       {{"type", "BenchBox"}, {"fields", {{"size", {1, 0.2, 1}}, {"owner", {{"object", root}, {"type", "BenchMover"}}}}}}};
+    o["components"] = {
+        {{"type", "BenchMover"}, {"fields", mover}},
+        {{"type", "BenchBox"},
+         {"fields", {{"size", {1, 0.2, 1}}, {"owner", {{"object", root}, {"type", "BenchMover"}}}}}}};
     list.push_back(o);
   }
   return nlohmann::ordered_json{{"name", "Bench"}, {"objects", list}}.dump(1);
@@ -81,7 +82,9 @@ struct Fixture {
     ComponentRegistry::Register<BenchMover>();
     ComponentRegistry::Register<BenchBox>();
     text = MakeScene(1000);
-    file = (std::filesystem::temp_directory_path() / ("scindra_bench_" + std::to_string(::getpid()) + ".scene.json")).string();
+    file = (std::filesystem::temp_directory_path() /
+            ("scindra_bench_" + std::to_string(::getpid()) + ".scene.json"))
+               .string();
     std::ofstream(file, std::ios::binary) << text;
   }
   ~Fixture() { std::filesystem::remove(file); }
@@ -161,17 +164,19 @@ void BM_LoadChain(benchmark::State& state) {
   const std::string text = MakeChain(depth);
   Engine::Reset();
   for (auto _ : state) {
-    const std::vector<Handle<GameObject>> roots = SceneLoader::Build(SceneDocument::Parse(text, "Chain.scene.json"));
+    const std::vector<Handle<GameObject>> roots =
+        SceneLoader::Build(SceneDocument::Parse(text, "Chain.scene.json"));
     float top = 0;
-    for (Transform* t = &roots[0]->transformRef(); t != nullptr; t = t->childCount() ? &t->GetChildRef(0) : nullptr)
+    for (Transform* t = &roots[0]->transformRef(); t != nullptr;
+         t = t->childCount() ? &t->GetChildRef(0) : nullptr)
       top = t->position().y;
     state.PauseTiming();
     if (top != float(depth)) state.SkipWithError("wrong chain");
     Engine::Reset();
     state.ResumeTiming();
   }
-  state.counters["per_object_us"] =
-      benchmark::Counter(double(depth) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_object_us"] = benchmark::Counter(
+      double(depth) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadChain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -54,8 +54,8 @@ void Fresh() {
   RegisterEngineTypes();
   RegisterServiceTypes();
   RegisterScreenTypes();
-  SceneManager::SetBuildList(BuildList({SCINDRA_ASSETS "/Scenes/Start.scene.json", "StandIn.scene.json"},
-                                       SCINDRA_UI_TEST_SCENES));
+  SceneManager::SetBuildList(
+      BuildList({SCINDRA_ASSETS "/Scenes/Start.scene.json", "StandIn.scene.json"}, SCINDRA_UI_TEST_SCENES));
 }
 
 // The start scene, splash skipped, in play on the stand-in stage.

@@ -64,7 +64,8 @@ void BM_StoreSaveOfTheSameText(benchmark::State& state) {
   OpenStore(state.range(0) ? &file : nullptr);
   int n = 0;
   for (auto _ : state) {
-    PreferenceStore::SetString("save", R"({"isOffSE":false,"isOffVibration":true,"coinCount":)" + std::to_string(++n) + "}");
+    PreferenceStore::SetString(
+        "save", R"({"isOffSE":false,"isOffVibration":true,"coinCount":)" + std::to_string(++n) + "}");
     if (!PreferenceStore::Save()) state.SkipWithError("save failed");
   }
 }

@@ -71,7 +71,8 @@ std::string RopeScene(int ropes) {
     s += ",\n { \"id\": " + std::to_string(id) + ", \"name\": \"Rope" + std::to_string(i) +
          "\", \"transform\": { \"position\": [" + std::to_string(x) +
          ", 3, 0], \"rotation\": [0, 0, 180] }, \"components\": ["
-         " { \"type\": \"ProceduralRope\", \"fields\": { \"addPhysics\": true, \"anchorBody\": { \"object\": 2, "
+         " { \"type\": \"ProceduralRope\", \"fields\": { \"addPhysics\": true, \"anchorBody\": { \"object\": "
+         "2, "
          "\"type\": \"Rigidbody\" }, \"meshObject\": " +
          std::to_string(id + 1) +
          ", \"boneComponents\": [\"RopeBoneController\"] } },"
@@ -170,7 +171,8 @@ void BM_FadingPieces(benchmark::State& state) {
       piece->AddComponent<MeshFilter>()->SetMesh(half);
       piece->AddComponent<MeshRenderer>();
       piece->transform()->SetParent(container->transform(), true);
-      container->transform()->SetPosition({static_cast<float>(i % 5), static_cast<float>(i / 5) + 0.3f * k, 0});
+      container->transform()->SetPosition(
+          {static_cast<float>(i % 5), static_cast<float>(i / 5) + 0.3f * k, 0});
       pieces.push_back(piece);
     }
     if (fading) blade->UpdateSequencer(*slicer, pieces, Scindra::CutterPlane(Vector3::zero(), Vector3::up()));

@@ -60,7 +60,8 @@ Handle<HookController> StageIn(Phase phase) {
   ResetEngine();
   const std::filesystem::path assets(SCINDRA_ASSETS);
   SceneManager::LoadSceneFileImmediate((assets / "Scenes" / "Test" / "StageBoard.scene.json").string());
-  SceneLoader::Build(SceneDocument::Load((std::filesystem::path(SCINDRA_BENCH_DIR) / "StageFrameExtras.scene.json").string()));
+  SceneLoader::Build(SceneDocument::Load(
+      (std::filesystem::path(SCINDRA_BENCH_DIR) / "StageFrameExtras.scene.json").string()));
   Handle<HookController> hook = GameObject::Find("Hook")->GetComponent<HookController>();
   if (phase == Phase::Rising) {
     // Out of the hook's way, so that it keeps rising.

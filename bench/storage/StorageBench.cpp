@@ -1,16 +1,15 @@
 // What a save costs: the preference store's durable Save() (one WAL commit with fsync)
 // against the same calls on the in-memory store, opening a store of 1000 keys, and the
 // JSON of the save record.
-#include "engine/log/Debug.h"
-#include "engine/serialization/JsonRecord.h"
-#include "engine/storage/PreferenceStore.h"
-
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+
+#include "engine/log/Debug.h"
+#include "engine/serialization/JsonRecord.h"
+#include "engine/storage/PreferenceStore.h"
 
 namespace {
 
@@ -48,7 +47,8 @@ void BM_SaveToFile(benchmark::State& state) {
   PreferenceStore::Open(path);
   int n = 0;
   for (auto _ : state) {
-    PreferenceStore::SetString("save", R"({"isOffSE":false,"isOffVibration":true,"coinCount":)" + std::to_string(++n) + "}");
+    PreferenceStore::SetString(
+        "save", R"({"isOffSE":false,"isOffVibration":true,"coinCount":)" + std::to_string(++n) + "}");
     if (!PreferenceStore::Save()) state.SkipWithError("save failed");
   }
   PreferenceStore::Close();

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace {
 
 // The index of the last key at or before `time`; keys are sorted by time.
 template <class Key>
 size_t KeyBefore(const std::vector<Key>& keys, float time) {
-  auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                             [](float t, const Key& k) { return t < k.time; });
+  auto it =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
   return it == keys.begin() ? 0 : static_cast<size_t>(it - keys.begin()) - 1;
 }
 

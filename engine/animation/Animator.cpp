@@ -93,7 +93,8 @@ void Animator::ResetToDefaults() {
 }
 
 void Animator::SyncWithController() {
-  if (controller_ && (bools_.size() != controller_->parameters.size() || layers_.size() != controller_->layers.size()))
+  if (controller_ &&
+      (bools_.size() != controller_->parameters.size() || layers_.size() != controller_->layers.size()))
     ResetToDefaults();
 }
 
@@ -227,7 +228,8 @@ Vector3 RootDelta(const AnimationClip& clip, float from, float to) {
   const AnimationTrack* root = clip.RootTrack();
   if (root == nullptr || root->positions.empty() || to <= from) return Vector3::zero();
   if (!clip.loop)
-    return root->SamplePosition(std::min(to, clip.length)) - root->SamplePosition(std::min(from, clip.length));
+    return root->SamplePosition(std::min(to, clip.length)) -
+           root->SamplePosition(std::min(from, clip.length));
   const float len = clip.length;
   const float a = std::fmod(from, len);
   const float passes = std::floor(to / len) - std::floor(from / len);

@@ -95,7 +95,8 @@ class Animator : public Behaviour {
   void EnsureBindings();
   void SampleLayer(const AnimatorLayer& layer, const LayerState& state);
   float NormalizedTime(const AnimatorLayer& layer, const LayerState& state) const;
-  bool TransitionHolds(const AnimatorTransition& t, const AnimatorLayer& layer, const LayerState& state) const;
+  bool TransitionHolds(const AnimatorTransition& t, const AnimatorLayer& layer,
+                       const LayerState& state) const;
 
   std::shared_ptr<AnimatorController> controller_;
   std::shared_ptr<Avatar> avatar_;

@@ -1,9 +1,8 @@
 #include "engine/animation/AnimatorController.h"
 
 #include <cmath>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/animation/Animator.h"
 
@@ -13,7 +12,8 @@ namespace {
   throw std::invalid_argument(where + ": " + what);
 }
 
-std::string String(const nlohmann::json& j, const char* key, const std::string& where, const std::string& at) {
+std::string String(const nlohmann::json& j, const char* key, const std::string& where,
+                   const std::string& at) {
   if (!j.contains(key) || !j[key].is_string()) Fail(where, at + "." + key + " must be a string");
   return j[key].get<std::string>();
 }
@@ -63,7 +63,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         if (!params[p]["default"].is_boolean()) Fail(where, at + ".default must be true or false");
         param.defaultBool = params[p]["default"].get<bool>();
       }
-      if (c->FindParameter(param.nameHash) >= 0) Fail(where, at + " repeats the parameter \"" + param.name + "\"");
+      if (c->FindParameter(param.nameHash) >= 0)
+        Fail(where, at + " repeats the parameter \"" + param.name + "\"");
       c->parameters.push_back(std::move(param));
     }
   }
@@ -108,9 +109,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
       layer.states.push_back(std::move(state));
     }
     layer.defaultState =
-        lj.contains("defaultState") ? StateIndex(layer, String(lj, "defaultState", where, at), where,
-                                                 at + ".defaultState")
-                                    : 0;
+        lj.contains("defaultState")
+            ? StateIndex(layer, String(lj, "defaultState", where, at), where, at + ".defaultState")
+            : 0;
     if (lj.contains("transitions")) {
       const nlohmann::json& ts = lj["transitions"];
       if (!ts.is_array()) Fail(where, at + ".transitions must be an array");

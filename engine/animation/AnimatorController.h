@@ -8,10 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/animation/AnimationClip.h"
 
@@ -28,8 +27,8 @@ struct AnimatorCondition {
 
 struct AnimatorState {
   std::string name;
-  int32_t nameHash = 0;      // hash of the name alone
-  int32_t fullPathHash = 0;  // hash of "<layer name>.<state name>"
+  int32_t nameHash = 0;                 // hash of the name alone
+  int32_t fullPathHash = 0;             // hash of "<layer name>.<state name>"
   std::shared_ptr<AnimationClip> clip;  // may be empty: the state holds the pose
   float speed = 1.0f;
 };

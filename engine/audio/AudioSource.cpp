@@ -21,8 +21,8 @@ constexpr int kVoices = 32;
 
 struct Voice {
   int32_t id = 0;
-  int channel = -1;          // mixer channel, -1 on a silent device
-  double silentEnd = 0.0;    // real seconds at which a silent voice ends
+  int channel = -1;        // mixer channel, -1 on a silent device
+  double silentEnd = 0.0;  // real seconds at which a silent voice ends
 };
 
 struct AudioState {
@@ -113,9 +113,9 @@ Mix_Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip) {
   AudioState& s = State();
   auto it = s.chunks.find(clip.get());
   if (it != s.chunks.end()) return it->second.chunk;
-  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip->channels()),
-                                               clip->frequency(), s.deviceFormat,
-                                               static_cast<Uint8>(s.deviceChannels), s.deviceRate);
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip->channels()), clip->frequency(),
+                         s.deviceFormat, static_cast<Uint8>(s.deviceChannels), s.deviceRate);
   if (stream == nullptr) {
     Debug::LogWarning("Audio clip " + clip->name + " cannot be converted: " + SDL_GetError());
     return nullptr;

@@ -50,9 +50,9 @@ class Audio {
  public:
   struct Played {
     int32_t frame = 0;
-    std::string clip;    // clip name
-    std::string source;  // name of the source's scene object
-    float volume = 1.0f; // effective gain
+    std::string clip;     // clip name
+    std::string source;   // name of the source's scene object
+    float volume = 1.0f;  // effective gain
     bool operator==(const Played&) const = default;
   };
 

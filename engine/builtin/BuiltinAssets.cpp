@@ -4,11 +4,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimatorController.h"
@@ -78,7 +77,8 @@ std::shared_ptr<AnimationClip> LoadClip(const std::string& path) {
 
 }  // namespace
 
-void BuiltinAssets::AddExplainedKind(const void* kindKey, std::string kindName, std::vector<std::string> extensions,
+void BuiltinAssets::AddExplainedKind(const void* kindKey, std::string kindName,
+                                     std::vector<std::string> extensions,
                                      std::function<std::shared_ptr<void>(const ResourceFile&)> parse,
                                      std::function<std::shared_ptr<void>(const std::string&)> load) {
   Kinds()[kindKey] = KindInfo{std::move(kindName), std::move(extensions), std::move(parse), std::move(load)};
@@ -86,15 +86,19 @@ void BuiltinAssets::AddExplainedKind(const void* kindKey, std::string kindName, 
 
 std::shared_ptr<void> BuiltinAssets::LoadOrExplain(const void* kindKey, const std::string& path) {
   const auto kind = Kinds().find(kindKey);
-  if (kind == Kinds().end()) throw std::logic_error("BuiltinAssets::LoadOrExplain: the kind is not registered");
+  if (kind == Kinds().end())
+    throw std::logic_error("BuiltinAssets::LoadOrExplain: the kind is not registered");
   const KindInfo& info = kind->second;
 
   ResourceFile file;
   std::string message;
   switch (Resources::FindFile(path, info.extensions, file.file, file.path, message)) {
-    case Resources::Lookup::Found: break;
-    case Resources::Lookup::Missing: return nullptr;
-    case Resources::Lookup::Refused: throw std::runtime_error(message);
+    case Resources::Lookup::Found:
+      break;
+    case Resources::Lookup::Missing:
+      return nullptr;
+    case Resources::Lookup::Refused:
+      throw std::runtime_error(message);
   }
   if (std::shared_ptr<void> asset = info.load(path)) return asset;
   // Resources logged why it failed; read the file once more to say it to the caller.
@@ -120,68 +124,54 @@ std::shared_ptr<Mesh> BuiltinAssets::LoadMesh(const std::string& path) {
 }
 
 void BuiltinAssets::Register() {
-  AddKind<Material>(
-      "Material", {".mat.json", ".json"},
-      [](const ResourceFile& f) {
-        return MaterialFile::Parse(f.bytes, f.name, [](const std::string& texture) {
-          return LoadOrExplain<Texture2D>(texture);
-        });
-      });
+  AddKind<Material>("Material", {".mat.json", ".json"}, [](const ResourceFile& f) {
+    return MaterialFile::Parse(f.bytes, f.name,
+                               [](const std::string& texture) { return LoadOrExplain<Texture2D>(texture); });
+  });
   AddKind<Mesh>("Mesh", {".obj", ".mesh.json"}, [](const ResourceFile& f) {
     const std::string file = f.file.filename().string();
     if (file.ends_with(".mesh.json")) return MeshJsonFile::Parse(f.bytes, file.substr(0, file.size() - 10));
     return ObjMeshFile::Parse(f.bytes, f.name);
   });
-  AddKind<AnimationClip>(
-      "AnimationClip", {".anim.json", ".json"},
-      [](const ResourceFile& f) {
-        std::shared_ptr<AnimationClip> clip = AnimationClip::FromJson(ParseJson(f.bytes), "AnimationClip");
-        if (clip->name.empty()) clip->name = f.name;
-        return clip;
-      });
-  AddKind<AnimatorController>(
-      "AnimatorController", {".controller.json", ".json"},
-      [](const ResourceFile& f) {
-        std::shared_ptr<AnimatorController> controller =
-            AnimatorController::FromJson(ParseJson(f.bytes), "AnimatorController", LoadClip);
-        if (controller->name.empty()) controller->name = f.name;
-        return controller;
-      });
-  AddKind<Avatar>(
-      "Avatar", {".avatar.json", ".json"},
-      [](const ResourceFile& f) {
-        const nlohmann::json j = ParseJson(f.bytes);
-        if (!j.is_object()) throw std::invalid_argument("an avatar is a JSON object");
-        auto avatar = std::make_shared<Avatar>();
-        avatar->name = f.name;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-          if (it.key() != "name") throw std::invalid_argument(it.key() + ": unknown member (members: name)");
-          if (!it.value().is_string()) throw std::invalid_argument("name must be a string");
-          avatar->name = it.value().get<std::string>();
-        }
-        return avatar;
-      });
+  AddKind<AnimationClip>("AnimationClip", {".anim.json", ".json"}, [](const ResourceFile& f) {
+    std::shared_ptr<AnimationClip> clip = AnimationClip::FromJson(ParseJson(f.bytes), "AnimationClip");
+    if (clip->name.empty()) clip->name = f.name;
+    return clip;
+  });
+  AddKind<AnimatorController>("AnimatorController", {".controller.json", ".json"}, [](const ResourceFile& f) {
+    std::shared_ptr<AnimatorController> controller =
+        AnimatorController::FromJson(ParseJson(f.bytes), "AnimatorController", LoadClip);
+    if (controller->name.empty()) controller->name = f.name;
+    return controller;
+  });
+  AddKind<Avatar>("Avatar", {".avatar.json", ".json"}, [](const ResourceFile& f) {
+    const nlohmann::json j = ParseJson(f.bytes);
+    if (!j.is_object()) throw std::invalid_argument("an avatar is a JSON object");
+    auto avatar = std::make_shared<Avatar>();
+    avatar->name = f.name;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (it.key() != "name") throw std::invalid_argument(it.key() + ": unknown member (members: name)");
+      if (!it.value().is_string()) throw std::invalid_argument("name must be a string");
+      avatar->name = it.value().get<std::string>();
+    }
+    return avatar;
+  });
 
   // Resources loads these itself; the resolver only needs their faults explained.
-  ExplainKind<Texture2D>(
-      "Texture2D", {".png", ".jpg", ".jpeg"},
-      [](const ResourceFile& f) {
-        std::string error;
-        std::shared_ptr<Texture2D> texture = Texture2D::FromImage(f.bytes, f.name, error);
-        if (!texture) throw std::invalid_argument(error);
-        return texture;
-      });
-  ExplainKind<AudioClip>(
-      "AudioClip", {".wav"},
-      [](const ResourceFile& f) {
-        std::string error;
-        std::shared_ptr<AudioClip> clip = AudioClip::FromWav(f.bytes, f.name, error);
-        if (!clip) throw std::invalid_argument(error);
-        return clip;
-      });
-  ExplainKind<TextAsset>(
-      "TextAsset", {".txt", ".json", ".csv", ".xml", ".md", ".yaml", ".bytes", ".html"},
-      [](const ResourceFile& f) { return std::make_shared<TextAsset>(f.bytes, f.name); });
+  ExplainKind<Texture2D>("Texture2D", {".png", ".jpg", ".jpeg"}, [](const ResourceFile& f) {
+    std::string error;
+    std::shared_ptr<Texture2D> texture = Texture2D::FromImage(f.bytes, f.name, error);
+    if (!texture) throw std::invalid_argument(error);
+    return texture;
+  });
+  ExplainKind<AudioClip>("AudioClip", {".wav"}, [](const ResourceFile& f) {
+    std::string error;
+    std::shared_ptr<AudioClip> clip = AudioClip::FromWav(f.bytes, f.name, error);
+    if (!clip) throw std::invalid_argument(error);
+    return clip;
+  });
+  ExplainKind<TextAsset>("TextAsset", {".txt", ".json", ".csv", ".xml", ".md", ".yaml", ".bytes", ".html"},
+                         [](const ResourceFile& f) { return std::make_shared<TextAsset>(f.bytes, f.name); });
 
   // Procedural references are built, not read: the resolver knows them first.
   AssetResolver::Default().Register<Mesh>("Mesh", [](const std::string& path) { return LoadMesh(path); });

@@ -80,4 +80,3 @@ class BuiltinAssets {
                                std::function<std::shared_ptr<void>(const ResourceFile&)> parse,
                                std::function<std::shared_ptr<void>(const std::string&)> load);
 };
-

@@ -52,7 +52,8 @@ float ReadFloat(const Json& j, const std::string& where) {
 std::shared_ptr<Texture2D> ReadTexture(const Json& j, const std::string& where,
                                        const MaterialFile::TextureLoader& loadTexture) {
   if (j.is_null()) return nullptr;
-  if (!j.is_string()) Fail(where, "expected a texture's resource path, got " + Scindra::Serialization::JsonKindName(j));
+  if (!j.is_string())
+    Fail(where, "expected a texture's resource path, got " + Scindra::Serialization::JsonKindName(j));
   const std::string path = j.get<std::string>();
   std::shared_ptr<Texture2D> texture;
   try {
@@ -82,7 +83,8 @@ std::shared_ptr<Material> MaterialFile::Parse(std::string_view json, const std::
     const std::string& key = it.key();
     const Json& value = it.value();
     if (key == "name") {
-      if (!value.is_string()) Fail(key, "expected a string, got " + Scindra::Serialization::JsonKindName(value));
+      if (!value.is_string())
+        Fail(key, "expected a string, got " + Scindra::Serialization::JsonKindName(value));
       material->name = value.get<std::string>();
     } else if (key == "shader") {
       if (!value.is_string() || value.get<std::string>().empty()) Fail(key, "expected the name of a shader");

@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/math/BoneWeight.h"
 #include "engine/math/Matrix4x4.h"
@@ -28,7 +27,8 @@ std::vector<float> NumbersOf(const json& a, const std::string& where, size_t gro
     if (!a[i].is_number()) Fail(where + "[" + std::to_string(i) + "]: not a number");
     const double v = a[i].get<double>();
     // Beyond float range is as bad as infinite.
-    if (!std::isfinite(v) || std::abs(v) > 3.0e38) Fail(where + "[" + std::to_string(i) + "]: not a finite number");
+    if (!std::isfinite(v) || std::abs(v) > 3.0e38)
+      Fail(where + "[" + std::to_string(i) + "]: not a finite number");
     out.push_back(static_cast<float>(v));
   }
   return out;
@@ -55,7 +55,7 @@ std::shared_ptr<Mesh> MeshJsonFile::Parse(std::string_view text, const std::stri
   }
   if (!doc.is_object()) Fail("expected an object");
   for (const auto& [key, value] : doc.items()) {
-    static const std::array<const char*, 7> known = {"name",      "vertices",  "normals",  "uv",
+    static const std::array<const char*, 7> known = {"name",        "vertices",  "normals",  "uv",
                                                      "boneWeights", "bindposes", "subMeshes"};
     bool ok = false;
     for (const char* k : known) ok = ok || key == k;
@@ -131,7 +131,8 @@ std::shared_ptr<Mesh> MeshJsonFile::Parse(std::string_view text, const std::stri
     indices.reserve(subs[s].size());
     for (size_t i = 0; i < subs[s].size(); ++i) {
       const json& x = subs[s][i];
-      if (!x.is_number_integer() || x.get<int64_t>() < 0 || x.get<int64_t>() >= static_cast<int64_t>(vertexCount))
+      if (!x.is_number_integer() || x.get<int64_t>() < 0 ||
+          x.get<int64_t>() >= static_cast<int64_t>(vertexCount))
         Fail(where + "[" + std::to_string(i) + "]: not a vertex index below " + std::to_string(vertexCount));
       indices.push_back(static_cast<int32_t>(x.get<int64_t>()));
     }

@@ -78,7 +78,8 @@ std::shared_ptr<Mesh> ObjMeshFile::Parse(std::string_view text, const std::strin
   size_t pos = 0;
   while (pos <= text.size()) {
     const size_t eol = text.find('\n', pos);
-    std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+    std::string_view line =
+        text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
     pos = eol == std::string_view::npos ? text.size() + 1 : eol + 1;
     ++r.line;
     if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
@@ -93,7 +94,8 @@ std::shared_ptr<Mesh> ObjMeshFile::Parse(std::string_view text, const std::strin
       const Vector3 v(-r.Number(t[1], "x"), r.Number(t[2], "y"), r.Number(t[3], "z"));  // mirrored in x
       (kind == "v" ? positions : normals).push_back(v);
     } else if (kind == "vt") {
-      if (t.size() < 3 || t.size() > 4) r.Fail("vt needs u v, got " + std::to_string(t.size() - 1) + " numbers");
+      if (t.size() < 3 || t.size() > 4)
+        r.Fail("vt needs u v, got " + std::to_string(t.size() - 1) + " numbers");
       uvs.emplace_back(r.Number(t[1], "u"), r.Number(t[2], "v"));
     } else if (kind == "f") {
       if (t.size() < 4) r.Fail("a face needs at least three corners, got " + std::to_string(t.size() - 1));
@@ -106,7 +108,8 @@ std::shared_ptr<Mesh> ObjMeshFile::Parse(std::string_view text, const std::strin
         int uv = -1;
         int n = -1;
         if (s1 != std::string_view::npos) {
-          const std::string_view uvText = c.substr(s1 + 1, s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
+          const std::string_view uvText =
+              c.substr(s1 + 1, s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
           if (!uvText.empty()) uv = r.Index(uvText, uvs.size(), "uv");
           if (s2 != std::string_view::npos) n = r.Index(c.substr(s2 + 1), normals.size(), "normal");
         }
@@ -147,7 +150,8 @@ std::shared_ptr<Mesh> ObjMeshFile::Parse(std::string_view text, const std::strin
   mesh->SetVertices(std::move(outPositions));
   mesh->SetUV(std::move(outUvs));
   mesh->SetSubMeshCount(static_cast<int32_t>(subMeshes.size()));
-  for (size_t s = 0; s < subMeshes.size(); ++s) mesh->SetTriangles(std::move(subMeshes[s]), static_cast<int32_t>(s));
+  for (size_t s = 0; s < subMeshes.size(); ++s)
+    mesh->SetTriangles(std::move(subMeshes[s]), static_cast<int32_t>(s));
   if (everyCornerHasNormal) {
     mesh->SetNormals(std::move(outNormals));
   } else {

@@ -9,8 +9,8 @@
 // OBJ files are right-handed; the engine is left-handed. As engines importing
 // OBJ do, x is negated on positions and normals. A mirror turns every face
 // inside out, so each triangle's corner order is reversed too: a face whose
-// cross(b - a, c - a) pointed out of the model in the file still does here. Unless every corner names a normal, the normals are
-// worked out from the triangles; a corner without a uv gets (0, 0).
+// cross(b - a, c - a) pointed out of the model in the file still does here. Unless every corner names a
+// normal, the normals are worked out from the triangles; a corner without a uv gets (0, 0).
 //
 // Faults are std::invalid_argument naming the line: a number that is missing,
 // malformed or not finite, an index of 0 or out of range, a face of fewer than

@@ -31,7 +31,8 @@ class Parameters {
         for (const std::string& k : known_) list += (list.empty() ? "" : ", ") + k;
         Fail("unknown parameter \"" + name + "\" (parameters: " + list + ")");
       }
-      if (!values_.emplace(name, std::string(item.substr(eq + 1))).second) Fail("\"" + name + "\" is given twice");
+      if (!values_.emplace(name, std::string(item.substr(eq + 1))).second)
+        Fail("\"" + name + "\" is given twice");
     }
   }
 
@@ -62,7 +63,8 @@ class Parameters {
   }
 
   // One of `choices`, as written.
-  std::string Choice(const std::string& name, const std::string& fallback, const std::vector<std::string>& choices) const {
+  std::string Choice(const std::string& name, const std::string& fallback,
+                     const std::vector<std::string>& choices) const {
     const auto it = values_.find(name);
     if (it == values_.end()) return fallback;
     if (std::find(choices.begin(), choices.end(), it->second) != choices.end()) return it->second;
@@ -84,7 +86,8 @@ class Parameters {
       rest = rest.substr(comma + 1);
     }
     if (parts.size() == 1) return {parts[0], parts[0], parts[0]};
-    if (parts.size() != 3) Fail(name + " takes one number or three (x,y,z), got " + std::to_string(parts.size()));
+    if (parts.size() != 3)
+      Fail(name + " takes one number or three (x,y,z), got " + std::to_string(parts.size()));
     return {parts[0], parts[1], parts[2]};
   }
 
@@ -118,7 +121,8 @@ std::shared_ptr<Mesh> ProceduralMeshPath::Build(std::string_view path) {
   const std::string_view rest = path.substr(kPrefix.size());
   const size_t question = rest.find('?');
   const std::string shape(rest.substr(0, question));
-  const std::string_view query = question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
+  const std::string_view query =
+      question == std::string_view::npos ? std::string_view() : rest.substr(question + 1);
   if (question != std::string_view::npos && query.empty()) {
     throw std::invalid_argument("mesh \"" + reference + "\": nothing follows '?'");
   }
@@ -139,12 +143,12 @@ std::shared_ptr<Mesh> ProceduralMeshPath::Build(std::string_view path) {
                                     p.Int("latitudeSegments", 16));
     } else if (shape == "Cylinder") {
       const Parameters p(reference, query, {"radius", "height", "radialSegments", "heightSegments"});
-      mesh = ProceduralMesh::Cylinder(p.Float("radius", 0.5f), p.Float("height", 2.0f), p.Int("radialSegments", 24),
-                                      p.Int("heightSegments", 1));
+      mesh = ProceduralMesh::Cylinder(p.Float("radius", 0.5f), p.Float("height", 2.0f),
+                                      p.Int("radialSegments", 24), p.Int("heightSegments", 1));
     } else if (shape == "Capsule") {
       const Parameters p(reference, query, {"radius", "height", "radialSegments", "hemisphereRings"});
-      mesh = ProceduralMesh::Capsule(p.Float("radius", 0.5f), p.Float("height", 2.0f), p.Int("radialSegments", 24),
-                                     p.Int("hemisphereRings", 8));
+      mesh = ProceduralMesh::Capsule(p.Float("radius", 0.5f), p.Float("height", 2.0f),
+                                     p.Int("radialSegments", 24), p.Int("hemisphereRings", 8));
     } else if (shape == "Rope") {
       const Parameters p(reference, query,
                          {"length", "radius", "boneCount", "radialSegments", "lengthSegments", "capped"});

@@ -38,7 +38,8 @@ std::string CountProblem(int64_t boneCount, int64_t radialSegments, int64_t leng
   if (lengthSegments > ProceduralMesh::kMaxSegments)
     return "lengthSegments must be at most " + std::to_string(ProceduralMesh::kMaxSegments) + ", got " +
            std::to_string(lengthSegments);
-  const int64_t vertices = (lengthSegments + 1) * (radialSegments + 1) + (capped ? 2 * (radialSegments + 2) : 0);
+  const int64_t vertices =
+      (lengthSegments + 1) * (radialSegments + 1) + (capped ? 2 * (radialSegments + 2) : 0);
   if (radialSegments >= 3 && lengthSegments >= 1 && vertices > ProceduralMesh::kMaxVertices)
     return "the tube would have " + std::to_string(vertices) + " vertices, more than " +
            std::to_string(ProceduralMesh::kMaxVertices) + " (fewer radialSegments or lengthSegments)";
@@ -58,10 +59,12 @@ void ProceduralRope::CheckFieldValues(const Scindra::Serialization::Json& fields
   const int64_t rings = count("lengthSegments", defaults.lengthSegments);
   const auto capped = fields.find("capped");
   const std::string problem =
-      CountProblem(bones, radial, rings, capped != fields.end() && capped->is_boolean() ? capped->get<bool>() : defaults.capped);
+      CountProblem(bones, radial, rings,
+                   capped != fields.end() && capped->is_boolean() ? capped->get<bool>() : defaults.capped);
   if (problem.empty()) return;
   // The message starts with the field's name: that is the path.
-  const std::string field = problem.rfind("the tube", 0) == 0 ? "lengthSegments" : problem.substr(0, problem.find(' '));
+  const std::string field =
+      problem.rfind("the tube", 0) == 0 ? "lengthSegments" : problem.substr(0, problem.find(' '));
   throw Scindra::Serialization::FieldError{field, problem};
 }
 
@@ -79,8 +82,10 @@ std::string ProceduralRope::CheckSettings() const {
     if (!NonNegative(drag)) return "drag must be finite and not negative";
     if (!NonNegative(angularDrag)) return "angularDrag must be finite and not negative";
     if (colliderRadius && !Positive(*colliderRadius)) return "colliderRadius must be finite and positive";
-    if (!Finite(jointAxis) || jointAxis.sqrMagnitude() == 0.0f) return "jointAxis must be a finite, non-zero vector";
-    if (!Finite(swingAxis) || swingAxis.sqrMagnitude() == 0.0f) return "swingAxis must be a finite, non-zero vector";
+    if (!Finite(jointAxis) || jointAxis.sqrMagnitude() == 0.0f)
+      return "jointAxis must be a finite, non-zero vector";
+    if (!Finite(swingAxis) || swingAxis.sqrMagnitude() == 0.0f)
+      return "swingAxis must be a finite, non-zero vector";
     const SoftJointLimit* limits[] = {&lowTwistLimit, &highTwistLimit, &swing1Limit, &swing2Limit};
     const char* names[] = {"lowTwistLimit", "highTwistLimit", "swing1Limit", "swing2Limit"};
     for (size_t i = 0; i < 4; ++i)

@@ -119,8 +119,8 @@ class ProceduralRope final : public Component {
   Handle<SkinnedMeshRenderer> renderer_;
   bool built_ = false;
 
-  SCINDRA_FIELDS(ProceduralRope, boneCount, length, radius, radialSegments, lengthSegments, capped, bonePrefix,
-                 meshObjectName, meshObject, material, addPhysics, mass, drag, angularDrag, colliderRadius,
-                 anchorBody, jointAxis, swingAxis, lowTwistLimit, highTwistLimit, swing1Limit, swing2Limit,
-                 boneComponents)
+  SCINDRA_FIELDS(ProceduralRope, boneCount, length, radius, radialSegments, lengthSegments, capped,
+                 bonePrefix, meshObjectName, meshObject, material, addPhysics, mass, drag, angularDrag,
+                 colliderRadius, anchorBody, jointAxis, swingAxis, lowTwistLimit, highTwistLimit, swing1Limit,
+                 swing2Limit, boneComponents)
 };

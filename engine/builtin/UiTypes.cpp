@@ -1,8 +1,7 @@
-#include "engine/builtin/EngineTypes.h"
-
 #include <stdexcept>
 
 #include "engine/builtin/BuiltinAssets.h"
+#include "engine/builtin/EngineTypes.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"

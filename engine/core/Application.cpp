@@ -101,7 +101,9 @@ void Application::RunAfterFirstSceneLoadHooks() {
 bool Application::afterFirstSceneLoadHooksRan() { return State().afterFirstSceneLoadRan; }
 
 int32_t QualitySettings::vSyncCount() { return State().vSyncCount; }
-void QualitySettings::SetVSyncCount(int32_t count) { State().vSyncCount = count < 0 ? 0 : (count > 4 ? 4 : count); }
+void QualitySettings::SetVSyncCount(int32_t count) {
+  State().vSyncCount = count < 0 ? 0 : (count > 4 ? 4 : count);
+}
 
 int32_t Screen::width() { return State().screenWidth; }
 int32_t Screen::height() { return State().screenHeight; }

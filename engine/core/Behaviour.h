@@ -20,7 +20,8 @@ class Behaviour : public Component {
   void SetEnabled(bool value);
   // Awake has run, the flag is on and the object is active in the hierarchy.
   bool isActiveAndEnabled() const {
-    return enabled_ && engineAwoken() && !engineDestroyed() && engineAttached() && gameObjectRef().activeInHierarchy();
+    return enabled_ && engineAwoken() && !engineDestroyed() && engineAttached() &&
+           gameObjectRef().activeInHierarchy();
   }
 
   virtual void OnEnable() {}

@@ -28,7 +28,9 @@ const std::string& Component::tag() const {
 void Component::SetTag(std::string tag) {
   if (gameObject_ != nullptr) gameObject_->SetTag(std::move(tag));
 }
-bool Component::CompareTag(std::string_view tag) const { return gameObject_ != nullptr && gameObject_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const {
+  return gameObject_ != nullptr && gameObject_->CompareTag(tag);
+}
 
 void Behaviour::SetEnabled(bool value) {
   if (enabled_ == value) return;

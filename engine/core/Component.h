@@ -43,12 +43,18 @@ class Component : public Object {
   bool CompareTag(std::string_view tag) const;
 
   // Same as on the GameObject.
-  template <class T> Handle<T> GetComponent() const;
-  template <class T> bool TryGetComponent(Handle<T>& component) const;
-  template <class T> std::vector<Handle<T>> GetComponents() const;
-  template <class T> Handle<T> GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<Handle<T>> GetComponentsInChildren(bool includeInactive = false) const;
-  template <class T> Handle<T> GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  Handle<T> GetComponent() const;
+  template <class T>
+  bool TryGetComponent(Handle<T>& component) const;
+  template <class T>
+  std::vector<Handle<T>> GetComponents() const;
+  template <class T>
+  Handle<T> GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<Handle<T>> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  Handle<T> GetComponentInParent(bool includeInactive = false) const;
 
   // --- Lifecycle hooks every component may override ----------------------
   // Awake: once, when the component exists and its object is active in the

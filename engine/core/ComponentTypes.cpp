@@ -17,7 +17,9 @@ void ComponentTypes::Record(std::type_index type, const char* mangledName, CopyF
   info.copy = copy;
 }
 
-void ComponentTypes::SetRemap(std::type_index type, RemapFunction remap) { Table()[type].remap = std::move(remap); }
+void ComponentTypes::SetRemap(std::type_index type, RemapFunction remap) {
+  Table()[type].remap = std::move(remap);
+}
 
 const ComponentTypes::Info* ComponentTypes::Find(std::type_index type) {
   auto it = Table().find(type);

@@ -86,7 +86,8 @@ namespace {
 bool IsReady(const Wait& wait) {
   if (std::holds_alternative<WaitNextFrame>(wait)) return true;
   if (const auto* w = std::get_if<WaitScaled>(&wait)) return Time::timeAsDouble() >= w->until;
-  if (const auto* w = std::get_if<WaitRealtime>(&wait)) return Time::realtimeSinceStartupAsDouble() >= w->until;
+  if (const auto* w = std::get_if<WaitRealtime>(&wait))
+    return Time::realtimeSinceStartupAsDouble() >= w->until;
   if (const auto* w = std::get_if<WaitPredicate>(&wait)) {
     if (!w->predicate) return true;
     return w->predicate() != w->whileTrue;
@@ -134,8 +135,8 @@ void EngineAccess::AdvanceRoutine(const std::shared_ptr<RoutineRun>& run, bool f
       } catch (...) {
       }
       Script* host = run->host.Get();
-      Debug::LogError("Exception in a step routine of " + (host != nullptr ? host->ToString() : std::string("?")) +
-                      ": " + message);
+      Debug::LogError("Exception in a step routine of " +
+                      (host != nullptr ? host->ToString() : std::string("?")) + ": " + message);
       FinishRoutine(*run);
       return;
     }
@@ -153,7 +154,8 @@ void EngineAccess::AdvanceRoutine(const std::shared_ptr<RoutineRun>& run, bool f
     if (auto* nested = std::get_if<WaitRoutine>(&promise.wait)) {
       std::shared_ptr<RoutineFrame> child = nested->child;
       if (child == nullptr || !child->handle || child->started) {
-        Debug::LogError("A step routine yielded a routine that is empty or already started; it is treated as ended.");
+        Debug::LogError(
+            "A step routine yielded a routine that is empty or already started; it is treated as ended.");
         resumeNow = true;
         continue;
       }
@@ -205,7 +207,8 @@ Coroutine Script::StartCoroutine(IEnumerator routine) {
     return {};
   }
   if (engineDestroyed() || !gameObjectRef().activeInHierarchy() || gameObjectRef().isTemplate()) {
-    Debug::LogError("StartCoroutine on " + ToString() + ": the object is inactive, so the routine was not started.");
+    Debug::LogError("StartCoroutine on " + ToString() +
+                    ": the object is inactive, so the routine was not started.");
     return {};
   }
   frame->started = true;

@@ -73,11 +73,22 @@ namespace engine_detail {
 
 // What a routine waits for after a yield.
 struct WaitNextFrame {};
-struct WaitScaled { double until; };
-struct WaitRealtime { double until; };
-struct WaitPredicate { std::function<bool()> predicate; bool whileTrue; };
-struct WaitRoutine { std::shared_ptr<RoutineFrame> child; };
-struct WaitCoroutine { Coroutine other; };
+struct WaitScaled {
+  double until;
+};
+struct WaitRealtime {
+  double until;
+};
+struct WaitPredicate {
+  std::function<bool()> predicate;
+  bool whileTrue;
+};
+struct WaitRoutine {
+  std::shared_ptr<RoutineFrame> child;
+};
+struct WaitCoroutine {
+  Coroutine other;
+};
 using Wait = std::variant<WaitNextFrame, WaitScaled, WaitRealtime, WaitPredicate, WaitRoutine, WaitCoroutine>;
 
 struct RoutinePromise;

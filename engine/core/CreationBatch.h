@@ -29,6 +29,6 @@ class CreationBatch {
 
  private:
   bool done_ = false;
-  size_t objectMark_ = 0;     // what was already in the open batch when this one began
+  size_t objectMark_ = 0;  // what was already in the open batch when this one began
   size_t componentMark_ = 0;
 };

@@ -281,8 +281,8 @@ void EngineAccess::CancelBatch(size_t objectMark, size_t componentMark) {
   CoreState& core = Core();
   std::vector<Handle<GameObject>> objects(core.batchObjects.begin() + static_cast<std::ptrdiff_t>(objectMark),
                                           core.batchObjects.end());
-  std::vector<Handle<Component>> components(core.batchComponents.begin() + static_cast<std::ptrdiff_t>(componentMark),
-                                            core.batchComponents.end());
+  std::vector<Handle<Component>> components(
+      core.batchComponents.begin() + static_cast<std::ptrdiff_t>(componentMark), core.batchComponents.end());
   core.batchObjects.resize(objectMark);
   core.batchComponents.resize(componentMark);
   // Nothing in the batch has run a hook, so it can be taken apart silently:
@@ -336,15 +336,22 @@ void ForEachRunning(const char* what, Fn&& call) {
 }
 }  // namespace
 
-void EngineAccess::RunFixedUpdates() { ForEachRunning("FixedUpdate", [](Script& b) { b.FixedUpdate(); }); }
-void EngineAccess::RunUpdates() { ForEachRunning("Update", [](Script& b) { b.Update(); }); }
-void EngineAccess::RunLateUpdates() { ForEachRunning("LateUpdate", [](Script& b) { b.LateUpdate(); }); }
+void EngineAccess::RunFixedUpdates() {
+  ForEachRunning("FixedUpdate", [](Script& b) { b.FixedUpdate(); });
+}
+void EngineAccess::RunUpdates() {
+  ForEachRunning("Update", [](Script& b) { b.Update(); });
+}
+void EngineAccess::RunLateUpdates() {
+  ForEachRunning("LateUpdate", [](Script& b) { b.LateUpdate(); });
+}
 
 void EngineAccess::ApplicationPaused(bool paused) {
   CoreState& core = Core();
   std::vector<Handle<Script>> list;
   for (Script* b : core.behaviours)
-    if (b != nullptr && b->engineAwoken() && b->gameObjectRef().activeInHierarchy()) list.push_back(Handle<Script>(b));
+    if (b != nullptr && b->engineAwoken() && b->gameObjectRef().activeInHierarchy())
+      list.push_back(Handle<Script>(b));
   for (const Handle<Script>& h : list)
     if (Script* b = h.Get()) InvokeCallback("OnApplicationPause", *b, [&] { b->OnApplicationPause(paused); });
 }
@@ -403,19 +410,27 @@ void RunHooks(FramePhase phase) {
 
 const char* FramePhaseName(FramePhase phase) {
   switch (phase) {
-    case FramePhase::Input: return "Input";
-    case FramePhase::PhysicsStep: return "PhysicsStep";
-    case FramePhase::Timers: return "Timers";
-    case FramePhase::ValueWatches: return "ValueWatches";
-    case FramePhase::Render: return "Render";
-    case FramePhase::SceneLoad: return "SceneLoad";
-    case FramePhase::EndOfFrame: return "EndOfFrame";
+    case FramePhase::Input:
+      return "Input";
+    case FramePhase::PhysicsStep:
+      return "PhysicsStep";
+    case FramePhase::Timers:
+      return "Timers";
+    case FramePhase::ValueWatches:
+      return "ValueWatches";
+    case FramePhase::Render:
+      return "Render";
+    case FramePhase::SceneLoad:
+      return "SceneLoad";
+    case FramePhase::EndOfFrame:
+      return "EndOfFrame";
   }
   return "?";
 }
 
 Engine::HookId Engine::AddHook(FrameHook hook) {
-  if (!hook.run) throw std::invalid_argument("Engine::AddHook: the hook '" + hook.name + "' has nothing to run");
+  if (!hook.run)
+    throw std::invalid_argument("Engine::AddHook: the hook '" + hook.name + "' has nothing to run");
   HookTable& table = Hooks();
   const HookId id = ++table.lastId;
   table.entries.push_back({id, std::move(hook)});
@@ -433,8 +448,9 @@ Engine::HookId Engine::AddHook(FramePhase phase, std::string name, std::function
 
 void Engine::RemoveHook(HookId id) {
   auto& entries = Hooks().entries;
-  entries.erase(std::remove_if(entries.begin(), entries.end(), [id](const HookEntry& e) { return e.id == id; }),
-                entries.end());
+  entries.erase(
+      std::remove_if(entries.begin(), entries.end(), [id](const HookEntry& e) { return e.id == id; }),
+      entries.end());
 }
 
 bool Engine::HasHook(HookId id) {
@@ -452,8 +468,9 @@ FramePhase Engine::currentPhase() { return Core().phase; }
 
 void Engine::Frame(float unscaledDeltaSeconds) {
   if (!std::isfinite(unscaledDeltaSeconds) || unscaledDeltaSeconds < 0.0f)
-    throw std::invalid_argument("Engine::Frame: the frame time must be a finite number of seconds >= 0, not " +
-                                std::to_string(unscaledDeltaSeconds));
+    throw std::invalid_argument(
+        "Engine::Frame: the frame time must be a finite number of seconds >= 0, not " +
+        std::to_string(unscaledDeltaSeconds));
   CoreState& core = Core();
   if (core.inFrame) throw std::logic_error("Engine::Frame was called from inside a frame");
   core.inFrame = true;

@@ -58,9 +58,9 @@ const char* FramePhaseName(FramePhase phase);
 
 struct FrameHook {
   FramePhase phase = FramePhase::Timers;
-  std::string name;               // for messages
-  std::function<void()> run;      // called once per phase (PhysicsStep: per fixed step)
-  std::function<void()> reset;    // optional: called by Engine::Reset
+  std::string name;             // for messages
+  std::function<void()> run;    // called once per phase (PhysicsStep: per fixed step)
+  std::function<void()> reset;  // optional: called by Engine::Reset
   int order = 0;
 };
 

@@ -44,7 +44,7 @@ struct PendingDestroy {
 struct CoreState {
   std::vector<std::unique_ptr<GameObject>> objects;  // creation order, null holes
   size_t objectHoles = 0;
-  std::vector<Script*> behaviours;            // creation order, null holes
+  std::vector<Script*> behaviours;  // creation order, null holes
   size_t behaviourHoles = 0;
   std::vector<Handle<Script>> pendingStart;
   std::vector<PendingDestroy> destroyQueue;

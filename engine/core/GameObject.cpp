@@ -30,7 +30,8 @@ GameObject* EngineAccess::NewGameObject(std::string name, int sceneHandle) {
 }
 
 Handle<GameObject> GameObject::Create(std::string name) {
-  return Handle<GameObject>(EngineAccess::NewGameObject(std::move(name), SceneRegistry::GetActiveScene().handle));
+  return Handle<GameObject>(
+      EngineAccess::NewGameObject(std::move(name), SceneRegistry::GetActiveScene().handle));
 }
 
 Handle<GameObject> GameObject::CreateTemplate(std::string name) {
@@ -44,13 +45,16 @@ const GameObject* GameObject::parentObject() const {
   return parent != nullptr ? &parent->gameObjectRef() : nullptr;
 }
 int32_t GameObject::childObjectCount() const { return transform_->childCount(); }
-const GameObject& GameObject::childObject(int32_t index) const { return transform_->GetChildRef(index).gameObjectRef(); }
+const GameObject& GameObject::childObject(int32_t index) const {
+  return transform_->GetChildRef(index).gameObjectRef();
+}
 
 Handle<Transform> GameObject::transform() const { return Handle<Transform>(transform_); }
 
 void GameObject::SetLayer(int32_t layer) {
   if (layer < 0 || layer > 31)
-    throw std::out_of_range("GameObject '" + name_ + "': layer " + std::to_string(layer) + " is outside 0 ... 31");
+    throw std::out_of_range("GameObject '" + name_ + "': layer " + std::to_string(layer) +
+                            " is outside 0 ... 31");
   layer_ = layer;
 }
 

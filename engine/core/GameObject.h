@@ -65,17 +65,24 @@ class GameObject final : public Object {
 
   // The first component that is a T (by exact type or by base class), in
   // the order the components were added; empty when there is none.
-  template <class T> Handle<T> GetComponent() const;
-  template <class T> bool TryGetComponent(Handle<T>& component) const;
-  template <class T> std::vector<Handle<T>> GetComponents() const;
+  template <class T>
+  Handle<T> GetComponent() const;
+  template <class T>
+  bool TryGetComponent(Handle<T>& component) const;
+  template <class T>
+  std::vector<Handle<T>> GetComponents() const;
   // Depth-first pre-order over the subtree, the object itself first. With
   // includeInactive false, objects that are not active in the hierarchy are
   // skipped (and so are their subtrees). Disabled behaviours are included.
-  template <class T> Handle<T> GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<Handle<T>> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  Handle<T> GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<Handle<T>> GetComponentsInChildren(bool includeInactive = false) const;
   // The object itself first, then its ancestors upward.
-  template <class T> Handle<T> GetComponentInParent(bool includeInactive = false) const;
-  template <class T> std::vector<Handle<T>> GetComponentsInParent(bool includeInactive = false) const;
+  template <class T>
+  Handle<T> GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  std::vector<Handle<T>> GetComponentsInParent(bool includeInactive = false) const;
 
   // All components in order (the Transform first).
   size_t componentCount() const { return components_.size(); }
@@ -99,7 +106,8 @@ class GameObject final : public Object {
   const GameObject* parentObject() const;
   int32_t childObjectCount() const;
   const GameObject& childObject(int32_t index) const;
-  template <class T> void CollectInChildren(std::vector<Handle<T>>& out, bool includeInactive, bool firstOnly) const;
+  template <class T>
+  void CollectInChildren(std::vector<Handle<T>>& out, bool includeInactive, bool firstOnly) const;
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -210,22 +218,34 @@ std::vector<Handle<T>> GameObject::GetComponentsInParent(bool includeInactive) c
   return result;
 }
 
-template <class T> Handle<T> Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T> bool Component::TryGetComponent(Handle<T>& c) const { return gameObject_->TryGetComponent<T>(c); }
-template <class T> std::vector<Handle<T>> Component::GetComponents() const { return gameObject_->GetComponents<T>(); }
-template <class T> Handle<T> Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+Handle<T> Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+bool Component::TryGetComponent(Handle<T>& c) const {
+  return gameObject_->TryGetComponent<T>(c);
+}
+template <class T>
+std::vector<Handle<T>> Component::GetComponents() const {
+  return gameObject_->GetComponents<T>();
+}
+template <class T>
+Handle<T> Component::GetComponentInChildren(bool includeInactive) const {
   return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> std::vector<Handle<T>> Component::GetComponentsInChildren(bool includeInactive) const {
+template <class T>
+std::vector<Handle<T>> Component::GetComponentsInChildren(bool includeInactive) const {
   return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
-template <class T> Handle<T> Component::GetComponentInParent(bool includeInactive) const {
+template <class T>
+Handle<T> Component::GetComponentInParent(bool includeInactive) const {
   return gameObject_->GetComponentInParent<T>(includeInactive);
 }
 
 template <class T>
-  requires(!std::is_same_v<T, GameObject> && !std::is_same_v<T, Object>)
-Handle<T> Object::Instantiate(Handle<T> original) {
+requires(!std::is_same_v<T, GameObject> &&
+         !std::is_same_v<T, Object>) Handle<T> Object::Instantiate(Handle<T> original) {
   T* source = original.Get();
   if (source == nullptr) return HandleCast<T>(Handle<Object>(Instantiate(Handle<GameObject>())));
   const int index = ComponentIndex(*source);
@@ -234,8 +254,8 @@ Handle<T> Object::Instantiate(Handle<T> original) {
 }
 
 template <class T>
-  requires(!std::is_same_v<T, GameObject> && !std::is_same_v<T, Object>)
-Handle<T> Object::Instantiate(Handle<T> original, const Vector3& position, const Quaternion& rotation) {
+requires(!std::is_same_v<T, GameObject> && !std::is_same_v<T, Object>) Handle<T> Object::Instantiate(
+    Handle<T> original, const Vector3& position, const Quaternion& rotation) {
   T* source = original.Get();
   if (source == nullptr) return HandleCast<T>(Handle<Object>(Instantiate(Handle<GameObject>())));
   const int index = ComponentIndex(*source);

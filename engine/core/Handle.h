@@ -71,8 +71,8 @@ class Handle {
   }
   // Upcast: a Handle<Derived> converts to a Handle<Base> implicitly.
   template <class U>
-    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-  Handle(const Handle<U>& other) : id_(other.id()) {}
+  requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Handle(const Handle<U>& other)
+      : id_(other.id()) {}
 
   // For the engine and serializers: a handle from a raw id. The caller
   // guarantees the id names a T (or is null / stale).
@@ -119,8 +119,7 @@ Handle<T> HandleCast(const Handle<U>& handle) {
 
 // Handles of different types compare by identity.
 template <class T, class U>
-  requires(!std::is_same_v<T, U>)
-bool operator==(const Handle<T>& a, const Handle<U>& b) {
+requires(!std::is_same_v<T, U>) bool operator==(const Handle<T>& a, const Handle<U>& b) {
   return a.id() == b.id();
 }
 

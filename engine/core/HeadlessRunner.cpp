@@ -44,14 +44,18 @@ void HeadlessRunner::Click(size_t index, const std::string& object) {
 
 HeadlessRunner::HeadlessRunner(float frameTimeSeconds) : frameTime_(frameTimeSeconds) {
   if (!std::isfinite(frameTimeSeconds) || frameTimeSeconds <= 0.0f)
-    throw std::invalid_argument("HeadlessRunner: the frame time must be a finite number of seconds > 0, not " +
-                                std::to_string(frameTimeSeconds));
+    throw std::invalid_argument(
+        "HeadlessRunner: the frame time must be a finite number of seconds > 0, not " +
+        std::to_string(frameTimeSeconds));
   Application::SetHeadless(true);
-  pauseHook_ = ScopedHook(FramePhase::Input, "scripted pause", [this] {
-    std::vector<bool> pauses = std::move(pendingPauses_);
-    pendingPauses_.clear();
-    for (bool paused : pauses) Application::SetPaused(paused);
-  }, -1000);
+  pauseHook_ = ScopedHook(
+      FramePhase::Input, "scripted pause",
+      [this] {
+        std::vector<bool> pauses = std::move(pendingPauses_);
+        pendingPauses_.clear();
+        for (bool paused : pauses) Application::SetPaused(paused);
+      },
+      -1000);
 }
 
 HeadlessRunner::~HeadlessRunner() {
@@ -89,10 +93,18 @@ void HeadlessRunner::DeliverDueEvents() {
     if (!due) continue;
     delivered_[i] = true;
     switch (e.kind) {
-      case ScriptedInputEvent::Kind::Input: Input::QueueEvent(e.input); break;
-      case ScriptedInputEvent::Kind::Pause: pendingPauses_.push_back(true); break;
-      case ScriptedInputEvent::Kind::Resume: pendingPauses_.push_back(false); break;
-      case ScriptedInputEvent::Kind::Click: Click(i, e.object); break;
+      case ScriptedInputEvent::Kind::Input:
+        Input::QueueEvent(e.input);
+        break;
+      case ScriptedInputEvent::Kind::Pause:
+        pendingPauses_.push_back(true);
+        break;
+      case ScriptedInputEvent::Kind::Resume:
+        pendingPauses_.push_back(false);
+        break;
+      case ScriptedInputEvent::Kind::Click:
+        Click(i, e.object);
+        break;
     }
   }
 }

@@ -49,7 +49,8 @@ class HeadlessRunner {
   // Where a scripted "click" presses: the screen pixel of the object named
   // `name`, or nothing with the reason in `error`. The UI module installs its
   // finder when an EventSystem is enabled (process-wide; nullptr removes it).
-  using ClickTargetFinder = std::function<std::optional<Vector2>(const std::string& name, std::string& error)>;
+  using ClickTargetFinder =
+      std::function<std::optional<Vector2>(const std::string& name, std::string& error)>;
   static void SetClickTargetFinder(ClickTargetFinder finder);
 
   float frameTime() const { return frameTime_; }

@@ -32,22 +32,34 @@ struct KeyName {
 
 const std::vector<KeyName>& KeyNames() {
   static const std::vector<KeyName> names = [] {
-    std::vector<KeyName> n = {
-        {KeyCode::None, "None"}, {KeyCode::Backspace, "Backspace"}, {KeyCode::Tab, "Tab"},
-        {KeyCode::Return, "Return"}, {KeyCode::Escape, "Escape"}, {KeyCode::Space, "Space"},
-        {KeyCode::Delete, "Delete"}, {KeyCode::UpArrow, "UpArrow"}, {KeyCode::DownArrow, "DownArrow"},
-        {KeyCode::RightArrow, "RightArrow"}, {KeyCode::LeftArrow, "LeftArrow"},
-        {KeyCode::RightShift, "RightShift"}, {KeyCode::LeftShift, "LeftShift"},
-        {KeyCode::RightControl, "RightControl"}, {KeyCode::LeftControl, "LeftControl"},
-        {KeyCode::RightAlt, "RightAlt"}, {KeyCode::LeftAlt, "LeftAlt"},
-        {KeyCode::Mouse0, "Mouse0"}, {KeyCode::Mouse1, "Mouse1"}, {KeyCode::Mouse2, "Mouse2"}};
+    std::vector<KeyName> n = {{KeyCode::None, "None"},
+                              {KeyCode::Backspace, "Backspace"},
+                              {KeyCode::Tab, "Tab"},
+                              {KeyCode::Return, "Return"},
+                              {KeyCode::Escape, "Escape"},
+                              {KeyCode::Space, "Space"},
+                              {KeyCode::Delete, "Delete"},
+                              {KeyCode::UpArrow, "UpArrow"},
+                              {KeyCode::DownArrow, "DownArrow"},
+                              {KeyCode::RightArrow, "RightArrow"},
+                              {KeyCode::LeftArrow, "LeftArrow"},
+                              {KeyCode::RightShift, "RightShift"},
+                              {KeyCode::LeftShift, "LeftShift"},
+                              {KeyCode::RightControl, "RightControl"},
+                              {KeyCode::LeftControl, "LeftControl"},
+                              {KeyCode::RightAlt, "RightAlt"},
+                              {KeyCode::LeftAlt, "LeftAlt"},
+                              {KeyCode::Mouse0, "Mouse0"},
+                              {KeyCode::Mouse1, "Mouse1"},
+                              {KeyCode::Mouse2, "Mouse2"}};
     static const char* const digits[] = {"Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4",
                                          "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9"};
     for (int i = 0; i < 10; ++i) n.push_back({static_cast<KeyCode>(48 + i), digits[i]});
     static const char* const letters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
                                           "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
     for (int i = 0; i < 26; ++i) n.push_back({static_cast<KeyCode>(97 + i), letters[i]});
-    static const char* const functions[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    static const char* const functions[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                            "F7", "F8", "F9", "F10", "F11", "F12"};
     for (int i = 0; i < 12; ++i) n.push_back({static_cast<KeyCode>(282 + i), functions[i]});
     return n;
   }();
@@ -129,8 +141,8 @@ int32_t Input::touchCount() {
 
 Touch Input::GetTouch(int32_t index) {
   if (index < 0 || index >= touchCount())
-    throw std::out_of_range("Input::GetTouch(" + std::to_string(index) + ") with " + std::to_string(touchCount()) +
-                            " touches");
+    throw std::out_of_range("Input::GetTouch(" + std::to_string(index) + ") with " +
+                            std::to_string(touchCount()) + " touches");
   const InputState& s = State();
   Touch touch;
   touch.fingerId = 0;
@@ -148,7 +160,8 @@ Touch Input::GetTouch(int32_t index) {
 }
 
 void Input::QueueEvent(const InputEvent& event) {
-  const bool pointer = event.type == InputEvent::Type::PointerDown || event.type == InputEvent::Type::PointerMove ||
+  const bool pointer = event.type == InputEvent::Type::PointerDown ||
+                       event.type == InputEvent::Type::PointerMove ||
                        event.type == InputEvent::Type::PointerUp;
   if (pointer) {
     if (!std::isfinite(event.position.x) || !std::isfinite(event.position.y))

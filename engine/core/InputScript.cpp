@@ -2,12 +2,11 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -22,7 +21,8 @@ float Coordinate(const Json& e, const char* member, const std::string& source, s
   const Json& v = e.at(member);
   if (!v.is_number()) Fail(source, index, std::string("\"") + member + "\" must be a number");
   const double d = v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > 1e7) Fail(source, index, std::string("\"") + member + "\" is not a finite pixel position");
+  if (!std::isfinite(d) || std::fabs(d) > 1e7)
+    Fail(source, index, std::string("\"") + member + "\" is not a finite pixel position");
   return static_cast<float>(d);
 }
 
@@ -39,7 +39,8 @@ void CheckKeys(const Json& object, std::initializer_list<const char*> known, con
   }
 }
 
-void CheckEventKeys(const Json& e, std::initializer_list<const char*> own, const std::string& source, size_t index) {
+void CheckEventKeys(const Json& e, std::initializer_list<const char*> own, const std::string& source,
+                    size_t index) {
   std::vector<const char*> known = {"time", "frame", "type"};
   known.insert(known.end(), own.begin(), own.end());
   for (auto it = e.begin(); it != e.end(); ++it) {
@@ -48,7 +49,9 @@ void CheckEventKeys(const Json& e, std::initializer_list<const char*> own, const
     if (ok) continue;
     std::string list;
     for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + "\"" + k + "\"";
-    Fail(source, index, "unknown key \"" + it.key() + "\" for a \"" + e.at("type").get<std::string>() + "\" event (known: " + list + ")");
+    Fail(source, index,
+         "unknown key \"" + it.key() + "\" for a \"" + e.at("type").get<std::string>() +
+             "\" event (known: " + list + ")");
   }
 }
 

@@ -39,10 +39,10 @@
 struct ScriptedInputEvent {
   enum class Kind { Input, Pause, Resume, Click };
   Kind kind = Kind::Input;
-  InputEvent input;       // for Kind::Input
-  std::string object;     // for Kind::Click: the name of the object to press
-  double time = -1.0;     // seconds, or -1 when `frame` is used
-  int32_t frame = -1;     // frame number, or -1 when `time` is used
+  InputEvent input;    // for Kind::Input
+  std::string object;  // for Kind::Click: the name of the object to press
+  double time = -1.0;  // seconds, or -1 when `frame` is used
+  int32_t frame = -1;  // frame number, or -1 when `time` is used
 };
 
 struct InputScript {

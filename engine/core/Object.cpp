@@ -78,7 +78,8 @@ Object::~Object() { UnregisterObject(id_); }
 
 std::string Object::QualifiedTypeName(const std::type_info& type) {
   std::string name = DemangledTypeName(type.name());
-  for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1)) name.replace(at, 2, ".");
+  for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1))
+    name.replace(at, 2, ".");
   return name;
 }
 
@@ -211,7 +212,8 @@ Handle<GameObject> Object::InstantiateAt(Handle<GameObject> original, const Vect
                                          const Quaternion* rotation, Handle<Transform> parent,
                                          bool worldPositionStays) {
   GameObject* source = original.Get();
-  if (source == nullptr) throw std::invalid_argument("Instantiate: the original object is empty (destroyed or never set)");
+  if (source == nullptr)
+    throw std::invalid_argument("Instantiate: the original object is empty (destroyed or never set)");
   const Vector3 sourcePosition = source->transformRef().position();
   const Quaternion sourceRotation = source->transformRef().rotation();
 
@@ -250,13 +252,15 @@ Handle<GameObject> Object::InstantiateAt(Handle<GameObject> original, const Vect
 Handle<GameObject> Object::Instantiate(Handle<GameObject> original) {
   return InstantiateAt(original, nullptr, nullptr, {}, false);
 }
-Handle<GameObject> Object::Instantiate(Handle<GameObject> original, Handle<Transform> parent, bool worldPositionStays) {
+Handle<GameObject> Object::Instantiate(Handle<GameObject> original, Handle<Transform> parent,
+                                       bool worldPositionStays) {
   return InstantiateAt(original, nullptr, nullptr, parent, worldPositionStays);
 }
-Handle<GameObject> Object::Instantiate(Handle<GameObject> original, const Vector3& position, const Quaternion& rotation) {
+Handle<GameObject> Object::Instantiate(Handle<GameObject> original, const Vector3& position,
+                                       const Quaternion& rotation) {
   return InstantiateAt(original, &position, &rotation, {}, false);
 }
-Handle<GameObject> Object::Instantiate(Handle<GameObject> original, const Vector3& position, const Quaternion& rotation,
-                                       Handle<Transform> parent) {
+Handle<GameObject> Object::Instantiate(Handle<GameObject> original, const Vector3& position,
+                                       const Quaternion& rotation, Handle<Transform> parent) {
   return InstantiateAt(original, &position, &rotation, parent, false);
 }

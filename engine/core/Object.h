@@ -77,11 +77,11 @@ class Object {
   // Clones the component's GameObject and returns the clone's matching
   // component (same type, same index among the object's components).
   template <class T>
-    requires(!std::is_same_v<T, GameObject> && !std::is_same_v<T, Object>)
-  static Handle<T> Instantiate(Handle<T> original);
+  requires(!std::is_same_v<T, GameObject> &&
+           !std::is_same_v<T, Object>) static Handle<T> Instantiate(Handle<T> original);
   template <class T>
-    requires(!std::is_same_v<T, GameObject> && !std::is_same_v<T, Object>)
-  static Handle<T> Instantiate(Handle<T> original, const Vector3& position, const Quaternion& rotation);
+  requires(!std::is_same_v<T, GameObject> && !std::is_same_v<T, Object>) static Handle<T> Instantiate(
+      Handle<T> original, const Vector3& position, const Quaternion& rotation);
 
   // --- Scenes ------------------------------------------------------------
   // Moves the object's root into the scene that survives scene loads (for a

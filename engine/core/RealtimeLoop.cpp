@@ -19,7 +19,8 @@ void RealtimeLoop::Run(const std::function<bool()>& pumpEvents) {
     // target frame rate does.
     const int rate = Application::targetFrameRate();
     if (rate > 0 && QualitySettings::vSyncCount() == 0) {
-      const auto budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+      const auto budget =
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
       std::this_thread::sleep_until(start + budget);
     }
   }

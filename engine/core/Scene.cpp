@@ -100,14 +100,16 @@ Scene SceneRegistry::CreateScene(std::string name, int buildIndex, std::string p
   data.path = std::move(path);
   data.buildIndex = buildIndex;
   // Loaded scenes come before the special ones, in load order.
-  auto at = std::find_if(core.scenes.begin(), core.scenes.end(), [](const SceneData& s) { return IsSpecial(s.handle); });
+  auto at = std::find_if(core.scenes.begin(), core.scenes.end(),
+                         [](const SceneData& s) { return IsSpecial(s.handle); });
   const SceneData& inserted = *core.scenes.insert(at, std::move(data));
   return ToScene(inserted);
 }
 
 void SceneRegistry::UnloadScene(const Scene& scene) {
   CoreState& core = Core();
-  if (IsSpecial(scene.handle)) throw std::logic_error("SceneRegistry::UnloadScene: '" + scene.name + "' cannot be unloaded");
+  if (IsSpecial(scene.handle))
+    throw std::logic_error("SceneRegistry::UnloadScene: '" + scene.name + "' cannot be unloaded");
   SceneData* data = FindScene(scene.handle);
   if (data == nullptr) return;
   if (scene.handle == core.activeScene) {
@@ -134,7 +136,8 @@ void SceneRegistry::UnloadScene(const Scene& scene) {
       if (GameObject* object = root.Get()) EngineAccess::DestroyGameObjectNow(*object);
   }
   auto& scenes = core.scenes;
-  scenes.erase(std::remove_if(scenes.begin(), scenes.end(), [&](const SceneData& s) { return s.handle == scene.handle; }),
+  scenes.erase(std::remove_if(scenes.begin(), scenes.end(),
+                              [&](const SceneData& s) { return s.handle == scene.handle; }),
                scenes.end());
   FlushDeadIfIdle();
 }
@@ -175,9 +178,11 @@ void SceneRegistry::MoveGameObjectToScene(Handle<GameObject> object, const Scene
   GameObject* target = object.Get();
   if (target == nullptr) return;
   if (target->transformRef().parentRef() != nullptr)
-    throw std::logic_error("SceneRegistry::MoveGameObjectToScene: '" + target->name() + "' is not a root object");
+    throw std::logic_error("SceneRegistry::MoveGameObjectToScene: '" + target->name() +
+                           "' is not a root object");
   if (FindScene(scene.handle) == nullptr && !IsSpecial(scene.handle))
-    throw std::logic_error("SceneRegistry::MoveGameObjectToScene: the scene '" + scene.name + "' is not loaded");
+    throw std::logic_error("SceneRegistry::MoveGameObjectToScene: the scene '" + scene.name +
+                           "' is not loaded");
   RemoveRoot(target);
   EngineAccess::SetSceneRecursive(*target, scene.handle);
   AddRoot(target);

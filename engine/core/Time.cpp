@@ -7,10 +7,10 @@
 namespace {
 
 struct TimeState {
-  double time = 0.0;          // scaled game time at the start of this frame
+  double time = 0.0;  // scaled game time at the start of this frame
   double unscaledTime = 0.0;
   double realtime = 0.0;
-  double fixedTime = 0.0;     // game time the fixed steps have covered
+  double fixedTime = 0.0;  // game time the fixed steps have covered
   float deltaTime = 0.0f;
   float unscaledDeltaTime = 0.0f;
   float fixedDeltaTime = 0.02f;
@@ -31,7 +31,8 @@ constexpr double kFixedEpsilon = 1e-9;
 
 void RequirePositive(float value, const char* what) {
   if (!std::isfinite(value) || value <= 0.0f)
-    throw std::invalid_argument(std::string(what) + " must be a finite number > 0, not " + std::to_string(value));
+    throw std::invalid_argument(std::string(what) + " must be a finite number > 0, not " +
+                                std::to_string(value));
 }
 
 }  // namespace

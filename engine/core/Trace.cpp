@@ -9,8 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -51,9 +51,12 @@ TraceState& State() {
 
 const char* LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -64,7 +67,8 @@ void CheckStreamLocked(TraceState& s) {
   if (s.out == nullptr || s.out->good() || !s.writeError.empty()) return;
   const int error = errno;
   s.writeError = "trace file '" + (s.filePath.empty() ? std::string("(stream)") : s.filePath) +
-                 "': writing failed" + (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
+                 "': writing failed" +
+                 (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
 }
 
 void WriteLineLocked(TraceState& s, const nlohmann::ordered_json& line) {
@@ -187,8 +191,9 @@ void Trace::Open(std::ostream& out) {
 void Trace::OpenFile(const std::string& path, const std::vector<std::string>& inputs) {
   for (const std::string& input : inputs) {
     if (!input.empty() && WouldReplace(path, input)) {
-      throw std::runtime_error("Trace: '" + path + "' is " + (fs::is_directory(input) ? "inside " : "") + "'" + input +
-                               "', which the program reads; the trace would overwrite it (choose another --trace)");
+      throw std::runtime_error(
+          "Trace: '" + path + "' is " + (fs::is_directory(input) ? "inside " : "") + "'" + input +
+          "', which the program reads; the trace would overwrite it (choose another --trace)");
     }
   }
   auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
@@ -244,7 +249,9 @@ bool Trace::isOpen() {
 }
 
 void Trace::Write(std::string_view kind, const nlohmann::ordered_json& fields) {
-  if (!fields.is_object()) throw std::invalid_argument("Trace::Write: the fields of a '" + std::string(kind) + "' line must be a JSON object");
+  if (!fields.is_object())
+    throw std::invalid_argument("Trace::Write: the fields of a '" + std::string(kind) +
+                                "' line must be a JSON object");
   TraceState& s = State();
   PublishClock(s);
   std::lock_guard<std::mutex> lock(s.mutex);

@@ -15,12 +15,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 class Trace {
  public:
@@ -49,7 +48,8 @@ class Trace {
   // One event line: {"frame", "time", "kind": kind, then the members of
   // `fields` in their order}. Ignored when the trace is closed. `fields`
   // must be an object (std::invalid_argument otherwise).
-  static void Write(std::string_view kind, const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
+  static void Write(std::string_view kind,
+                    const nlohmann::ordered_json& fields = nlohmann::ordered_json::object());
 
   // A value sampled at the end of every frame (works whether or not the trace
   // is open, so registrations made before Open count). The getter must not

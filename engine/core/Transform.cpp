@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -138,8 +138,8 @@ Handle<Transform> Transform::root() const {
 
 Handle<Transform> Transform::GetChild(int32_t index) const {
   if (index < 0 || index >= childCount())
-    throw std::out_of_range("Transform::GetChild(" + std::to_string(index) + ") on '" + name() + "', which has " +
-                            std::to_string(childCount()) + " children");
+    throw std::out_of_range("Transform::GetChild(" + std::to_string(index) + ") on '" + name() +
+                            "', which has " + std::to_string(childCount()) + " children");
   return Handle<Transform>(children_[static_cast<size_t>(index)]);
 }
 
@@ -182,7 +182,8 @@ void Transform::SetSiblingIndex(int32_t index) {
   if (parent_ == nullptr) return;
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-  const auto clamped = static_cast<size_t>(std::clamp<int64_t>(index, 0, static_cast<int64_t>(siblings.size())));
+  const auto clamped =
+      static_cast<size_t>(std::clamp<int64_t>(index, 0, static_cast<int64_t>(siblings.size())));
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(clamped), this);
 }
 
@@ -303,8 +304,14 @@ void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
 // --- Conversions -----------------------------------------------------------
 
 Vector3 Transform::TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
-Vector3 Transform::InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+  return worldToLocalMatrix().MultiplyPoint3x4(p);
+}
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+  return Quaternion::Inverse(rotation()) * d;
+}
 Vector3 Transform::TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
-Vector3 Transform::InverseTransformVector(const Vector3& v) const { return worldToLocalMatrix().MultiplyVector(v); }
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+  return worldToLocalMatrix().MultiplyVector(v);
+}

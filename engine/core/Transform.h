@@ -107,11 +107,11 @@ class Transform final : public Component {
   void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vector3::up());
 
   // --- Conversions -------------------------------------------------------
-  Vector3 TransformPoint(const Vector3& localPoint) const;        // position, rotation, scale
+  Vector3 TransformPoint(const Vector3& localPoint) const;  // position, rotation, scale
   Vector3 InverseTransformPoint(const Vector3& worldPoint) const;
   Vector3 TransformDirection(const Vector3& localDirection) const;  // rotation only
   Vector3 InverseTransformDirection(const Vector3& worldDirection) const;
-  Vector3 TransformVector(const Vector3& localVector) const;      // rotation and scale
+  Vector3 TransformVector(const Vector3& localVector) const;  // rotation and scale
   Vector3 InverseTransformVector(const Vector3& worldVector) const;
 
  private:

@@ -37,7 +37,8 @@ JavaRef DesktopJavaBridge::GetStaticObjectField(JavaRef cls, const std::string& 
   return RecordingJavaBridge::GetStaticObjectField(cls, field);
 }
 
-JavaRef DesktopJavaBridge::CallObject(JavaRef object, const std::string& method, const std::vector<JavaValue>& args) {
+JavaRef DesktopJavaBridge::CallObject(JavaRef object, const std::string& method,
+                                      const std::vector<JavaValue>& args) {
   if (IsObject(object, kActivity) && method == "getSystemService" && args.size() == 1 &&
       args[0] == JavaValue(std::string("vibrator"))) {
     Record("Call", object, method, args, /*delivered=*/true);
@@ -48,7 +49,8 @@ JavaRef DesktopJavaBridge::CallObject(JavaRef object, const std::string& method,
   return RecordingJavaBridge::CallObject(object, method, args);
 }
 
-JavaValue DesktopJavaBridge::CallStatic(JavaRef cls, const std::string& method, const std::vector<JavaValue>& args) {
+JavaValue DesktopJavaBridge::CallStatic(JavaRef cls, const std::string& method,
+                                        const std::vector<JavaValue>& args) {
   if (NameOf(cls) == kVibrationPlugin && method == "vibrate" && args.size() == 1 &&
       std::holds_alternative<int32_t>(args[0])) {
     Record("CallStatic", cls, method, args, /*delivered=*/true);
@@ -58,7 +60,8 @@ JavaValue DesktopJavaBridge::CallStatic(JavaRef cls, const std::string& method, 
   return RecordingJavaBridge::CallStatic(cls, method, args);
 }
 
-JavaValue DesktopJavaBridge::Call(JavaRef object, const std::string& method, const std::vector<JavaValue>& args) {
+JavaValue DesktopJavaBridge::Call(JavaRef object, const std::string& method,
+                                  const std::vector<JavaValue>& args) {
   if (IsObject(object, kVibrator) && method == "vibrate" && args.size() == 1) {
     if (const auto* ms = std::get_if<int64_t>(&args[0]); ms != nullptr && *ms >= 0) {
       Record("Call", object, method, args, /*delivered=*/true);

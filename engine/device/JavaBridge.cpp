@@ -1,9 +1,9 @@
 #include "engine/device/JavaBridge.h"
 
+#include <sstream>
+
 #include "engine/device/DesktopJavaBridge.h"
 #include "engine/log/Debug.h"
-
-#include <sstream>
 
 namespace {
 
@@ -63,9 +63,9 @@ JavaRef RecordingJavaBridge::NewRef(std::string name) {
 void RecordingJavaBridge::Record(std::string operation, JavaRef on, std::string member,
                                  std::vector<JavaValue> args, bool delivered) {
   Call_ call{std::move(operation), NameOf(on), std::move(member), std::move(args)};
-  Debug::Log(std::string(delivered ? "Java bridge (desktop stand-in): " : "Java bridge (not delivered on this platform): ") +
-             call.operation + " " + call.target +
-             (call.member.empty() ? "" : "." + call.member) +
+  Debug::Log(std::string(delivered ? "Java bridge (desktop stand-in): "
+                                   : "Java bridge (not delivered on this platform): ") +
+             call.operation + " " + call.target + (call.member.empty() ? "" : "." + call.member) +
              (call.args.empty() ? "" : "(" + Describe(call.args) + ")"));
   calls_.push_back(std::move(call));
 }

@@ -41,10 +41,12 @@ class JavaBridge {
   virtual JavaValue GetStaticField(JavaRef cls, const std::string& field) = 0;
   // A static field that holds an object (the current activity, say).
   virtual JavaRef GetStaticObjectField(JavaRef cls, const std::string& field) = 0;
-  virtual JavaValue CallStatic(JavaRef cls, const std::string& method, const std::vector<JavaValue>& args) = 0;
+  virtual JavaValue CallStatic(JavaRef cls, const std::string& method,
+                               const std::vector<JavaValue>& args) = 0;
   virtual JavaValue Call(JavaRef object, const std::string& method, const std::vector<JavaValue>& args) = 0;
   // An instance call whose result is an object.
-  virtual JavaRef CallObject(JavaRef object, const std::string& method, const std::vector<JavaValue>& args) = 0;
+  virtual JavaRef CallObject(JavaRef object, const std::string& method,
+                             const std::vector<JavaValue>& args) = 0;
   virtual void Release(JavaRef ref) = 0;
 
   // The class of the engine's Java player, whose static "currentActivity" is
@@ -109,7 +111,9 @@ class JavaObject {
   bool IsNull() const { return ref_ == 0; }
 
   template <typename T>
-  T GetStatic(const std::string& field) const { return As<T>(JavaBridge::Current().GetStaticField(Checked(), field)); }
+  T GetStatic(const std::string& field) const {
+    return As<T>(JavaBridge::Current().GetStaticField(Checked(), field));
+  }
   JavaObject GetStaticObject(const std::string& field) const {
     return JavaObject(JavaBridge::Current().GetStaticObjectField(Checked(), field));
   }
@@ -145,6 +149,5 @@ class JavaObject {
 
 class JavaClass : public JavaObject {
  public:
-  explicit JavaClass(const std::string& className)
-      : JavaObject(JavaBridge::Current().FindClass(className)) {}
+  explicit JavaClass(const std::string& className) : JavaObject(JavaBridge::Current().FindClass(className)) {}
 };

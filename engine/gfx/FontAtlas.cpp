@@ -29,9 +29,9 @@
 
 namespace {
 
-constexpr int kAsciiFirst = 32, kAsciiCount = 95;     // ' ' ... '~'
-constexpr int kLatinFirst = 160, kLatinCount = 96;    // NBSP ... 'ÿ'
-constexpr int kAtlasSize = 1024;                      // pixels; room for both ranges at 48 px, 2 x 2 oversampled
+constexpr int kAsciiFirst = 32, kAsciiCount = 95;   // ' ' ... '~'
+constexpr int kLatinFirst = 160, kLatinCount = 96;  // NBSP ... 'ÿ'
+constexpr int kAtlasSize = 1024;  // pixels; room for both ranges at 48 px, 2 x 2 oversampled
 
 }  // namespace
 
@@ -172,8 +172,8 @@ void FontAtlas::AppendLine(std::string_view utf8, float x, float baselineY, floa
     const bool blank = cp == ' ' || cp == '\t' || cp == 0xA0;  // nothing to draw, only an advance
     if (!blank && g.x1 > g.x0 && g.y1 > g.y0) {
       // Glyph offsets are y down from the baseline; the screen here is y up.
-      out.push_back(GlyphQuad{pen + g.x0 * s, baselineY - g.y1 * s, pen + g.x1 * s, baselineY - g.y0 * s, g.u0, g.v1,
-                              g.u1, g.v0});
+      out.push_back(GlyphQuad{pen + g.x0 * s, baselineY - g.y1 * s, pen + g.x1 * s, baselineY - g.y0 * s,
+                              g.u0, g.v1, g.u1, g.v0});
     }
     pen += g.advance * s;
   }

@@ -35,13 +35,16 @@ class FontAtlas {
 
   // Metrics at a font size (pixel height of the em square).
   float Ascent(float fontSize) const { return ascent_ * fontSize / kBakeSize; }
-  float Descent(float fontSize) const { return descent_ * fontSize / kBakeSize; }  // negative: below the baseline
+  float Descent(float fontSize) const {
+    return descent_ * fontSize / kBakeSize;
+  }  // negative: below the baseline
   float LineHeight(float fontSize) const { return lineHeight_ * fontSize / kBakeSize; }
   // Advance width of one line of text in pixels.
   float MeasureWidth(std::string_view utf8, float fontSize) const;
 
   // Appends the quads of one line whose baseline starts at (x, baselineY).
-  void AppendLine(std::string_view utf8, float x, float baselineY, float fontSize, std::vector<GlyphQuad>& out) const;
+  void AppendLine(std::string_view utf8, float x, float baselineY, float fontSize,
+                  std::vector<GlyphQuad>& out) const;
 
   int32_t atlasWidth() const { return atlasWidth_; }
   int32_t atlasHeight() const { return atlasHeight_; }

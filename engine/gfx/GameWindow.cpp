@@ -19,7 +19,8 @@ SDL_Window* AsWindow(void* w) { return static_cast<SDL_Window*>(w); }
 }  // namespace
 
 KeyCode KeyCodeFromSdl(int32_t key) {
-  if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>(static_cast<int32_t>(KeyCode::A) + (key - SDLK_a));
+  if (key >= SDLK_a && key <= SDLK_z)
+    return static_cast<KeyCode>(static_cast<int32_t>(KeyCode::A) + (key - SDLK_a));
   if (key >= SDLK_0 && key <= SDLK_9) {
     return static_cast<KeyCode>(static_cast<int32_t>(KeyCode::Alpha0) + (key - SDLK_0));
   }
@@ -27,23 +28,41 @@ KeyCode KeyCodeFromSdl(int32_t key) {
     return static_cast<KeyCode>(static_cast<int32_t>(KeyCode::F1) + (key - SDLK_F1));
   }
   switch (key) {
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RALT: return KeyCode::RightAlt;
-    case SDLK_LALT: return KeyCode::LeftAlt;
-    default: return KeyCode::None;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RSHIFT:
+      return KeyCode::RightShift;
+    case SDLK_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDLK_RCTRL:
+      return KeyCode::RightControl;
+    case SDLK_LCTRL:
+      return KeyCode::LeftControl;
+    case SDLK_RALT:
+      return KeyCode::RightAlt;
+    case SDLK_LALT:
+      return KeyCode::LeftAlt;
+    default:
+      return KeyCode::None;
   }
 }
 
@@ -156,8 +175,8 @@ void GameWindow::ApplyVSync() {
   if (wanted == appliedVSync_) return;
   appliedVSync_ = wanted;
   if (SDL_GL_SetSwapInterval(wanted) != 0 && wanted > 1 && SDL_GL_SetSwapInterval(1) != 0) {
-    Debug::LogWarning(std::string("The display does not take vertical sync ") + std::to_string(wanted) + ": " +
-                      SDL_GetError());
+    Debug::LogWarning(std::string("The display does not take vertical sync ") + std::to_string(wanted) +
+                      ": " + SDL_GetError());
   }
 }
 
@@ -169,7 +188,8 @@ bool GameWindow::PumpEvents() {
     return Vector2(x * sx, static_cast<float>(drawableHeight_) - y * sy);
   };
   const auto fingerToPixels = [this](float nx, float ny) {
-    return Vector2(nx * static_cast<float>(drawableWidth_), (1.0f - ny) * static_cast<float>(drawableHeight_));
+    return Vector2(nx * static_cast<float>(drawableWidth_),
+                   (1.0f - ny) * static_cast<float>(drawableHeight_));
   };
   const auto queue = [](InputEvent::Type type, int32_t button, Vector2 position) {
     InputEvent e;
@@ -186,7 +206,8 @@ bool GameWindow::PumpEvents() {
         open = false;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+          UpdateSize();
         // Minimising is what going to the background is on a phone; a mere
         // focus change is not (the game reports every resume).
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::SetPaused(true);
@@ -195,12 +216,13 @@ bool GameWindow::PumpEvents() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        const int32_t button = e.button.button == SDL_BUTTON_LEFT    ? 0
-                               : e.button.button == SDL_BUTTON_RIGHT ? 1
-                               : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        const int32_t button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                               : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                               : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                      : -1;
         if (button < 0) break;
-        queue(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp, button,
-              toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        queue(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
+              button, toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       }
       case SDL_MOUSEMOTION:

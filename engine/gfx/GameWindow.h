@@ -37,7 +37,8 @@ class GameWindow {
 
   // Opens the window and makes its context current. nullptr with the reason
   // in `error` when there is no display or no 3.3 core context.
-  static std::unique_ptr<GameWindow> Open(const std::string& title, std::string& error, int32_t samples = kSamples);
+  static std::unique_ptr<GameWindow> Open(const std::string& title, std::string& error,
+                                          int32_t samples = kSamples);
   ~GameWindow();
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
@@ -66,7 +67,7 @@ class GameWindow {
   void* window_ = nullptr;   // SDL_Window*
   void* context_ = nullptr;  // SDL_GLContext
   std::unique_ptr<GlRenderer> renderer_;
-  std::unique_ptr<GlFrameBuffer> target_;  // drawn into, then copied to the window
+  std::unique_ptr<GlFrameBuffer> target_;           // drawn into, then copied to the window
   int32_t windowWidth_ = 1, windowHeight_ = 1;      // SDL window units (points)
   int32_t drawableWidth_ = 1, drawableHeight_ = 1;  // pixels
   int32_t appliedVSync_ = -1;

@@ -38,9 +38,11 @@ bool TakeGfxArgument(const std::vector<std::string>& args, std::size_t& i, GfxRu
     const char* end = text.data() + text.size();
     const bool ok = x != std::string::npos &&
                     std::from_chars(text.data(), text.data() + x, w).ptr == text.data() + x &&
-                    std::from_chars(text.data() + x + 1, end, h).ptr == end && w >= 1 && h >= 1 && w <= 16384 &&
-                    h <= 16384;
-    if (!ok) throw std::invalid_argument("--resolution needs WIDTHxHEIGHT in pixels (1 ... 16384), got \"" + text + "\"");
+                    std::from_chars(text.data() + x + 1, end, h).ptr == end && w >= 1 && h >= 1 &&
+                    w <= 16384 && h <= 16384;
+    if (!ok)
+      throw std::invalid_argument("--resolution needs WIDTHxHEIGHT in pixels (1 ... 16384), got \"" + text +
+                                  "\"");
     options.width = w;
     options.height = h;
   } else {
@@ -50,10 +52,13 @@ bool TakeGfxArgument(const std::vector<std::string>& args, std::size_t& i, GfxRu
 }
 
 void CheckGfxOptions(const GfxRunOptions& options) {
-  if (options.everyGiven && options.screenshotDir.empty()) throw std::invalid_argument("--every needs --screenshot DIR");
+  if (options.everyGiven && options.screenshotDir.empty())
+    throw std::invalid_argument("--every needs --screenshot DIR");
 }
 
-std::string GfxUsage() { return "               [--viewer] [--screenshot DIR [--every N]] [--resolution WxH]\n"; }
+std::string GfxUsage() {
+  return "               [--viewer] [--screenshot DIR [--every N]] [--resolution WxH]\n";
+}
 
 std::unique_ptr<ScreenshotRecorder> BeginGfxRun(const GfxRunOptions& options) {
   if (options.width > 0 && Application::isHeadless()) Screen::SetResolution(options.width, options.height);
@@ -70,11 +75,14 @@ std::unique_ptr<GameWindow> OpenGameWindow(std::string& error) {
 void RunWindowLoop(GameWindow& window, int32_t frames) {
   Application::SetHeadless(false);  // a headless runner made for scripted input may have set it
   // Drawn before the screenshot recorder's hook (order 1000).
-  ScopedHook draw(FramePhase::Render, "window", [&window] {
-    window.Render();
-    window.Present();
-    Trace::Flush();  // readable while the game runs
-  }, 0);
+  ScopedHook draw(
+      FramePhase::Render, "window",
+      [&window] {
+        window.Render();
+        window.Present();
+        Trace::Flush();  // readable while the game runs
+      },
+      0);
   int32_t run = 0;
   RealtimeLoop::Run([&] {
     if (frames > 0 && run >= frames) return false;

@@ -25,8 +25,9 @@ GlFrameBuffer::GlFrameBuffer(int32_t width, int32_t height, int32_t samples)
   GLint largest = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
   if (width < 1 || height < 1 || width > largest || height > largest) {
-    throw std::invalid_argument("GlFrameBuffer: size " + std::to_string(width) + " x " + std::to_string(height) +
-                                " is outside 1 ... " + std::to_string(largest) + " pixels");
+    throw std::invalid_argument("GlFrameBuffer: size " + std::to_string(width) + " x " +
+                                std::to_string(height) + " is outside 1 ... " + std::to_string(largest) +
+                                " pixels");
   }
   if (samples_ > 0) {
     GLint maxSamples = 0;

@@ -219,8 +219,8 @@ struct GlRenderer::DrawItem {
 GlRenderer::GlRenderer() {
   // Every variant now, so that a broken shader fails here and not mid-game.
   for (int variant = 0; variant < kMeshVariants; ++variant) {
-    const std::string defines = std::string("#define LIT ") + ((variant & 1) != 0 ? "1" : "0") + "\n#define FADE " +
-                                ((variant & 2) != 0 ? "1" : "0") + "\n#define TEXTURED " +
+    const std::string defines = std::string("#define LIT ") + ((variant & 1) != 0 ? "1" : "0") +
+                                "\n#define FADE " + ((variant & 2) != 0 ? "1" : "0") + "\n#define TEXTURED " +
                                 ((variant & 4) != 0 ? "1" : "0") + "\n";
     meshPrograms_[static_cast<std::size_t>(variant)] =
         std::make_unique<Program>(kMeshVertex, kMeshFragment, "mesh", defines);
@@ -242,7 +242,8 @@ GlRenderer::~GlRenderer() {
   for (auto& [key, cached] : textures_) glDeleteTextures(1, &cached.name);
   glDeleteTextures(1, &whiteTexture_);
   if (fontTexture_ != 0) glDeleteTextures(1, &fontTexture_);
-  if (!streamBuffers_.empty()) glDeleteBuffers(static_cast<GLsizei>(streamBuffers_.size()), streamBuffers_.data());
+  if (!streamBuffers_.empty())
+    glDeleteBuffers(static_cast<GLsizei>(streamBuffers_.size()), streamBuffers_.data());
   const GLuint arrays[] = {meshVao_, colorVao_};
   glDeleteVertexArrays(2, arrays);
 }
@@ -385,8 +386,9 @@ void GlRenderer::RenderCamera(const Camera& camera, int32_t width, int32_t heigh
   }
 
   // The camera's own aspect when it was set, else the target's.
-  const float screenAspect =
-      Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 1.0f;
+  const float screenAspect = Screen::height() > 0
+                                 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height())
+                                 : 1.0f;
   const float targetAspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   const float aspect = std::fabs(camera.aspect() - screenAspect) > 1e-6f ? camera.aspect() : targetAspect;
   Matrix4x4 projection;
@@ -394,7 +396,8 @@ void GlRenderer::RenderCamera(const Camera& camera, int32_t width, int32_t heigh
     const float h = camera.orthographicSize, w = h * aspect;
     projection = Matrix4x4::Ortho(-w, w, -h, h, camera.nearClipPlane, camera.farClipPlane);
   } else {
-    projection = Matrix4x4::Perspective(camera.fieldOfView, aspect, camera.nearClipPlane, camera.farClipPlane);
+    projection =
+        Matrix4x4::Perspective(camera.fieldOfView, aspect, camera.nearClipPlane, camera.farClipPlane);
   }
   const Matrix4x4 viewProjection = projection * camera.worldToCameraMatrix();
   const Transform& eye = camera.gameObjectRef().transformRef();
@@ -403,10 +406,13 @@ void GlRenderer::RenderCamera(const Camera& camera, int32_t width, int32_t heigh
   std::vector<DrawItem> items;
   CollectMeshes(camera, cameraPosition, items);
   std::stable_partition(items.begin(), items.end(), [](const DrawItem& d) { return !d.blended; });
-  const auto firstBlended = std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.blended; });
+  const auto firstBlended =
+      std::find_if(items.begin(), items.end(), [](const DrawItem& d) { return d.blended; });
   // Opaque near to far (hidden fragments fail the depth test early), blended far to near.
-  std::stable_sort(items.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
-  std::stable_sort(firstBlended, items.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+  std::stable_sort(items.begin(), firstBlended,
+                   [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+  std::stable_sort(firstBlended, items.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -444,7 +450,8 @@ void GlRenderer::RenderCamera(const Camera& camera, int32_t width, int32_t heigh
   glBindVertexArray(0);
 }
 
-void GlRenderer::CollectMeshes(const Camera& camera, const Vector3& cameraPosition, std::vector<DrawItem>& out) {
+void GlRenderer::CollectMeshes(const Camera& camera, const Vector3& cameraPosition,
+                               std::vector<DrawItem>& out) {
   auto addSubMeshes = [&](const Renderer& renderer, const std::shared_ptr<const Mesh>& meshPtr,
                           const Matrix4x4& model) {
     const Mesh& mesh = *meshPtr;
@@ -457,7 +464,8 @@ void GlRenderer::CollectMeshes(const Camera& camera, const Vector3& cameraPositi
       item.mesh = meshPtr;
       item.subMesh = s;
       item.model = model;
-      if (static_cast<std::size_t>(s) < materials.size()) item.material = materials[static_cast<std::size_t>(s)];
+      if (static_cast<std::size_t>(s) < materials.size())
+        item.material = materials[static_cast<std::size_t>(s)];
       item.blended = item.material && item.material->color().a < 0.999f;
       item.distance = Length(d);
       out.push_back(std::move(item));
@@ -478,7 +486,8 @@ void GlRenderer::CollectMeshes(const Camera& camera, const Vector3& cameraPositi
       try {
         skinned->BakeMesh(*baked);
       } catch (const std::exception& e) {
-        Debug::LogWarning("GlRenderer: cannot pose skinned mesh of '" + r->gameObjectRef().name() + "': " + e.what());
+        Debug::LogWarning("GlRenderer: cannot pose skinned mesh of '" + r->gameObjectRef().name() +
+                          "': " + e.what());
         continue;
       }
       // The baked pose is in the renderer's frame with its world scale
@@ -502,7 +511,8 @@ GlRenderer::Program& GlRenderer::UseMeshProgram(int variant) {
   glUniform3f(p["uToLight"], frame_.toLight.x, frame_.toLight.y, frame_.toLight.z);
   glUniform3f(p["uLightColor"], lighting.color.r, lighting.color.g, lighting.color.b);
   glUniform3f(p["uAmbient"], lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
-  glUniform3f(p["uCameraPosition"], frame_.cameraPosition.x, frame_.cameraPosition.y, frame_.cameraPosition.z);
+  glUniform3f(p["uCameraPosition"], frame_.cameraPosition.x, frame_.cameraPosition.y,
+              frame_.cameraPosition.z);
   glUniform3f(p["uCameraForward"], frame_.cameraForward.x, frame_.cameraForward.y, frame_.cameraForward.z);
   glUniform1i(p["uOrthographic"], frame_.orthographic ? 1 : 0);
   glUniform1i(p["uMainTex"], 0);
@@ -531,12 +541,12 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
   }
   const auto indices = mesh.trianglesView(item.subMesh);
   glBindBuffer(GL_ARRAY_BUFFER, StreamBuffer());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(float)), vertexScratch_.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(float)),
+               vertexScratch_.data(), GL_STREAM_DRAW);
   SetMeshAttributes();
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, StreamBuffer());
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(int32_t)), indices.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(int32_t)),
+               indices.data(), GL_STREAM_DRAW);
 
   const Material* m = item.material.get();
   Color color = m != nullptr ? m->color() : Color::magenta();
@@ -547,14 +557,16 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
   const std::shared_ptr<Texture2D> texture = m != nullptr ? m->mainTexture() : nullptr;
   // Back faces are culled unless the shader draws both sides ("Double", "TwoSided",
   // "Cull Off" in its name; cut pieces' caps are faces of their own and need no help).
-  const bool twoSided = Contains(shader, "Double") || Contains(shader, "TwoSided") || Contains(shader, "Cull Off");
+  const bool twoSided =
+      Contains(shader, "Double") || Contains(shader, "TwoSided") || Contains(shader, "Cull Off");
   if (twoSided) {
     glDisable(GL_CULL_FACE);
   } else {
     glEnable(GL_CULL_FACE);
-    const float det = item.model(0, 0) * (item.model(1, 1) * item.model(2, 2) - item.model(2, 1) * item.model(1, 2)) -
-                      item.model(0, 1) * (item.model(1, 0) * item.model(2, 2) - item.model(2, 0) * item.model(1, 2)) +
-                      item.model(0, 2) * (item.model(1, 0) * item.model(2, 1) - item.model(2, 0) * item.model(1, 1));
+    const float det =
+        item.model(0, 0) * (item.model(1, 1) * item.model(2, 2) - item.model(2, 1) * item.model(1, 2)) -
+        item.model(0, 1) * (item.model(1, 0) * item.model(2, 2) - item.model(2, 0) * item.model(1, 2)) +
+        item.model(0, 2) * (item.model(1, 0) * item.model(2, 1) - item.model(2, 0) * item.model(1, 1));
     glFrontFace(det < 0 ? GL_CCW : GL_CW);
   }
   Program& p = UseMeshProgram((unlit ? 0 : 1) | (fade ? 2 : 0) | (texture ? 4 : 0));
@@ -573,15 +585,15 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
   stats_.triangles += static_cast<int64_t>(indices.size() / 3);
 }
 
-void GlRenderer::DrawColorTriangles(const std::vector<ColorVertex>& vertices, const Matrix4x4& mvp, unsigned texture,
-                                    int mode) {
+void GlRenderer::DrawColorTriangles(const std::vector<ColorVertex>& vertices, const Matrix4x4& mvp,
+                                    unsigned texture, int mode) {
   Program& p = *colorProgram_;
   glUseProgram(p.name);
   currentProgram_ = &p;
   glBindVertexArray(colorVao_);
   glBindBuffer(GL_ARRAY_BUFFER, StreamBuffer());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)), vertices.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)),
+               vertices.data(), GL_STREAM_DRAW);
   SetColorAttributes();
   glUniformMatrix4fv(p["uMvp"], 1, GL_FALSE, mvp.data());
   glUniform1i(p["uTexture"], 0);
@@ -593,7 +605,8 @@ void GlRenderer::DrawColorTriangles(const std::vector<ColorVertex>& vertices, co
   stats_.triangles += static_cast<int64_t>(vertices.size() / 3);
 }
 
-void GlRenderer::AppendLines(const Camera& camera, const Vector3& cameraPosition, std::vector<ColorVertex>& out) {
+void GlRenderer::AppendLines(const Camera& camera, const Vector3& cameraPosition,
+                             std::vector<ColorVertex>& out) {
   const Vector3 forward = camera.gameObjectRef().transformRef().forward();
   for (const Handle<LineRenderer>& handle : Object::FindObjectsOfType<LineRenderer>()) {
     const LineRenderer* line = handle.Get();
@@ -605,14 +618,16 @@ void GlRenderer::AppendLines(const Camera& camera, const Vector3& cameraPosition
     if (const auto material = line->sharedMaterial()) tint = material->color();
     // Width and colour blend by the distance travelled along the line.
     std::vector<float> along(points.size(), 0.0f);
-    for (std::size_t i = 1; i < points.size(); ++i) along[i] = along[i - 1] + Length(points[i] - points[i - 1]);
+    for (std::size_t i = 1; i < points.size(); ++i)
+      along[i] = along[i - 1] + Length(points[i] - points[i - 1]);
     const float total = along.back() > 0 ? along.back() : 1.0f;
     std::vector<Vector3> left(points.size()), right(points.size());
     std::vector<Color> colors(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
       const Vector3 prev = points[i > 0 ? i - 1 : i], next = points[i + 1 < points.size() ? i + 1 : i];
       const Vector3 tangent = Vector3::Normalize(next - prev);
-      const Vector3 toEye = camera.orthographic ? forward * -1.0f : Vector3::Normalize(cameraPosition - points[i]);
+      const Vector3 toEye =
+          camera.orthographic ? forward * -1.0f : Vector3::Normalize(cameraPosition - points[i]);
       Vector3 side = Vector3::Normalize(Vector3::Cross(tangent, toEye));
       const float t = along[i] / total;
       const float half = 0.5f * (line->startWidth + (line->endWidth - line->startWidth) * t);
@@ -704,8 +719,11 @@ void GlRenderer::RenderUi(int32_t width, int32_t height) {
     if (!batch.empty()) DrawColorTriangles(batch, mvp, batchTexture, batchMode);
     batch.clear();
   };
-  auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c) {
-    auto vertex = [&](float x, float y, float u, float v) { return ColorVertex{x, y, 0, u, v, c.r, c.g, c.b, c.a}; };
+  auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                  const Color& c) {
+    auto vertex = [&](float x, float y, float u, float v) {
+      return ColorVertex{x, y, 0, u, v, c.r, c.g, c.b, c.a};
+    };
     batch.push_back(vertex(x0, y0, u0, v0));
     batch.push_back(vertex(x1, y0, u1, v0));
     batch.push_back(vertex(x1, y1, u1, v1));
@@ -733,9 +751,12 @@ void GlRenderer::RenderUi(int32_t width, int32_t height) {
     const Rect& r = item.rect;
     if (item.kind == UiDrawItem::Kind::Image && item.hasCorners) {
       const auto& k = item.corners;  // bottom-left, top-left, top-right, bottom-right
-      const float u0 = item.uv.x, v0 = item.uv.y, u1 = item.uv.x + item.uv.width, v1 = item.uv.y + item.uv.height;
+      const float u0 = item.uv.x, v0 = item.uv.y, u1 = item.uv.x + item.uv.width,
+                  v1 = item.uv.y + item.uv.height;
       const Color& c = item.color;
-      auto vertex = [&](const Vector2& p, float u, float v) { return ColorVertex{p.x, p.y, 0, u, v, c.r, c.g, c.b, c.a}; };
+      auto vertex = [&](const Vector2& p, float u, float v) {
+        return ColorVertex{p.x, p.y, 0, u, v, c.r, c.g, c.b, c.a};
+      };
       batch.push_back(vertex(k[0], u0, v0));
       batch.push_back(vertex(k[3], u1, v0));
       batch.push_back(vertex(k[2], u1, v1));

@@ -10,20 +10,24 @@
 #include "engine/log/Debug.h"
 #include "engine/resources/Texture2D.h"
 
-ScreenshotRecorder::ScreenshotRecorder(std::string folder, int32_t every) : folder_(std::move(folder)), every_(every) {
-  if (every < 1) throw std::invalid_argument("screenshots: every must be at least 1 frame, got " + std::to_string(every));
+ScreenshotRecorder::ScreenshotRecorder(std::string folder, int32_t every)
+    : folder_(std::move(folder)), every_(every) {
+  if (every < 1)
+    throw std::invalid_argument("screenshots: every must be at least 1 frame, got " + std::to_string(every));
   if (folder_.empty()) throw std::invalid_argument("screenshots: no folder given");
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec || !std::filesystem::is_directory(folder_)) {
-    throw std::runtime_error("screenshots: cannot make the folder " + folder_ + (ec ? ": " + ec.message() : ""));
+    throw std::runtime_error("screenshots: cannot make the folder " + folder_ +
+                             (ec ? ": " + ec.message() : ""));
   }
   std::string error;
   offscreen_ = OffscreenRenderer::Create(error);
   if (!offscreen_) throw std::runtime_error("screenshots: " + error);
   offscreen_->context().Release();  // a window may draw with its own context between shots
   // Late in the Render phase, after whatever else draws in it.
-  hook_ = ScopedHook(FramePhase::Render, "screenshots", [this] { OnRender(); }, 1000);
+  hook_ = ScopedHook(
+      FramePhase::Render, "screenshots", [this] { OnRender(); }, 1000);
 }
 
 ScreenshotRecorder::~ScreenshotRecorder() {

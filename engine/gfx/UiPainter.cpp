@@ -9,7 +9,8 @@ void UiPainter::DrawRect(const Rect& rect, const Color& color) {
   items_.push_back(std::move(item));
 }
 
-void UiPainter::DrawImage(const Rect& rect, std::shared_ptr<Texture2D> texture, const Color& color, const Rect& uv) {
+void UiPainter::DrawImage(const Rect& rect, std::shared_ptr<Texture2D> texture, const Color& color,
+                          const Rect& uv) {
   UiDrawItem item;
   item.rect = rect;
   item.color = color;
@@ -44,7 +45,8 @@ std::vector<UiTextLine> LayoutUiText(const FontAtlas& font, const UiDrawItem& it
   }
   const float lineHeight = font.LineHeight(item.fontSize);
   const float ascent = font.Ascent(item.fontSize);
-  const float blockHeight = lineHeight * static_cast<float>(lines.size() - 1) + ascent - font.Descent(item.fontSize);
+  const float blockHeight =
+      lineHeight * static_cast<float>(lines.size() - 1) + ascent - font.Descent(item.fontSize);
   const int anchor = static_cast<int>(item.alignment);
   const int column = anchor % 3, row = anchor / 3;  // row 0 upper, 1 middle, 2 lower
   const float top = item.rect.y + item.rect.height;

@@ -21,24 +21,30 @@ class Texture2D;
 class FontAtlas;
 
 enum class UiTextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 struct UiDrawItem {
   enum class Kind { Image, Text };
   Kind kind = Kind::Image;
-  Rect rect;                          // pixels, bottom-left origin
+  Rect rect;  // pixels, bottom-left origin
   Color color = Color::white();
-  std::shared_ptr<Texture2D> texture; // Image: none draws a plain rectangle
-  Rect uv{0, 0, 1, 1};                // Image: part of the texture (0 ... 1, v up from the image's bottom)
+  std::shared_ptr<Texture2D> texture;  // Image: none draws a plain rectangle
+  Rect uv{0, 0, 1, 1};                 // Image: part of the texture (0 ... 1, v up from the image's bottom)
   // Image: the four corners when the quad is not the rectangle (a rotated
   // graphic): bottom-left, top-left, top-right, bottom-right, pixels.
   bool hasCorners = false;
   std::array<Vector2, 4> corners{};
-  std::string text;                   // Text: UTF-8, '\n' breaks lines
-  float fontSize = 32.0f;             // Text: pixels
+  std::string text;        // Text: UTF-8, '\n' breaks lines
+  float fontSize = 32.0f;  // Text: pixels
   UiTextAnchor alignment = UiTextAnchor::UpperLeft;
 };
 

@@ -49,7 +49,8 @@ void ViewerRopeSwing::Update() {
   const float phase = std::sin(kTwoPi * Time::time() / periodSeconds);
   Handle<Transform> bone = transform()->Find(bonePrefix + "0");
   for (int i = 0; bone; ++i) {
-    bone->SetLocalRotation(Quaternion::Euler({0, 0, amplitudeDegrees * phase * (1.0f + 0.1f * static_cast<float>(i))}));
+    bone->SetLocalRotation(
+        Quaternion::Euler({0, 0, amplitudeDegrees * phase * (1.0f + 0.1f * static_cast<float>(i))}));
     bone = bone->Find(bonePrefix + std::to_string(i + 1));
   }
 }
@@ -91,7 +92,8 @@ void ViewerScene::Build() {
   uiCamera->clearFlags = Camera::ClearFlags::Depth;
   uiCamera->cullingMask = 1 << confetti;
 
-  Solid("Floor", ProceduralMesh::Box({9, 0.2f, 7}), {0, -4.6f, 1.5f}, Lit("Ground", Color(0.45f, 0.6f, 0.4f, 1)));
+  Solid("Floor", ProceduralMesh::Box({9, 0.2f, 7}), {0, -4.6f, 1.5f},
+        Lit("Ground", Color(0.45f, 0.6f, 0.4f, 1)));
   auto board = Solid("Board", ProceduralMesh::Box({4, 0.25f, 1.4f}), {0, -1, 0},
                      Lit("Board", Color(0.62f, 0.42f, 0.25f, 1)));
   auto figure = GameObject::Create("Figure");

@@ -45,9 +45,15 @@ void Debug::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
   if (s.console.load(std::memory_order_relaxed)) {
     switch (level) {
-      case LogLevel::Info: s.logger->info("{}", message); break;
-      case LogLevel::Warning: s.logger->warn("{}", message); break;
-      case LogLevel::Error: s.logger->error("{}", message); break;
+      case LogLevel::Info:
+        s.logger->info("{}", message);
+        break;
+      case LogLevel::Warning:
+        s.logger->warn("{}", message);
+        break;
+      case LogLevel::Error:
+        s.logger->error("{}", message);
+        break;
     }
   }
   // Listeners are called under the lock so that one removed during a call is

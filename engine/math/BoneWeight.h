@@ -21,10 +21,22 @@ struct BoneWeight {
   }
   constexpr void set(int slot, int32_t bone, float w) {
     switch (slot) {
-      case 0: boneIndex0 = bone; weight0 = w; break;
-      case 1: boneIndex1 = bone; weight1 = w; break;
-      case 2: boneIndex2 = bone; weight2 = w; break;
-      default: boneIndex3 = bone; weight3 = w; break;
+      case 0:
+        boneIndex0 = bone;
+        weight0 = w;
+        break;
+      case 1:
+        boneIndex1 = bone;
+        weight1 = w;
+        break;
+      case 2:
+        boneIndex2 = bone;
+        weight2 = w;
+        break;
+      default:
+        boneIndex3 = bone;
+        weight3 = w;
+        break;
     }
   }
   constexpr bool operator==(const BoneWeight&) const = default;

@@ -42,7 +42,9 @@ struct Bounds {
     return lo.x <= bhi.x && hi.x >= blo.x && lo.y <= bhi.y && hi.y >= blo.y && lo.z <= bhi.z && hi.z >= blo.z;
   }
   // The point of the box nearest to p (p itself when inside).
-  constexpr Vector3 ClosestPoint(const Vector3& p) const { return Vector3::Min(Vector3::Max(p, min()), max()); }
+  constexpr Vector3 ClosestPoint(const Vector3& p) const {
+    return Vector3::Min(Vector3::Max(p, min()), max());
+  }
   constexpr bool operator==(const Bounds& b) const { return center == b.center && extents == b.extents; }
   constexpr bool operator!=(const Bounds& b) const { return !(*this == b); }
 };

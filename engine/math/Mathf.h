@@ -66,9 +66,7 @@ struct Mathf {
     return delta;
   }
   // Lerp between angles in degrees along the shortest way.
-  static float LerpAngle(float a, float b, float t) {
-    return a + DeltaAngle(a, b) * Clamp01(t);
-  }
+  static float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
   // Steps current towards target by at most maxDelta (a negative maxDelta moves away).
   static float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;

@@ -25,9 +25,7 @@ class Matrix4x4 {
            column2.x, column2.y, column2.z, column2.w, column3.x, column3.y, column3.z, column3.w} {}
 
   static constexpr Matrix4x4 zero() { return {}; }
-  static constexpr Matrix4x4 identity() {
-    return {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  }
+  static constexpr Matrix4x4 identity() { return {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}; }
   // From 16 values in column-major order.
   static constexpr Matrix4x4 FromColumnMajor(const std::array<float, 16>& values) {
     Matrix4x4 r;
@@ -55,10 +53,16 @@ class Matrix4x4 {
   }
   constexpr Vector4 GetRow(int row) const { return {e_[row], e_[4 + row], e_[8 + row], e_[12 + row]}; }
   constexpr void SetColumn(int col, const Vector4& v) {
-    e_[col * 4] = v.x; e_[col * 4 + 1] = v.y; e_[col * 4 + 2] = v.z; e_[col * 4 + 3] = v.w;
+    e_[col * 4] = v.x;
+    e_[col * 4 + 1] = v.y;
+    e_[col * 4 + 2] = v.z;
+    e_[col * 4 + 3] = v.w;
   }
   constexpr void SetRow(int row, const Vector4& v) {
-    e_[row] = v.x; e_[4 + row] = v.y; e_[8 + row] = v.z; e_[12 + row] = v.w;
+    e_[row] = v.x;
+    e_[4 + row] = v.y;
+    e_[8 + row] = v.z;
+    e_[12 + row] = v.w;
   }
 
   constexpr Matrix4x4 operator*(const Matrix4x4& b) const {
@@ -96,8 +100,7 @@ class Matrix4x4 {
   }
   // A direction through the upper 3x3 only (no translation).
   constexpr Vector3 MultiplyVector(const Vector3& v) const {
-    return {e_[0] * v.x + e_[4] * v.y + e_[8] * v.z,
-            e_[1] * v.x + e_[5] * v.y + e_[9] * v.z,
+    return {e_[0] * v.x + e_[4] * v.y + e_[8] * v.z, e_[1] * v.x + e_[5] * v.y + e_[9] * v.z,
             e_[2] * v.x + e_[6] * v.y + e_[10] * v.z};
   }
 

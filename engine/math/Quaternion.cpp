@@ -18,8 +18,8 @@ float WrapDegrees(float a) {
 
 // Quaternion of an orthonormal basis given as columns (Shepperd's method:
 // pick the largest of w, x, y, z to divide by, for stability).
-Quaternion FromBasis(float m00, float m01, float m02, float m10, float m11, float m12, float m20,
-                     float m21, float m22) {
+Quaternion FromBasis(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
+                     float m22) {
   Quaternion q;
   const float trace = m00 + m11 + m22;
   if (trace > 0.0f) {

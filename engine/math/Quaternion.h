@@ -28,10 +28,8 @@ struct Quaternion {
 
   // Composition: (a * b) applies b first, then a.
   constexpr Quaternion operator*(const Quaternion& b) const {
-    return {w * b.x + x * b.w + y * b.z - z * b.y,
-            w * b.y + y * b.w + z * b.x - x * b.z,
-            w * b.z + z * b.w + x * b.y - y * b.x,
-            w * b.w - x * b.x - y * b.y - z * b.z};
+    return {w * b.x + x * b.w + y * b.z - z * b.y, w * b.y + y * b.w + z * b.x - x * b.z,
+            w * b.z + z * b.w + x * b.y - y * b.x, w * b.w - x * b.x - y * b.y - z * b.z};
   }
   // Rotates a point or direction (this quaternion is taken as unit length).
   constexpr Vector3 operator*(const Vector3& v) const {
@@ -41,7 +39,9 @@ struct Quaternion {
     return v + t * w + Vector3::Cross(q, t);
   }
   // Exact component equality; use NearlyEqual for "same rotation".
-  constexpr bool operator==(const Quaternion& b) const { return x == b.x && y == b.y && z == b.z && w == b.w; }
+  constexpr bool operator==(const Quaternion& b) const {
+    return x == b.x && y == b.y && z == b.z && w == b.w;
+  }
   constexpr bool operator!=(const Quaternion& b) const { return !(*this == b); }
 
   static constexpr float Dot(const Quaternion& a, const Quaternion& b) {

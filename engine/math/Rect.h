@@ -11,8 +11,10 @@ struct Rect {
   float height = 0.0f;
 
   constexpr Rect() = default;
-  constexpr Rect(float x_, float y_, float width_, float height_) : x(x_), y(y_), width(width_), height(height_) {}
-  constexpr Rect(const Vector2& position, const Vector2& size) : x(position.x), y(position.y), width(size.x), height(size.y) {}
+  constexpr Rect(float x_, float y_, float width_, float height_)
+      : x(x_), y(y_), width(width_), height(height_) {}
+  constexpr Rect(const Vector2& position, const Vector2& size)
+      : x(position.x), y(position.y), width(size.x), height(size.y) {}
   static constexpr Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) {
     return {xmin, ymin, xmax - xmin, ymax - ymin};
   }
@@ -37,8 +39,16 @@ struct Rect {
   constexpr bool Contains(const Vector2& p, bool allowInverse = false) const {
     float x0 = xMin(), x1 = xMax(), y0 = yMin(), y1 = yMax();
     if (allowInverse) {
-      if (x1 < x0) { const float t = x0; x0 = x1; x1 = t; }
-      if (y1 < y0) { const float t = y0; y0 = y1; y1 = t; }
+      if (x1 < x0) {
+        const float t = x0;
+        x0 = x1;
+        x1 = t;
+      }
+      if (y1 < y0) {
+        const float t = y0;
+        y0 = y1;
+        y1 = t;
+      }
     }
     return p.x >= x0 && p.x < x1 && p.y >= y0 && p.y < y1;
   }
@@ -46,6 +56,8 @@ struct Rect {
   constexpr bool Overlaps(const Rect& o) const {
     return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax();
   }
-  constexpr bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+  constexpr bool operator==(const Rect& o) const {
+    return x == o.x && y == o.y && width == o.width && height == o.height;
+  }
   constexpr bool operator!=(const Rect& o) const { return !(*this == o); }
 };

@@ -20,8 +20,16 @@ struct Vector2 {
   constexpr Vector2 operator-() const { return {-x, -y}; }
   constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
-  constexpr Vector2& operator+=(const Vector2& b) { x += b.x; y += b.y; return *this; }
-  constexpr Vector2& operator-=(const Vector2& b) { x -= b.x; y -= b.y; return *this; }
+  constexpr Vector2& operator+=(const Vector2& b) {
+    x += b.x;
+    y += b.y;
+    return *this;
+  }
+  constexpr Vector2& operator-=(const Vector2& b) {
+    x -= b.x;
+    y -= b.y;
+    return *this;
+  }
   constexpr bool operator==(const Vector2& b) const { return x == b.x && y == b.y; }
   constexpr bool operator!=(const Vector2& b) const { return !(*this == b); }
 

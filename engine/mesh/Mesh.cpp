@@ -55,8 +55,8 @@ void Mesh::SetBoneWeights(std::vector<BoneWeight> boneWeights) {
     for (int slot = 0; slot < 4; ++slot) {
       const float w = boneWeights[i].weight(slot);
       if (!std::isfinite(w))
-        throw std::invalid_argument("Mesh: bone weight " + std::to_string(slot) + " of vertex " + std::to_string(i) +
-                                    " is not finite");
+        throw std::invalid_argument("Mesh: bone weight " + std::to_string(slot) + " of vertex " +
+                                    std::to_string(i) + " is not finite");
       if (w != 0.0f && boneWeights[i].boneIndex(slot) < 0)
         throw std::invalid_argument("Mesh: bone index " + std::to_string(boneWeights[i].boneIndex(slot)) +
                                     " of vertex " + std::to_string(i) + " is negative");
@@ -65,7 +65,8 @@ void Mesh::SetBoneWeights(std::vector<BoneWeight> boneWeights) {
 }
 
 void Mesh::SetSubMeshCount(int32_t count) {
-  if (count < 0) throw std::invalid_argument("Mesh: sub-mesh count " + std::to_string(count) + " is negative");
+  if (count < 0)
+    throw std::invalid_argument("Mesh: sub-mesh count " + std::to_string(count) + " is negative");
   subMeshes_.resize(static_cast<size_t>(count));
 }
 
@@ -83,7 +84,8 @@ void Mesh::SetTriangles(std::vector<int32_t> triangles, int32_t submesh, bool ca
   CheckSubmesh(submesh, subMeshCount());
   if (triangles.size() % 3 != 0)
     throw std::invalid_argument("Mesh: " + std::to_string(triangles.size()) +
-                                " indices are not whole triangles (sub-mesh " + std::to_string(submesh) + ")");
+                                " indices are not whole triangles (sub-mesh " + std::to_string(submesh) +
+                                ")");
   const int32_t n = vertexCount();
   for (size_t i = 0; i < triangles.size(); ++i)
     if (triangles[i] < 0 || triangles[i] >= n)

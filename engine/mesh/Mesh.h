@@ -84,7 +84,9 @@ class Mesh {
   void SetTriangles(std::vector<int32_t> triangles);
   // Triangle topology is the only one: these are the sub-mesh's triangles.
   std::vector<int32_t> GetIndices(int32_t submesh) const { return GetTriangles(submesh); }
-  void SetIndices(std::vector<int32_t> indices, int32_t submesh) { SetTriangles(std::move(indices), submesh); }
+  void SetIndices(std::vector<int32_t> indices, int32_t submesh) {
+    SetTriangles(std::move(indices), submesh);
+  }
 
   // Axis-aligned box of all positions in mesh space (empty mesh: zero box).
   const Bounds& bounds() const { return bounds_; }

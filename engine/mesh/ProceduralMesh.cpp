@@ -10,11 +10,12 @@ namespace {
 
 void CheckSize(const char* what, float value) {
   if (!std::isfinite(value) || value <= 0.0f)
-    throw std::invalid_argument(std::string("ProceduralMesh: ") + what + " must be finite and positive, got " +
-                                std::to_string(value));
+    throw std::invalid_argument(std::string("ProceduralMesh: ") + what +
+                                " must be finite and positive, got " + std::to_string(value));
 }
 
-void CheckCount(const char* what, int32_t value, int32_t minimum, int32_t maximum = ProceduralMesh::kMaxSegments) {
+void CheckCount(const char* what, int32_t value, int32_t minimum,
+                int32_t maximum = ProceduralMesh::kMaxSegments) {
   if (value < minimum)
     throw std::invalid_argument(std::string("ProceduralMesh: ") + what + " must be at least " +
                                 std::to_string(minimum) + ", got " + std::to_string(value));
@@ -176,7 +177,8 @@ std::shared_ptr<Mesh> ProceduralMesh::Box(const Vector3& size) {
   return b.Build("Box");
 }
 
-std::shared_ptr<Mesh> ProceduralMesh::Sphere(float radius, int32_t longitudeSegments, int32_t latitudeSegments) {
+std::shared_ptr<Mesh> ProceduralMesh::Sphere(float radius, int32_t longitudeSegments,
+                                             int32_t latitudeSegments) {
   CheckSize("radius", radius);
   CheckCount("longitudeSegments", longitudeSegments, 3);
   CheckCount("latitudeSegments", latitudeSegments, 2);

@@ -25,7 +25,7 @@
 struct ProceduralMesh {
   // Bounds on what a scene file or a mesh path can ask for: far beyond any
   // real use, and well below what would exhaust memory.
-  static constexpr int32_t kMaxSegments = 4096;    // any one segment or ring count
+  static constexpr int32_t kMaxSegments = 4096;     // any one segment or ring count
   static constexpr int32_t kMaxVertices = 1 << 20;  // one generated mesh
   static constexpr int32_t kMaxRopeBones = 1024;    // RopeTubeDef::boneCount
 

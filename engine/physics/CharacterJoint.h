@@ -37,5 +37,6 @@ class CharacterJoint final : public Joint {
   SoftJointLimit swing1Limit_{40.0f};
   SoftJointLimit swing2Limit_{40.0f};
 
-  SCINDRA_FIELDS_DERIVED(CharacterJoint, Joint, swingAxis_, lowTwistLimit_, highTwistLimit_, swing1Limit_, swing2Limit_)
+  SCINDRA_FIELDS_DERIVED(CharacterJoint, Joint, swingAxis_, lowTwistLimit_, highTwistLimit_, swing1Limit_,
+                         swing2Limit_)
 };

@@ -13,7 +13,10 @@ class ContactPoint {
   ContactPoint() = default;
   ContactPoint(const Vector3& point, const Vector3& normal, float separation, Handle<Collider> thisCollider,
                Handle<Collider> otherCollider)
-      : point_(point), normal_(normal), separation_(separation), thisCollider_(thisCollider),
+      : point_(point),
+        normal_(normal),
+        separation_(separation),
+        thisCollider_(thisCollider),
         otherCollider_(otherCollider) {}
 
   Vector3 point() const { return point_; }

@@ -4,23 +4,28 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/LayerMask.h"
 #include "engine/log/Debug.h"
 #include "engine/physics/Collider.h"
-#include "engine/core/LayerMask.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace {
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool CheckCast(const char* name, const Vector3& origin, const Vector3& direction, float maxDistance, float radius,
-               bool zeroDirectionAllowed = false) {
+bool CheckCast(const char* name, const Vector3& origin, const Vector3& direction, float maxDistance,
+               float radius, bool zeroDirectionAllowed = false) {
   const char* problem = nullptr;
-  if (!Finite(origin)) problem = "origin is not finite";
-  else if (!Finite(direction)) problem = "direction is not finite";
-  else if (!zeroDirectionAllowed && Vector3::Normalize(direction) == Vector3::zero()) problem = "direction is zero";
-  else if (std::isnan(maxDistance) || maxDistance < 0) problem = "maxDistance is NaN or negative";
-  else if (!std::isfinite(radius) || radius < 0) problem = "radius is not finite or negative";
+  if (!Finite(origin))
+    problem = "origin is not finite";
+  else if (!Finite(direction))
+    problem = "direction is not finite";
+  else if (!zeroDirectionAllowed && Vector3::Normalize(direction) == Vector3::zero())
+    problem = "direction is zero";
+  else if (std::isnan(maxDistance) || maxDistance < 0)
+    problem = "maxDistance is NaN or negative";
+  else if (!std::isfinite(radius) || radius < 0)
+    problem = "radius is not finite or negative";
   if (problem == nullptr) return true;
   Debug::LogError(std::string("Physics.") + name + ": " + problem);
   return false;
@@ -30,7 +35,8 @@ std::vector<RaycastHit> ToHits(const std::vector<PhysicsHit>& hits) {
   std::vector<RaycastHit> out;
   out.reserve(hits.size());
   for (const PhysicsHit& h : hits) {
-    if (Collider* c = ColliderFromShapeKey(h.shape)) out.emplace_back(Handle<Collider>(c), h.point, h.normal, h.distance);
+    if (Collider* c = ColliderFromShapeKey(h.shape))
+      out.emplace_back(Handle<Collider>(c), h.point, h.normal, h.distance);
   }
   return out;
 }
@@ -63,7 +69,8 @@ bool Physics::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) {
 
 std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                float maxDistance, int32_t layerMask) {
-  if (!CheckCast("SphereCastAll", origin, direction, maxDistance, radius, /*zeroDirectionAllowed=*/true)) return {};
+  if (!CheckCast("SphereCastAll", origin, direction, maxDistance, radius, /*zeroDirectionAllowed=*/true))
+    return {};
   PhysicsSystem& system = PhysicsSystem::Get();
   system.Sync();
   if (Vector3::Normalize(direction) == Vector3::zero()) {
@@ -72,15 +79,17 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radi
     return ToHits(system.world().SphereCastAll(origin, radius, Vector3(0, 0, 1), 0.0f,
                                                static_cast<uint32_t>(layerMask)));
   }
-  return ToHits(system.world().SphereCastAll(origin, radius, direction, maxDistance, static_cast<uint32_t>(layerMask)));
+  return ToHits(
+      system.world().SphereCastAll(origin, radius, direction, maxDistance, static_cast<uint32_t>(layerMask)));
 }
 
-std::vector<RaycastHit> Physics::SphereCastAll(const Ray& ray, float radius, float maxDistance, int32_t layerMask) {
+std::vector<RaycastHit> Physics::SphereCastAll(const Ray& ray, float radius, float maxDistance,
+                                               int32_t layerMask) {
   return SphereCastAll(ray.origin(), radius, ray.direction(), maxDistance, layerMask);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                            int32_t layerMask) {
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                            float maxDistance, int32_t layerMask) {
   if (!CheckCast("RaycastAll", origin, direction, maxDistance, 0.0f)) return {};
   PhysicsSystem& system = PhysicsSystem::Get();
   system.Sync();

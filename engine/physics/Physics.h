@@ -53,7 +53,8 @@ class Physics {
   static bool Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance = kInfinity,
                       int32_t layerMask = DefaultRaycastLayers);
   static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
-                                            float maxDistance = kInfinity, int32_t layerMask = DefaultRaycastLayers);
+                                            float maxDistance = kInfinity,
+                                            int32_t layerMask = DefaultRaycastLayers);
 
   // Brings the world up to date with moved transforms and changed colliders.
   static void SyncTransforms();

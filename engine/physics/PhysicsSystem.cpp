@@ -159,7 +159,8 @@ void PhysicsSystem::ApplyLayerCollisions() {
   const uint64_t version = LayerMask::layerCollisionVersion();
   if (version == appliedLayerCollisions_) return;
   for (int32_t a = 0; a < 32; ++a) {
-    for (int32_t b = a; b < 32; ++b) world_->IgnoreLayerCollision(a, b, LayerMask::IsLayerCollisionIgnored(a, b));
+    for (int32_t b = a; b < 32; ++b)
+      world_->IgnoreLayerCollision(a, b, LayerMask::IsLayerCollisionIgnored(a, b));
   }
   appliedLayerCollisions_ = version;
 }
@@ -202,8 +203,9 @@ void PhysicsSystem::DetachCollider(Collider& collider, bool walkTree) {
   if (owner == nullptr || !world_->IsValid(owner->body_)) return;
   const uint64_t key = collider.shapeKey();
   std::vector<PhysicsShapeDef> kept = owner->appliedShapes_;
-  kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const PhysicsShapeDef& d) { return d.userData == key; }),
-             kept.end());
+  kept.erase(
+      std::remove_if(kept.begin(), kept.end(), [&](const PhysicsShapeDef& d) { return d.userData == key; }),
+      kept.end());
   if (kept.size() == owner->appliedShapes_.size()) return;
   world_->SetShapes(owner->body_, kept);
   owner->appliedShapes_ = std::move(kept);
@@ -240,7 +242,8 @@ void PhysicsSystem::EnsureBody(Rigidbody& r) {
   try {
     r.body_ = world_->CreateBody(def);
   } catch (const std::invalid_argument& e) {
-    Debug::LogError(std::string("Rigidbody on \"") + r.gameObjectRef().name() + "\" was not simulated: " + e.what());
+    Debug::LogError(std::string("Rigidbody on \"") + r.gameObjectRef().name() +
+                    "\" was not simulated: " + e.what());
     return;
   }
   r.appliedShapes_.clear();
@@ -322,7 +325,8 @@ void PhysicsSystem::ReconcileShapes() {
         if (pos != c->staticPosition_ || rot != c->staticRotation_) world_->SetPose(c->staticBody_, pos, rot);
       }
     } catch (const std::invalid_argument& e) {
-      Debug::LogError(std::string("Collider on \"") + c->gameObjectRef().name() + "\" was left out: " + e.what());
+      Debug::LogError(std::string("Collider on \"") + c->gameObjectRef().name() +
+                      "\" was left out: " + e.what());
       continue;
     }
     c->staticShape_ = def;
@@ -337,7 +341,8 @@ void PhysicsSystem::ReconcileShapes() {
       world_->SetShapes(r->body_, wanted);
       r->appliedShapes_ = wanted;
     } catch (const std::invalid_argument& e) {
-      Debug::LogError(std::string("Colliders of \"") + r->gameObjectRef().name() + "\" were left out: " + e.what());
+      Debug::LogError(std::string("Colliders of \"") + r->gameObjectRef().name() +
+                      "\" were left out: " + e.what());
       world_->SetShapes(r->body_, {});
       r->appliedShapes_ = wanted;  // do not retry every step
     }
@@ -397,7 +402,8 @@ void PhysicsSystem::ReconcileJoints() {
       j->dirty_ = true;
       continue;
     }
-    if (j->dirty_ || !built || !(j->builtBody_ == ownId) || !(j->builtConnected_ == otherId)) RebuildJoint(*j);
+    if (j->dirty_ || !built || !(j->builtBody_ == ownId) || !(j->builtConnected_ == otherId))
+      RebuildJoint(*j);
   }
 }
 
@@ -434,7 +440,8 @@ void PhysicsSystem::WriteBack() {
   for (Rigidbody* r : bodies_) {
     if (world_->IsValid(r->body_)) order.emplace_back(Depth(r->gameObjectRef().transformRef()), r);
   }
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [depth, r] : order) {
     Transform& t = r->gameObjectRef().transformRef();
     if (Flattened(t.parentRef())) {
@@ -442,7 +449,8 @@ void PhysicsSystem::WriteBack() {
     } else if (!r->isKinematic_) {
       t.SetPositionAndRotation(world_->Position(r->body_), world_->Rotation(r->body_));
     } else if (r->movePosition_ || r->moveRotation_) {
-      t.SetPositionAndRotation(r->movePosition_.value_or(t.position()), r->moveRotation_.value_or(t.rotation()));
+      t.SetPositionAndRotation(r->movePosition_.value_or(t.position()),
+                               r->moveRotation_.value_or(t.rotation()));
     }
     r->movePosition_.reset();
     r->moveRotation_.reset();

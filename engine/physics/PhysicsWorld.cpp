@@ -225,7 +225,9 @@ struct PhysicsWorld::Impl {
   const Body& Must(PhysicsBodyId id) const { return const_cast<Impl*>(this)->Must(id); }
   PhysicsBodyId IdOf(uint32_t index) const { return {index, bodies[index]->generation}; }
 
-  static const ObjInfo* Info(const btCollisionObject* o) { return static_cast<const ObjInfo*>(o->getUserPointer()); }
+  static const ObjInfo* Info(const btCollisionObject* o) {
+    return static_cast<const ObjInfo*>(o->getUserPointer());
+  }
 
   bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
     const ObjInfo* ia = Info(a);
@@ -273,12 +275,13 @@ struct PhysicsWorld::Impl {
   void ForgetShapes(const std::vector<uint64_t>& shapes) {
     if (shapes.empty()) return;
     // A removed shape ends its contacts silently: there is nothing left to tell.
-    touching.erase(std::remove_if(touching.begin(), touching.end(),
-                                  [&](const Touch& t) {
-                                    return std::find(shapes.begin(), shapes.end(), t.key.first) != shapes.end() ||
-                                           std::find(shapes.begin(), shapes.end(), t.key.second) != shapes.end();
-                                  }),
-                   touching.end());
+    touching.erase(
+        std::remove_if(touching.begin(), touching.end(),
+                       [&](const Touch& t) {
+                         return std::find(shapes.begin(), shapes.end(), t.key.first) != shapes.end() ||
+                                std::find(shapes.begin(), shapes.end(), t.key.second) != shapes.end();
+                       }),
+        touching.end());
   }
 
   void RemoveFromWorld(Body& b) {
@@ -291,14 +294,16 @@ struct PhysicsWorld::Impl {
     world.addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     if (!b.useGravity || b.type != PhysicsBodyType::Dynamic) b.rb->setGravity(btVector3(0, 0, 0));
     for (TriggerObject& t : b.triggers) {
-      world.addCollisionObject(t.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      world.addCollisionObject(t.object.get(), btBroadphaseProxy::DefaultFilter,
+                               btBroadphaseProxy::AllFilter);
     }
   }
 
   // Mass, inertia, flags and activation for the body's current type and shapes.
   void ApplyType(Body& b) {
     btRigidBody& rb = *b.rb;
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.type == PhysicsBodyType::Dynamic) {
       btVector3 inertia(0, 0, 0);
       if (!b.solid.empty()) {
@@ -314,8 +319,9 @@ struct PhysicsWorld::Impl {
       rb.setMassProps(0, btVector3(0, 0, 0));
       rb.setLinearVelocity(btVector3(0, 0, 0));
       rb.setAngularVelocity(btVector3(0, 0, 0));
-      rb.setCollisionFlags(flags | (b.type == PhysicsBodyType::Static ? btCollisionObject::CF_STATIC_OBJECT
-                                                                       : btCollisionObject::CF_KINEMATIC_OBJECT));
+      rb.setCollisionFlags(flags |
+                           (b.type == PhysicsBodyType::Static ? btCollisionObject::CF_STATIC_OBJECT
+                                                              : btCollisionObject::CF_KINEMATIC_OBJECT));
       rb.forceActivationState(b.type == PhysicsBodyType::Kinematic ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     }
     rb.updateInertiaTensor();
@@ -356,7 +362,8 @@ struct PhysicsWorld::Impl {
         t.shape = MakeShape(s);
         t.object = std::make_unique<btCollisionObject>();
         t.object->setCollisionShape(t.shape.get());
-        t.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+        t.object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                    btCollisionObject::CF_KINEMATIC_OBJECT);
         t.object->forceActivationState(DISABLE_DEACTIVATION);
         t.info = ObjInfo{index, true, s.userData, s.layer, false};
         b.triggers.push_back(std::move(t));
@@ -431,7 +438,8 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
-  Require(layerA >= 0 && layerA < kLayerCount && layerB >= 0 && layerB < kLayerCount, "layer out of range 0..31");
+  Require(layerA >= 0 && layerA < kLayerCount && layerB >= 0 && layerB < kLayerCount,
+          "layer out of range 0..31");
   const uint32_t bitA = 1u << layerA;
   const uint32_t bitB = 1u << layerB;
   if (ignore) {
@@ -453,7 +461,8 @@ PhysicsBodyId PhysicsWorld::CreateBody(const PhysicsBodyDef& def) {
   Require(Finite(def.rotation), "body rotation is not finite");
   Require(std::isfinite(def.mass) && def.mass > 0, "body mass must be finite and above 0");
   Require(std::isfinite(def.drag) && def.drag >= 0, "body drag must be finite and not negative");
-  Require(std::isfinite(def.angularDrag) && def.angularDrag >= 0, "body angular drag must be finite and not negative");
+  Require(std::isfinite(def.angularDrag) && def.angularDrag >= 0,
+          "body angular drag must be finite and not negative");
   Require(Finite(def.linearFactor) && Finite(def.angularFactor), "body factors are not finite");
   for (const PhysicsShapeDef& s : def.shapes) CheckShape(s);
 
@@ -529,7 +538,8 @@ void PhysicsWorld::SetShapes(PhysicsBodyId id, const std::vector<PhysicsShapeDef
   // contacts, so a change does not report them as beginning again.
   std::vector<uint64_t> gone;
   auto kept = [&](uint64_t key) {
-    return std::any_of(shapes.begin(), shapes.end(), [&](const PhysicsShapeDef& s) { return s.userData == key; });
+    return std::any_of(shapes.begin(), shapes.end(),
+                       [&](const PhysicsShapeDef& s) { return s.userData == key; });
   };
   for (const PhysicsShapeDef& s : b.solid) {
     if (!kept(s.userData)) gone.push_back(s.userData);
@@ -638,7 +648,9 @@ void PhysicsWorld::SetKinematicTarget(PhysicsBodyId id, const Vector3& position,
   impl_->SyncTriggers(b);
 }
 
-Vector3 PhysicsWorld::Velocity(PhysicsBodyId id) const { return FromBt(impl_->Must(id).rb->getLinearVelocity()); }
+Vector3 PhysicsWorld::Velocity(PhysicsBodyId id) const {
+  return FromBt(impl_->Must(id).rb->getLinearVelocity());
+}
 
 Vector3 PhysicsWorld::AngularVelocity(PhysicsBodyId id) const {
   return FromBt(impl_->Must(id).rb->getAngularVelocity());
@@ -667,10 +679,18 @@ void PhysicsWorld::AddForce(PhysicsBodyId id, const Vector3& force, PhysicsForce
   btRigidBody& rb = *b.rb;
   const btVector3 f = ToBt(force);
   switch (mode) {
-    case PhysicsForceMode::Force: rb.applyCentralForce(f); break;
-    case PhysicsForceMode::Acceleration: rb.applyCentralForce(f * b.mass); break;
-    case PhysicsForceMode::Impulse: rb.applyCentralImpulse(f); break;
-    case PhysicsForceMode::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + f * rb.getLinearFactor()); break;
+    case PhysicsForceMode::Force:
+      rb.applyCentralForce(f);
+      break;
+    case PhysicsForceMode::Acceleration:
+      rb.applyCentralForce(f * b.mass);
+      break;
+    case PhysicsForceMode::Impulse:
+      rb.applyCentralImpulse(f);
+      break;
+    case PhysicsForceMode::VelocityChange:
+      rb.setLinearVelocity(rb.getLinearVelocity() + f * rb.getLinearFactor());
+      break;
   }
   rb.activate(true);
 }
@@ -682,10 +702,18 @@ void PhysicsWorld::AddTorque(PhysicsBodyId id, const Vector3& torque, PhysicsFor
   btRigidBody& rb = *b.rb;
   const btVector3 t = ToBt(torque);
   switch (mode) {
-    case PhysicsForceMode::Force: rb.applyTorque(t); break;
-    case PhysicsForceMode::Acceleration: rb.applyTorque(rb.getInvInertiaTensorWorld().inverse() * t); break;
-    case PhysicsForceMode::Impulse: rb.applyTorqueImpulse(t); break;
-    case PhysicsForceMode::VelocityChange: rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor()); break;
+    case PhysicsForceMode::Force:
+      rb.applyTorque(t);
+      break;
+    case PhysicsForceMode::Acceleration:
+      rb.applyTorque(rb.getInvInertiaTensorWorld().inverse() * t);
+      break;
+    case PhysicsForceMode::Impulse:
+      rb.applyTorqueImpulse(t);
+      break;
+    case PhysicsForceMode::VelocityChange:
+      rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor());
+      break;
   }
   rb.activate(true);
 }
@@ -850,20 +878,22 @@ void PhysicsWorld::Step(float dt) {
         e.bodyA = im.IdOf(ia->body);
         e.bodyB = im.IdOf(ib->body);
         e.isTrigger = trigger;
-        e.relativeVelocity = FromBt(im.bodies[ia->body]->velocityBeforeStep - im.bodies[ib->body]->velocityBeforeStep);
+        e.relativeVelocity =
+            FromBt(im.bodies[ia->body]->velocityBeforeStep - im.bodies[ib->body]->velocityBeforeStep);
         events_.push_back(std::move(e));
       }
       PhysicsContactEvent& e = events_[it->second];
       if (!trigger) {
         const bool same = e.shapeA == sa;  // one pair may come from manifolds in either order
         const Vector3 n = FromBt(pt.m_normalWorldOnB);
-        e.points.push_back({FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5), same ? n : -n,
-                            static_cast<float>(pt.getDistance())});
+        e.points.push_back({FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5),
+                            same ? n : -n, static_cast<float>(pt.getDistance())});
       }
     }
   }
   std::sort(now.begin(), now.end());
-  now.erase(std::unique(now.begin(), now.end(), [](const Impl::Touch& x, const Impl::Touch& y) { return x.key == y.key; }),
+  now.erase(std::unique(now.begin(), now.end(),
+                        [](const Impl::Touch& x, const Impl::Touch& y) { return x.key == y.key; }),
             now.end());
   // Contact ends: pairs touching after the last step and not after this one.
   for (const Impl::Touch& t : im.touching) {
@@ -891,19 +921,22 @@ bool LayerIn(uint32_t mask, int32_t layer) { return layer >= 0 && layer < 32 && 
 
 void SortAndDedupe(std::vector<PhysicsHit>& hits) {
   // One hit per shape: the nearest.
-  std::stable_sort(hits.begin(), hits.end(), [](const PhysicsHit& a, const PhysicsHit& b) { return a.distance < b.distance; });
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const PhysicsHit& a, const PhysicsHit& b) { return a.distance < b.distance; });
   std::set<uint64_t> seen;
-  hits.erase(std::remove_if(hits.begin(), hits.end(), [&](const PhysicsHit& h) { return !seen.insert(h.shape).second; }),
+  hits.erase(std::remove_if(hits.begin(), hits.end(),
+                            [&](const PhysicsHit& h) { return !seen.insert(h.shape).second; }),
              hits.end());
 }
 
 }  // namespace
 
-std::vector<PhysicsHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
-                                                    float maxDistance, uint32_t layerMask, bool hitTriggers) const {
+std::vector<PhysicsHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float radius,
+                                                    const Vector3& direction, float maxDistance,
+                                                    uint32_t layerMask, bool hitTriggers) const {
   std::vector<PhysicsHit> hits;
-  if (!Finite(origin) || !Finite(direction) || !std::isfinite(radius) || radius < 0 || std::isnan(maxDistance) ||
-      maxDistance < 0) {
+  if (!Finite(origin) || !Finite(direction) || !std::isfinite(radius) || radius < 0 ||
+      std::isnan(maxDistance) || maxDistance < 0) {
     return hits;
   }
   const Vector3 dir = Vector3::Normalize(direction);
@@ -912,7 +945,8 @@ std::vector<PhysicsHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float
   const Impl& im = *impl_;
   btSphereShape sphere(std::max(radius, 0.0005f));
 
-  auto accept = [&](const btCollisionObject* o, int child, const ObjInfo*& info, const PhysicsShapeDef*& def) {
+  auto accept = [&](const btCollisionObject* o, int child, const ObjInfo*& info,
+                    const PhysicsShapeDef*& def) {
     info = Impl::Info(o);
     if (info == nullptr) return false;
     if (info->isTrigger && !hitTriggers) return false;
@@ -955,10 +989,12 @@ std::vector<PhysicsHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float
       btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         RawHit h;
         h.object = r.m_hitCollisionObject;
-        h.hit.shape = static_cast<uint64_t>(r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1);
+        h.hit.shape =
+            static_cast<uint64_t>(r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1);
         h.hit.point = FromBt(r.m_hitPointLocal);
         h.hit.normal = FromBt(normalInWorldSpace ? r.m_hitNormalLocal
-                                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+                                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                       r.m_hitNormalLocal);
         h.hit.distance = static_cast<float>(r.m_hitFraction);
         raw.push_back(h);
         // Keep the reach: every shape along the whole sweep is wanted, not the closest only.
@@ -986,8 +1022,9 @@ std::vector<PhysicsHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float
   return hits;
 }
 
-std::vector<PhysicsHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                                 uint32_t layerMask, bool hitTriggers) const {
+std::vector<PhysicsHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, uint32_t layerMask,
+                                                 bool hitTriggers) const {
   std::vector<PhysicsHit> hits;
   if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance) || maxDistance <= 0) return hits;
   const Vector3 dir = Vector3::Normalize(direction);
@@ -1008,8 +1045,9 @@ std::vector<PhysicsHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
       const int child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
       const PhysicsShapeDef* def = im->ShapeDefOf(r.m_collisionObject, child);
       if (def == nullptr || !LayerIn(mask, def->layer)) return m_closestHitFraction;
-      const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                             : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      const btVector3 n = normalInWorldSpace
+                              ? r.m_hitNormalLocal
+                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       const float d = static_cast<float>(r.m_hitFraction) * reach;
       out->push_back({def->userData, im->IdOf(info->body), from + dir * d, Vector3::Normalize(FromBt(n)), d});
       return m_closestHitFraction;
@@ -1027,8 +1065,9 @@ std::vector<PhysicsHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
   return hits;
 }
 
-std::optional<PhysicsHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                                uint32_t layerMask, bool hitTriggers) const {
+std::optional<PhysicsHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction,
+                                                float maxDistance, uint32_t layerMask,
+                                                bool hitTriggers) const {
   std::vector<PhysicsHit> hits = RaycastAll(origin, direction, maxDistance, layerMask, hitTriggers);
   if (hits.empty()) return std::nullopt;
   return hits.front();

@@ -39,15 +39,15 @@ enum class PhysicsBodyType : uint8_t { Static, Kinematic, Dynamic };
 struct PhysicsShapeDef {
   enum class Type : uint8_t { Box, Sphere, Capsule };
   Type type = Type::Box;
-  Vector3 center;                        // in the body's frame, world units
-  Quaternion rotation;                   // in the body's frame
-  Vector3 halfExtents{0.5f, 0.5f, 0.5f}; // box, world units (scale applied)
-  float radius = 0.5f;                   // sphere and capsule, world units (scale applied)
-  float height = 2.0f;                   // capsule: end to end, caps included, world units
-  int32_t direction = 1;                 // capsule: its axis, 0 = x, 1 = y, 2 = z (body frame)
-  bool isTrigger = false;                // reports overlaps, never pushes
-  int32_t layer = 0;                     // 0 ... 31
-  uint64_t userData = 0;                 // handed back in contacts and hits; not 0
+  Vector3 center;                         // in the body's frame, world units
+  Quaternion rotation;                    // in the body's frame
+  Vector3 halfExtents{0.5f, 0.5f, 0.5f};  // box, world units (scale applied)
+  float radius = 0.5f;                    // sphere and capsule, world units (scale applied)
+  float height = 2.0f;                    // capsule: end to end, caps included, world units
+  int32_t direction = 1;                  // capsule: its axis, 0 = x, 1 = y, 2 = z (body frame)
+  bool isTrigger = false;                 // reports overlaps, never pushes
+  int32_t layer = 0;                      // 0 ... 31
+  uint64_t userData = 0;                  // handed back in contacts and hits; not 0
 
   bool operator==(const PhysicsShapeDef&) const = default;
 };
@@ -80,16 +80,16 @@ struct PhysicsContactEvent {
   uint64_t shapeB = 0;
   PhysicsBodyId bodyA;
   PhysicsBodyId bodyB;
-  bool isTrigger = false;  // at least one of the two shapes is a trigger
+  bool isTrigger = false;                   // at least one of the two shapes is a trigger
   std::vector<PhysicsContactPoint> points;  // empty for triggers
-  Vector3 relativeVelocity;  // velocity of A minus velocity of B before the step, units/second
+  Vector3 relativeVelocity;                 // velocity of A minus velocity of B before the step, units/second
 };
 
 struct PhysicsHit {
   uint64_t shape = 0;
   PhysicsBodyId body;
-  Vector3 point;     // world
-  Vector3 normal;    // world, unit, facing the cast
+  Vector3 point;          // world
+  Vector3 normal;         // world, unit, facing the cast
   float distance = 0.0f;  // along the cast direction, world units
 };
 
@@ -104,16 +104,16 @@ struct PhysicsJointDef {
   PhysicsBodyId connectedBody;  // invalid: fixed to the world
   Vector3 anchor;
   Vector3 connectedAnchor;
-  Vector3 axis{1, 0, 0};        // twist axis, body A frame
-  Vector3 swingAxis{0, 1, 0};   // body A frame
+  Vector3 axis{1, 0, 0};       // twist axis, body A frame
+  Vector3 swingAxis{0, 1, 0};  // body A frame
   // The connected body's rotation relative to body A at which the joint is at
   // rest (no twist, no swing); usually taken when the joint is made.
   Quaternion restRotation;
-  float lowTwistLimit = -20.0f;   // degrees
-  float highTwistLimit = 70.0f;   // degrees
-  float swing1Limit = 40.0f;      // degrees, about swingAxis
-  float swing2Limit = 40.0f;      // degrees, about axis x swingAxis
-  bool enableCollision = false;   // may the two bodies collide with each other
+  float lowTwistLimit = -20.0f;  // degrees
+  float highTwistLimit = 70.0f;  // degrees
+  float swing1Limit = 40.0f;     // degrees, about swingAxis
+  float swing2Limit = 40.0f;     // degrees, about axis x swingAxis
+  bool enableCollision = false;  // may the two bodies collide with each other
 };
 
 class PhysicsWorld {

@@ -22,10 +22,14 @@ bool Refuse(const char* what) {
 
 PhysicsForceMode ToWorld(ForceMode mode) {
   switch (mode) {
-    case ForceMode::Force: return PhysicsForceMode::Force;
-    case ForceMode::Impulse: return PhysicsForceMode::Impulse;
-    case ForceMode::VelocityChange: return PhysicsForceMode::VelocityChange;
-    case ForceMode::Acceleration: return PhysicsForceMode::Acceleration;
+    case ForceMode::Force:
+      return PhysicsForceMode::Force;
+    case ForceMode::Impulse:
+      return PhysicsForceMode::Impulse;
+    case ForceMode::VelocityChange:
+      return PhysicsForceMode::VelocityChange;
+    case ForceMode::Acceleration:
+      return PhysicsForceMode::Acceleration;
   }
   return PhysicsForceMode::Force;
 }
@@ -74,7 +78,8 @@ void Rigidbody::SetDrag(float drag) {
     return;
   }
   drag_ = drag;
-  if (PhysicsSystem::Get().world().IsValid(body_)) PhysicsSystem::Get().world().SetDamping(body_, drag_, angularDrag_);
+  if (PhysicsSystem::Get().world().IsValid(body_))
+    PhysicsSystem::Get().world().SetDamping(body_, drag_, angularDrag_);
 }
 
 void Rigidbody::SetAngularDrag(float angularDrag) {
@@ -83,7 +88,8 @@ void Rigidbody::SetAngularDrag(float angularDrag) {
     return;
   }
   angularDrag_ = angularDrag;
-  if (PhysicsSystem::Get().world().IsValid(body_)) PhysicsSystem::Get().world().SetDamping(body_, drag_, angularDrag_);
+  if (PhysicsSystem::Get().world().IsValid(body_))
+    PhysicsSystem::Get().world().SetDamping(body_, drag_, angularDrag_);
 }
 
 void Rigidbody::SetUseGravity(bool value) {
@@ -123,7 +129,8 @@ void Rigidbody::SetConstraints(RigidbodyConstraints value) {
 }
 
 Vector3 Rigidbody::velocity() const {
-  if (PhysicsSystem::Alive() && PhysicsSystem::Get().world().IsValid(body_)) return PhysicsSystem::Get().world().Velocity(body_);
+  if (PhysicsSystem::Alive() && PhysicsSystem::Get().world().IsValid(body_))
+    return PhysicsSystem::Get().world().Velocity(body_);
   return velocity_;
 }
 
@@ -149,7 +156,8 @@ void Rigidbody::SetAngularVelocity(const Vector3& value) {
     return;
   }
   angularVelocity_ = value;
-  if (PhysicsSystem::Get().world().IsValid(body_)) PhysicsSystem::Get().world().SetAngularVelocity(body_, value);
+  if (PhysicsSystem::Get().world().IsValid(body_))
+    PhysicsSystem::Get().world().SetAngularVelocity(body_, value);
 }
 
 Vector3 Rigidbody::position() const {

@@ -18,8 +18,9 @@ enum class RigidbodyConstraints : int32_t {
   FreezeRotation = 16 | 32 | 64,
   FreezeAll = 2 | 4 | 8 | 16 | 32 | 64,
 };
-SCINDRA_ENUM_NAMES(RigidbodyConstraints, None, FreezePositionX, FreezePositionY, FreezePositionZ, FreezeRotationX,
-                   FreezeRotationY, FreezeRotationZ, FreezePosition, FreezeRotation, FreezeAll)
+SCINDRA_ENUM_NAMES(RigidbodyConstraints, None, FreezePositionX, FreezePositionY, FreezePositionZ,
+                   FreezeRotationX, FreezeRotationY, FreezeRotationZ, FreezePosition, FreezeRotation,
+                   FreezeAll)
 // In scene files one name or a list: "constraints": ["FreezePositionZ", "FreezeRotation"].
 SCINDRA_ENUM_FLAGS(RigidbodyConstraints)
 
@@ -30,10 +31,15 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
   return static_cast<RigidbodyConstraints>(static_cast<int32_t>(a) & static_cast<int32_t>(b));
 }
 constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
-  return static_cast<RigidbodyConstraints>(~static_cast<int32_t>(a) & static_cast<int32_t>(RigidbodyConstraints::FreezeAll));
+  return static_cast<RigidbodyConstraints>(~static_cast<int32_t>(a) &
+                                           static_cast<int32_t>(RigidbodyConstraints::FreezeAll));
 }
-constexpr RigidbodyConstraints& operator|=(RigidbodyConstraints& a, RigidbodyConstraints b) { return a = a | b; }
-constexpr RigidbodyConstraints& operator&=(RigidbodyConstraints& a, RigidbodyConstraints b) { return a = a & b; }
+constexpr RigidbodyConstraints& operator|=(RigidbodyConstraints& a, RigidbodyConstraints b) {
+  return a = a | b;
+}
+constexpr RigidbodyConstraints& operator&=(RigidbodyConstraints& a, RigidbodyConstraints b) {
+  return a = a & b;
+}
 // True when every flag of `flags` is set in `value`.
 constexpr bool HasConstraint(RigidbodyConstraints value, RigidbodyConstraints flags) {
   return (value & flags) == flags;

@@ -4,8 +4,8 @@
 #include "engine/scene/SerializedFields.h"
 
 struct SoftJointLimit {
-  float limit = 0.0f;        // degrees
-  float bounciness = 0.0f;   // 0 ... 1, kept for the scene data; the solver does not bounce
+  float limit = 0.0f;       // degrees
+  float bounciness = 0.0f;  // 0 ... 1, kept for the scene data; the solver does not bounce
   float contactDistance = 0.0f;
 
   SCINDRA_FIELDS(SoftJointLimit, limit, bounciness, contactDistance)

@@ -75,8 +75,7 @@ class Observable {
 
   // Starts the chain. onCompleted runs when the source ends on its own (its
   // target is gone), not on Dispose.
-  Subscription Subscribe(std::function<void(const T&)> onNext,
-                         std::function<void()> onCompleted = {}) const {
+  Subscription Subscribe(std::function<void(const T&)> onNext, std::function<void()> onCompleted = {}) const {
     Observer<T> observer;
     observer.onNext = onNext ? std::move(onNext) : [](const T&) {};
     observer.onCompleted = std::move(onCompleted);

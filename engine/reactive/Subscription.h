@@ -30,9 +30,9 @@ class Subscription {
   // Ties it to an engine object (a GameObject or a Component handle): the
   // subscription ends with that object.
   template <class THandle>
-    requires requires(const THandle& h) {
-      { h.IsValid() } -> std::convertible_to<bool>;
-    }
+  requires requires(const THandle& h) {
+    { h.IsValid() } -> std::convertible_to<bool>;
+  }
   Subscription& AddTo(const THandle& object) {
     return AddTo(std::function<bool()>([object] { return object.IsValid(); }));
   }

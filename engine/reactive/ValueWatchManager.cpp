@@ -13,8 +13,7 @@ ValueWatchManager& ValueWatchManager::Instance() {
   return manager;
 }
 
-void ValueWatchManager::Add(std::shared_ptr<Subscription::State> state,
-                            std::function<void()> observe) {
+void ValueWatchManager::Add(std::shared_ptr<Subscription::State> state, std::function<void()> observe) {
   EnsureFrameHook();
   added_.push_back({std::move(state), std::move(observe)});
 }
@@ -48,9 +47,9 @@ void ValueWatchManager::Tick() {
       Debug::LogError("Value watch subscriber threw an unknown exception");
     }
   }
-  watches_.erase(std::remove_if(watches_.begin(), watches_.end(),
-                                [](const Watch& w) { return w.state->disposed; }),
-                 watches_.end());
+  watches_.erase(
+      std::remove_if(watches_.begin(), watches_.end(), [](const Watch& w) { return w.state->disposed; }),
+      watches_.end());
   ticking_ = false;
 }
 

@@ -60,10 +60,9 @@ auto WatchEveryFrame(TGetter getter, std::function<bool()> targetAlive = {})
 // Watches a member of an engine object reached through a handle (GameObject or
 // Component): ends with the object.
 template <class THandle, class TGetter>
-  requires requires(const THandle& h) {
-    { h.IsValid() } -> std::convertible_to<bool>;
-  }
+requires requires(const THandle& h) {
+  { h.IsValid() } -> std::convertible_to<bool>;
+}
 auto WatchEveryFrame(const THandle& target, TGetter getter) {
-  return WatchEveryFrame(std::move(getter),
-                                  std::function<bool()>([target] { return target.IsValid(); }));
+  return WatchEveryFrame(std::move(getter), std::function<bool()>([target] { return target.IsValid(); }));
 }

@@ -91,7 +91,8 @@ Ray Camera::ScreenPointToRay(const Vector3& screen) const {
 
 Handle<Camera> Camera::main() {
   for (const Handle<Camera>& c : Enabled())
-    if (Camera* cam = c.Get(); cam != nullptr && cam->isActiveAndEnabled() && cam->gameObject()->CompareTag("MainCamera"))
+    if (Camera* cam = c.Get();
+        cam != nullptr && cam->isActiveAndEnabled() && cam->gameObject()->CompareTag("MainCamera"))
       return c;
   return {};
 }
@@ -100,9 +101,8 @@ std::vector<Handle<Camera>> Camera::allCameras() {
   std::vector<Handle<Camera>> out;
   for (const Handle<Camera>& c : Enabled())
     if (Camera* cam = c.Get(); cam != nullptr && cam->isActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Handle<Camera>& a, const Handle<Camera>& b) {
-    return a->depth < b->depth;
-  });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Handle<Camera>& a, const Handle<Camera>& b) { return a->depth < b->depth; });
   return out;
 }
 

@@ -25,9 +25,9 @@ class Camera : public Behaviour {
   enum class ClearFlags { Skybox, SolidColor, Depth, Nothing };
   SCINDRA_NESTED_ENUM_NAMES(ClearFlags, Skybox, SolidColor, Depth, Nothing)
 
-  float fieldOfView = 60.0f;      // vertical, degrees
-  float nearClipPlane = 0.3f;     // world units
-  float farClipPlane = 1000.0f;   // world units
+  float fieldOfView = 60.0f;     // vertical, degrees
+  float nearClipPlane = 0.3f;    // world units
+  float farClipPlane = 1000.0f;  // world units
   bool orthographic = false;
   float orthographicSize = 5.0f;  // half the view's height, world units
   int32_t cullingMask = -1;       // one bit per layer; -1 draws everything

@@ -13,15 +13,15 @@ void LineRenderer::SetPositionCount(int32_t count) {
 
 void LineRenderer::SetPosition(int32_t index, const Vector3& position) {
   if (index < 0 || index >= positionCount())
-    throw std::out_of_range("LineRenderer::SetPosition: index " + std::to_string(index) + " is outside 0 ... " +
-                            std::to_string(positionCount() - 1));
+    throw std::out_of_range("LineRenderer::SetPosition: index " + std::to_string(index) +
+                            " is outside 0 ... " + std::to_string(positionCount() - 1));
   positions_[static_cast<size_t>(index)] = position;
 }
 
 Vector3 LineRenderer::GetPosition(int32_t index) const {
   if (index < 0 || index >= positionCount())
-    throw std::out_of_range("LineRenderer::GetPosition: index " + std::to_string(index) + " is outside 0 ... " +
-                            std::to_string(positionCount() - 1));
+    throw std::out_of_range("LineRenderer::GetPosition: index " + std::to_string(index) +
+                            " is outside 0 ... " + std::to_string(positionCount() - 1));
   return positions_[static_cast<size_t>(index)];
 }
 

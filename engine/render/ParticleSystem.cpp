@@ -78,11 +78,15 @@ void ParticleSystem::EmitOne() {
   // A direction inside the cone: uniform azimuth, polar angle up to coneAngle.
   const float azimuth = Random01() * 2.0f * Mathf::PI;
   const float polar = Random01() * coneAngle * Mathf::Deg2Rad;
-  const Vector3 local{std::sin(polar) * std::cos(azimuth), std::sin(polar) * std::sin(azimuth), std::cos(polar)};
+  const Vector3 local{std::sin(polar) * std::cos(azimuth), std::sin(polar) * std::sin(azimuth),
+                      std::cos(polar)};
   Particle p;
   p.position = t.position();
   p.velocity = t.rotation() * local * startSpeed;
-  p.color = palette.empty() ? startColor : palette[static_cast<size_t>(Random01() * static_cast<float>(palette.size())) % palette.size()];
+  p.color =
+      palette.empty()
+          ? startColor
+          : palette[static_cast<size_t>(Random01() * static_cast<float>(palette.size())) % palette.size()];
   p.size = startSize;
   p.lifetime = startLifetime;
   particles_.push_back(p);

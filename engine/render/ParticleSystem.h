@@ -29,21 +29,21 @@ class ParticleSystem : public Renderer {
   ParticleSystem(const ParticleSystem&) = default;
 
   // Main settings.
-  float duration = 1.0f;        // seconds of one emission cycle
+  float duration = 1.0f;  // seconds of one emission cycle
   bool loop = false;
   bool playOnAwake = false;
-  float startLifetime = 2.0f;   // seconds
-  float startSpeed = 5.0f;      // world units per second
-  float startSize = 0.1f;       // world units
+  float startLifetime = 2.0f;  // seconds
+  float startSpeed = 5.0f;     // world units per second
+  float startSize = 0.1f;      // world units
   Color startColor = Color::white();
-  std::vector<Color> palette;   // when not empty, each particle takes one of these instead
-  float gravityModifier = 1.0f; // times the world's gravity (9.81 units/s² down)
+  std::vector<Color> palette;    // when not empty, each particle takes one of these instead
+  float gravityModifier = 1.0f;  // times the world's gravity (9.81 units/s² down)
   int32_t maxParticles = 1000;
   // Emission.
-  int32_t burstCount = 30;      // particles at the start of each cycle
-  float rateOverTime = 0.0f;    // particles per second while emitting
+  int32_t burstCount = 30;    // particles at the start of each cycle
+  float rateOverTime = 0.0f;  // particles per second while emitting
   // Shape: a cone around the object's forward (0, 0, 1).
-  float coneAngle = 25.0f;      // degrees from the axis
+  float coneAngle = 25.0f;  // degrees from the axis
   uint32_t randomSeed = 1;
 
   void Play();

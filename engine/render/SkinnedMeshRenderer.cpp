@@ -8,7 +8,8 @@
 #include "engine/mesh/Skinning.h"
 
 SkinnedMeshRenderer::Pose SkinnedMeshRenderer::Evaluate() const {
-  if (!sharedMesh_) throw std::logic_error("SkinnedMeshRenderer on \"" + name() + "\" has no sharedMesh to bake");
+  if (!sharedMesh_)
+    throw std::logic_error("SkinnedMeshRenderer on \"" + name() + "\" has no sharedMesh to bake");
   const Transform& self = gameObjectRef().transformRef();
   const Matrix4x4 toWorld = self.localToWorldMatrix();
   const Matrix4x4 scale = Matrix4x4::Scale(toWorld.lossyScale());

@@ -16,8 +16,8 @@ constexpr int32_t kMaxChannels = 8;
 
 uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t U32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 struct Format {
@@ -63,8 +63,8 @@ bool ParseFormat(const unsigned char* p, uint32_t size, Format& f, std::string& 
     return false;
   }
   if (f.blockAlign != f.channels * (f.bits / 8)) {
-    error = "the block size " + std::to_string(f.blockAlign) + " does not match " + std::to_string(f.channels) +
-            " channels of " + std::to_string(f.bits) + " bits";
+    error = "the block size " + std::to_string(f.blockAlign) + " does not match " +
+            std::to_string(f.channels) + " channels of " + std::to_string(f.bits) + " bits";
     return false;
   }
   return true;
@@ -82,14 +82,19 @@ float Sample(const unsigned char* p, const Format& f) {
     return static_cast<float>(v);
   }
   switch (f.bits) {
-    case 8: return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
-    case 16: return static_cast<float>(static_cast<int16_t>(U16(p))) / 32768.0f;
+    case 8:
+      return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+    case 16:
+      return static_cast<float>(static_cast<int16_t>(U16(p))) / 32768.0f;
     case 24: {
-      const int32_t v = static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) | (static_cast<uint32_t>(p[1]) << 16) |
-                                             (static_cast<uint32_t>(p[2]) << 24)) >> 8;
+      const int32_t v =
+          static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) | (static_cast<uint32_t>(p[1]) << 16) |
+                               (static_cast<uint32_t>(p[2]) << 24)) >>
+          8;
       return static_cast<float>(v) / 8388608.0f;
     }
-    default: return static_cast<float>(static_cast<double>(static_cast<int32_t>(U32(p))) / 2147483648.0);
+    default:
+      return static_cast<float>(static_cast<double>(static_cast<int32_t>(U32(p))) / 2147483648.0);
   }
 }
 
@@ -129,7 +134,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view bytes, std::strin
     const size_t body = at + 8;
     // A streamed file does not know its data length: the data runs to the end.
     if (id == "data" && chunkSize == 0xFFFFFFFFu && haveFormat)
-      chunkSize = static_cast<uint32_t>(std::min<size_t>(end - body, 0xFFFFFFF0u) / format.blockAlign * format.blockAlign);
+      chunkSize = static_cast<uint32_t>(std::min<size_t>(end - body, 0xFFFFFFF0u) / format.blockAlign *
+                                        format.blockAlign);
     if (chunkSize > end - body) {
       error = "the \"" + id + "\" chunk is truncated: it declares " + std::to_string(chunkSize) +
               " bytes, the file holds " + std::to_string(end - body);

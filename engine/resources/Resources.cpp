@@ -2,12 +2,6 @@
 // the path rules and a cache of the loaded assets.
 #include "engine/resources/Resources.h"
 
-#include "engine/log/Debug.h"
-#include "engine/resources/AudioClip.h"
-#include "engine/resources/ObjectTemplate.h"
-#include "engine/resources/TextAsset.h"
-#include "engine/resources/Texture2D.h"
-
 #include <cxxabi.h>
 #include <unistd.h>
 
@@ -17,6 +11,12 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+
+#include "engine/log/Debug.h"
+#include "engine/resources/AudioClip.h"
+#include "engine/resources/ObjectTemplate.h"
+#include "engine/resources/TextAsset.h"
+#include "engine/resources/Texture2D.h"
 
 namespace fs = std::filesystem;
 
@@ -52,12 +52,15 @@ thread_local bool tRegisteringBuiltIns = false;
 
 void RegisterBuiltIns() {
   tRegisteringBuiltIns = true;
-  Resources::RegisterLoader<TextAsset>(
-      "TextAsset", {".txt", ".json", ".csv", ".xml", ".md", ".yaml", ".bytes", ".html"},
-      [](const ResourceFile& file, std::string&) { return std::make_shared<TextAsset>(file.bytes, file.name); });
-  Resources::RegisterLoader<AudioClip>("AudioClip", {".wav"}, [](const ResourceFile& file, std::string& error) {
-    return AudioClip::FromWav(file.bytes, file.name, error);
-  });
+  Resources::RegisterLoader<TextAsset>("TextAsset",
+                                       {".txt", ".json", ".csv", ".xml", ".md", ".yaml", ".bytes", ".html"},
+                                       [](const ResourceFile& file, std::string&) {
+                                         return std::make_shared<TextAsset>(file.bytes, file.name);
+                                       });
+  Resources::RegisterLoader<AudioClip>("AudioClip", {".wav"},
+                                       [](const ResourceFile& file, std::string& error) {
+                                         return AudioClip::FromWav(file.bytes, file.name, error);
+                                       });
   Resources::RegisterLoader<Texture2D>("Texture2D", {".png", ".jpg", ".jpeg"},
                                        [](const ResourceFile& file, std::string& error) {
                                          return Texture2D::FromImage(file.bytes, file.name, error);
@@ -126,8 +129,8 @@ std::string Resources::DefaultRoot() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    for (const fs::path& candidate :
-         {exe.parent_path() / "assets" / "Resources", exe.parent_path().parent_path() / "share" / "scindra" / "Resources"}) {
+    for (const fs::path& candidate : {exe.parent_path() / "assets" / "Resources",
+                                      exe.parent_path().parent_path() / "share" / "scindra" / "Resources"}) {
       if (fs::is_directory(candidate, ec)) return candidate.string();
     }
   }
@@ -181,7 +184,8 @@ void Resources::RegisterKind(const void* kindKey, std::string kindName, std::vec
                              AnyLoader loader) {
   for (const std::string& ext : extensions)
     if (ext.size() < 2 || ext[0] != '.' || ext.find('/') != std::string::npos)
-      throw std::invalid_argument("Resources::RegisterLoader: extension " + Quote(ext) + " must start with \".\"");
+      throw std::invalid_argument("Resources::RegisterLoader: extension " + Quote(ext) +
+                                  " must start with \".\"");
   auto kind = std::make_shared<Kind>();
   kind->name = std::move(kindName);
   kind->extensions = std::move(extensions);
@@ -200,7 +204,8 @@ Resources::Lookup Resources::FindFile(std::string_view path, const std::vector<s
     return Lookup::Refused;
   }
   if (path.find('\0') != std::string_view::npos || path.find('\\') != std::string_view::npos) {
-    message = "the resource path " + quoted + " contains \"\\\" or a NUL byte; folders are separated by \"/\"";
+    message =
+        "the resource path " + quoted + " contains \"\\\" or a NUL byte; folders are separated by \"/\"";
     return Lookup::Refused;
   }
   if (path.front() == '/') {
@@ -243,8 +248,8 @@ Resources::Lookup Resources::FindFile(std::string_view path, const std::vector<s
     const fs::path real = fs::canonical(full, ec);
     if (ec) continue;
     if (!IsInside(root, real)) {
-      message = "the resource path " + quoted + " leads outside the resources folder (to " + Quote(real.string()) +
-                "); refused";
+      message = "the resource path " + quoted + " leads outside the resources folder (to " +
+                Quote(real.string()) + "); refused";
       return Lookup::Refused;
     }
     file = real;
@@ -266,8 +271,9 @@ std::shared_ptr<void> Resources::LoadKind(const void* kindKey, std::string_view 
     if (it != r.kinds.end()) kind = it->second;
   }
   if (!kind) {
-    const std::string what = kindKey == JsonAssets::KindKey<ObjectTemplate>() ? "object templates"
-                                                                               : "assets of type " + Demangle(typeName);
+    const std::string what = kindKey == JsonAssets::KindKey<ObjectTemplate>()
+                                 ? "object templates"
+                                 : "assets of type " + Demangle(typeName);
     Debug::LogError("Resources.Load(" + Quote(path) + "): loading " + what +
                     " is not supported: no loader is registered");
     return nullptr;
@@ -276,7 +282,8 @@ std::shared_ptr<void> Resources::LoadKind(const void* kindKey, std::string_view 
   ResourceFile file;
   std::string message;
   switch (FindFile(path, kind->extensions, file.file, file.path, message)) {
-    case Lookup::Found: break;
+    case Lookup::Found:
+      break;
     case Lookup::Missing:
       Debug::LogWarning("Resources.Load: " + message);
       return nullptr;
@@ -294,8 +301,8 @@ std::shared_ptr<void> Resources::LoadKind(const void* kindKey, std::string_view 
     }
   }
   if (tLoading.count(key) != 0) {
-    Debug::LogError("Resources.Load: " + Quote(file.file.string()) + " refers to itself (through " + Quote(path) +
-                    "); not loaded again");
+    Debug::LogError("Resources.Load: " + Quote(file.file.string()) + " refers to itself (through " +
+                    Quote(path) + "); not loaded again");
     return nullptr;
   }
 

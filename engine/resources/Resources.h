@@ -30,9 +30,6 @@
 // clips do).
 #pragma once
 
-#include "engine/serialization/JsonAssets.h"
-#include "engine/serialization/JsonRecord.h"
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,6 +37,9 @@
 #include <string_view>
 #include <typeinfo>
 #include <vector>
+
+#include "engine/serialization/JsonAssets.h"
+#include "engine/serialization/JsonRecord.h"
 
 // What a loader is given: the file found for a resource path, already read.
 struct ResourceFile {
@@ -67,10 +67,11 @@ class Resources {
   // from JSON records (JsonAssets).
   template <class T>
   static void RegisterLoader(std::string kindName, std::vector<std::string> extensions, Loader<T> loader) {
-    RegisterKind(JsonAssets::KindKey<T>(), kindName, std::move(extensions),
-                 [loader = std::move(loader)](const ResourceFile& file, std::string& error) -> std::shared_ptr<void> {
-                   return loader(file, error);
-                 });
+    RegisterKind(
+        JsonAssets::KindKey<T>(), kindName, std::move(extensions),
+        [loader = std::move(loader)](const ResourceFile& file, std::string& error) -> std::shared_ptr<void> {
+          return loader(file, error);
+        });
     JsonAssets::Register<T>(
         std::move(kindName), [](const std::string& path) { return Load<T>(path); },
         [](const T& asset) { return PathOf(&asset); });
@@ -113,7 +114,7 @@ class Resources {
                               error = e.what();
                               return nullptr;
                             }
-                            if constexpr (requires(T& t) { t.OnEnable(); }) asset->OnEnable();
+                            if constexpr (requires(T & t) { t.OnEnable(); }) asset->OnEnable();
                             return asset;
                           });
       }

@@ -7,7 +7,8 @@ class TextAsset {
  public:
   TextAsset() = default;
   // A text asset made in code (tests, tools); `name` as for a loaded one.
-  explicit TextAsset(std::string text, std::string name = "") : name(std::move(name)), bytes_(std::move(text)) {
+  explicit TextAsset(std::string text, std::string name = "")
+      : name(std::move(name)), bytes_(std::move(text)) {
     // A UTF-8 byte order mark belongs to the file, not to the text.
     text_ = bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes_.substr(3) : bytes_;
   }

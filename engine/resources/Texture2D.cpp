@@ -35,7 +35,8 @@ Texture2D::Texture2D(int32_t width, int32_t height) : width_(width), height_(hei
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
 }
 
-std::shared_ptr<Texture2D> Texture2D::FromImage(std::string_view bytes, std::string name, std::string& error) {
+std::shared_ptr<Texture2D> Texture2D::FromImage(std::string_view bytes, std::string name,
+                                                std::string& error) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
     error = bytes.empty() ? "the file is empty" : "the file is too large";
     return nullptr;
@@ -58,15 +59,18 @@ std::shared_ptr<Texture2D> Texture2D::FromImage(std::string_view bytes, std::str
 Color32 Texture2D::GetPixel32(int32_t x, int32_t y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_)
     throw std::out_of_range("Texture2D::GetPixel32: (" + std::to_string(x) + ", " + std::to_string(y) +
-                            ") is outside the " + std::to_string(width_) + " x " + std::to_string(height_) + " image");
-  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+                            ") is outside the " + std::to_string(width_) + " x " + std::to_string(height_) +
+                            " image");
+  const uint8_t* p =
+      &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
 void Texture2D::SetPixel32(int32_t x, int32_t y, Color32 color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_)
     throw std::out_of_range("Texture2D::SetPixel32: (" + std::to_string(x) + ", " + std::to_string(y) +
-                            ") is outside the " + std::to_string(width_) + " x " + std::to_string(height_) + " image");
+                            ") is outside the " + std::to_string(width_) + " x " + std::to_string(height_) +
+                            " image");
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   p[0] = color.r;
   p[1] = color.g;

@@ -2,13 +2,13 @@
 // Loaded from PNG (and JPEG) files or made in code.
 #pragma once
 
-#include "engine/math/Color32.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/math/Color32.h"
 
 class Texture2D {
  public:

@@ -51,7 +51,9 @@ std::shared_ptr<void> AssetResolver::Resolve(const void* key, const std::string&
   return asset;
 }
 
-bool AssetResolver::HasKind(const void* key) const { return kinds_.count(key) != 0 || JsonAssets::Find(key) != nullptr; }
+bool AssetResolver::HasKind(const void* key) const {
+  return kinds_.count(key) != 0 || JsonAssets::Find(key) != nullptr;
+}
 
 std::string AssetResolver::PathOf(const void* asset) const {
   const auto it = paths_.find(asset);

@@ -2,10 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/scene/SceneLoadError.h"
 
@@ -28,7 +27,8 @@ BuildList BuildList::Load(const std::string& path) {
     if (it.key() != "scenes") throw SceneLoadError(path, "", it.key(), "unknown key");
   }
   const auto scenes = root.find("scenes");
-  if (scenes == root.end() || !scenes->is_array()) throw SceneLoadError(path, "", "scenes", "missing or not an array");
+  if (scenes == root.end() || !scenes->is_array())
+    throw SceneLoadError(path, "", "scenes", "missing or not an array");
   std::vector<std::string> paths;
   for (std::size_t i = 0; i < scenes->size(); ++i) {
     const auto& entry = (*scenes)[i];
@@ -37,7 +37,8 @@ BuildList BuildList::Load(const std::string& path) {
       throw SceneLoadError(path, "", field, "must be a non-empty path string");
     }
     for (const auto& earlier : paths) {
-      if (earlier == entry.get<std::string>()) throw SceneLoadError(path, "", field, "the scene is listed twice");
+      if (earlier == entry.get<std::string>())
+        throw SceneLoadError(path, "", field, "the scene is listed twice");
     }
     paths.push_back(entry.get<std::string>());
   }

@@ -49,15 +49,16 @@ const BindableMethod* ComponentRegistry::FindMethod(std::string_view type, std::
   if (const BindableMethod* found = info->FindMethod(method)) return found;
   std::string known;
   for (const BindableMethod& m : info->methods) known += (known.empty() ? "" : ", ") + m.name;
-  problem = std::string(type) + " has no bindable method \"" + std::string(method) + "\" (bindable: " +
-            (known.empty() ? "none; name them with SCINDRA_METHODS" : known) + ")";
+  problem = std::string(type) + " has no bindable method \"" + std::string(method) +
+            "\" (bindable: " + (known.empty() ? "none; name them with SCINDRA_METHODS" : known) + ")";
   return nullptr;
 }
 
 const ComponentTypeInfo& ComponentRegistry::Add(ComponentTypeInfo info) {
   Registry& r = TheRegistry();
   if (const auto it = r.byName.find(info.name); it != r.byName.end()) {
-    throw std::logic_error("component type name \"" + info.name + "\" is registered for another type already");
+    throw std::logic_error("component type name \"" + info.name +
+                           "\" is registered for another type already");
   }
   r.infos.push_back(std::make_unique<ComponentTypeInfo>(std::move(info)));
   ComponentTypeInfo* stored = r.infos.back().get();
@@ -93,7 +94,8 @@ Json ComponentRegistry::Dump(const Component& component, WriteContext& ctx) {
   const ComponentTypeInfo* info = Of(component);
   if (info == nullptr) return nullptr;
   Json out = Json::object();
-  if (const auto* behaviour = dynamic_cast<const Behaviour*>(&component)) out["enabled"] = behaviour->enabled();
+  if (const auto* behaviour = dynamic_cast<const Behaviour*>(&component))
+    out["enabled"] = behaviour->enabled();
   for (const SerializedField& field : info->fields) out[field.name] = field.write(component, ctx);
   return out;
 }
@@ -105,7 +107,8 @@ Json ComponentRegistry::Dump(const Component& component) {
 
 namespace Scindra::Serialization {
 
-const BindableMethod* FindBindableMethod(std::string_view type, std::string_view method, std::string& problem) {
+const BindableMethod* FindBindableMethod(std::string_view type, std::string_view method,
+                                         std::string& problem) {
   return ComponentRegistry::FindMethod(type, method, problem);
 }
 

@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,7 +35,8 @@ struct SerializedField {
   // Reads into a scratch value of the field's type (the checking pass).
   std::function<void(const Scindra::Serialization::Json&, Scindra::Serialization::ReadContext&)> check;
   // Reads into the live component.
-  std::function<void(Component&, const Scindra::Serialization::Json&, Scindra::Serialization::ReadContext&)> read;
+  std::function<void(Component&, const Scindra::Serialization::Json&, Scindra::Serialization::ReadContext&)>
+      read;
   std::function<Scindra::Serialization::Json(const Component&, Scindra::Serialization::WriteContext&)> write;
 };
 
@@ -69,7 +70,8 @@ class ComponentRegistry {
   static const ComponentTypeInfo* Find(std::string_view name);
   // The bindable method `method` of the type named `type`; nullptr with the
   // reason in `problem` when there is none.
-  static const BindableMethod* FindMethod(std::string_view type, std::string_view method, std::string& problem);
+  static const BindableMethod* FindMethod(std::string_view type, std::string_view method,
+                                          std::string& problem);
   static const ComponentTypeInfo* Find(std::type_index type);
   // The registered type of a live component (exact type), or nullptr.
   static const ComponentTypeInfo* Of(const Component& component);
@@ -78,7 +80,8 @@ class ComponentRegistry {
 
   // The component's serialized fields as a JSON object in declaration order,
   // plus "enabled" for behaviours; null for an unregistered type.
-  static Scindra::Serialization::Json Dump(const Component& component, Scindra::Serialization::WriteContext& ctx);
+  static Scindra::Serialization::Json Dump(const Component& component,
+                                           Scindra::Serialization::WriteContext& ctx);
   static Scindra::Serialization::Json Dump(const Component& component);
 
  private:
@@ -132,12 +135,14 @@ struct ComponentRegistry::MethodCollector {
   }
   template <class C, class R, class A>
   void operator()(std::string_view methodName, R (C::*method)(A)) {
-    static_assert(std::is_lvalue_reference_v<A>,
-                  "a bindable method takes no argument or a reference to the event's data (BaseEventData& or derived)");
+    static_assert(
+        std::is_lvalue_reference_v<A>,
+        "a bindable method takes no argument or a reference to the event's data (BaseEventData& or derived)");
     using Data = std::remove_cvref_t<A>;
-    static_assert(std::is_base_of_v<BaseEventData, Data>,
-                  "a bindable method's argument is the event's data: BaseEventData& or a class derived from it "
-                  "(include its header where the type is registered)");
+    static_assert(
+        std::is_base_of_v<BaseEventData, Data>,
+        "a bindable method's argument is the event's data: BaseEventData& or a class derived from it "
+        "(include its header where the type is registered)");
     BindableMethod m;
     m.name = std::string(methodName);
     m.argumentType = Scindra::Serialization::ReadableTypeName(typeid(Data));
@@ -169,7 +174,8 @@ struct ComponentRegistry::MethodCollector {
 
 template <class T>
 const ComponentTypeInfo& ComponentRegistry::Register(std::string name) {
-  static_assert(std::is_base_of_v<Component, T>, "ComponentRegistry::Register<T>: T must derive from Component");
+  static_assert(std::is_base_of_v<Component, T>,
+                "ComponentRegistry::Register<T>: T must derive from Component");
   static_assert(!std::is_same_v<T, Transform>, "the Transform is written in an object's \"transform\" block");
   if (const ComponentTypeInfo* known = Find(std::type_index(typeid(T)))) return *known;
   ComponentTypeInfo info;

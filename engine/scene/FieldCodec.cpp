@@ -6,15 +6,22 @@ namespace Scindra::Serialization {
 
 std::string JsonKindName(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::object:
+      return "an object";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    default: return "an unsupported value";
+    case Json::value_t::number_float:
+      return "a number";
+    default:
+      return "an unsupported value";
   }
 }
 
@@ -108,11 +115,14 @@ std::string ReadableTypeName(const std::type_info& type) {
 
 void ReadReferenceJson(const Json& j, ReferenceQuery& query) {
   if (j.is_number_integer()) {
-    if (j.get<std::int64_t>() <= 0) throw FieldError{"", "an object id is a positive whole number, got " + j.dump()};
+    if (j.get<std::int64_t>() <= 0)
+      throw FieldError{"", "an object id is a positive whole number, got " + j.dump()};
     query.fileId = j.get<std::int64_t>();
     return;
   }
-  if (!j.is_object()) ThrowExpected("a reference (null, an object id, {\"object\": id, \"type\": T} or {\"template\": path})", j);
+  if (!j.is_object())
+    ThrowExpected("a reference (null, an object id, {\"object\": id, \"type\": T} or {\"template\": path})",
+                  j);
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.key() != "object" && it.key() != "type" && it.key() != "template") {
       throw FieldError{"." + it.key(), "unknown member of a reference"};
@@ -135,7 +145,8 @@ void ReadReferenceJson(const Json& j, ReferenceQuery& query) {
     query.templatePath = templ->get<std::string>();
   }
   if (const auto type = j.find("type"); type != j.end()) {
-    if (!type->is_string() || type->get<std::string>().empty()) throw FieldError{".type", "a component type name"};
+    if (!type->is_string() || type->get<std::string>().empty())
+      throw FieldError{".type", "a component type name"};
     query.componentType = type->get<std::string>();
   }
 }

@@ -19,14 +19,13 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
@@ -88,7 +87,8 @@ concept BindableEvent = requires(T& event) {
 
 // The bindable method `method` of the registered type `type`
 // (ComponentRegistry::FindMethod); nullptr with the reason in `problem`.
-const BindableMethod* FindBindableMethod(std::string_view type, std::string_view method, std::string& problem);
+const BindableMethod* FindBindableMethod(std::string_view type, std::string_view method,
+                                         std::string& problem);
 
 // Reads a reference: null, an object id of the file, {"object": id},
 // {"object": id, "type": "ComponentType"} or {"template": "Resource/Path"}.
@@ -161,8 +161,8 @@ template <std::size_t N>
 void ReadFloats(const Json& j, float* out, const char* const (&names)[N], const char* expected) {
   if (j.is_array()) {
     if (j.size() != N) {
-      throw FieldError{"", std::string("expected ") + expected + ", got an array of " + std::to_string(j.size()) +
-                               " numbers"};
+      throw FieldError{"", std::string("expected ") + expected + ", got an array of " +
+                               std::to_string(j.size()) + " numbers"};
     }
     for (std::size_t i = 0; i < N; ++i) {
       try {
@@ -284,7 +284,8 @@ void ReadHandle(const Json& j, Handle<T>& out, ReadContext& ctx) {
   ReadReferenceJson(j, query);
   if constexpr (std::is_same_v<T, GameObject>) {
     query.kind = ReferenceQuery::Kind::GameObject;
-    if (!query.componentType.empty()) throw FieldError{".type", "a GameObject reference names no component type"};
+    if (!query.componentType.empty())
+      throw FieldError{".type", "a GameObject reference names no component type"};
     query.wantedType = "GameObject";
   } else if constexpr (std::is_same_v<T, Transform>) {
     query.kind = ReferenceQuery::Kind::Transform;
@@ -293,7 +294,8 @@ void ReadHandle(const Json& j, Handle<T>& out, ReadContext& ctx) {
       throw FieldError{".type", "a Transform reference names the object only, not a " + query.componentType};
     }
   } else {
-    static_assert(std::is_base_of_v<Component, T>, "a handle field must name a GameObject or a Component type");
+    static_assert(std::is_base_of_v<Component, T>,
+                  "a handle field must name a GameObject or a Component type");
     query.kind = ReferenceQuery::Kind::Component;
     static const std::string name = ReadableTypeName(typeid(T));
     query.wantedType = name.c_str();
@@ -344,7 +346,8 @@ void ReadBoundCalls(const Json& j, E& out, ReadContext& ctx) {
     const std::string at = "[" + std::to_string(i) + "]";
     const Json& item = j[i];
     if (!item.is_object()) {
-      throw FieldError{at, "expected a call {\"object\": id, \"type\": T, \"method\": M}, got " + JsonKindName(item)};
+      throw FieldError{
+          at, "expected a call {\"object\": id, \"type\": T, \"method\": M}, got " + JsonKindName(item)};
     }
     for (auto it = item.begin(); it != item.end(); ++it) {
       if (it.key() != "object" && it.key() != "type" && it.key() != "method") {
@@ -375,8 +378,8 @@ void ReadBoundCalls(const Json& j, E& out, ReadContext& ctx) {
     if (found == nullptr) throw FieldError{at + ".method", problem};
     typename E::BoundInvoker invoke = BoundInvokerFor<typename E::BoundInvoker>::Make(*found);
     if (!invoke) {
-      throw FieldError{at + ".method", query.componentType + "." + found->name + " takes " + found->argumentType +
-                                           "&, which this event does not pass"};
+      throw FieldError{at + ".method", query.componentType + "." + found->name + " takes " +
+                                           found->argumentType + "&, which this event does not pass"};
     }
     ObjectId target;
     try {
@@ -500,7 +503,8 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx) {
     } else {
       const auto v = j.get<std::int64_t>();
       if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-          (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
+          (v > 0 &&
+           static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
         throw FieldError{"", std::to_string(v) + " is out of range for this field"};
       }
       out = static_cast<T>(v);
@@ -585,7 +589,8 @@ Json WriteValue(const T& value, WriteContext& ctx) {
   if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_same_v<T, std::string>) {
     return value;
   } else if constexpr (std::is_floating_point_v<T>) {
-    if (!std::isfinite(value)) return std::isnan(value) ? Json("NaN") : Json(value > 0 ? "Infinity" : "-Infinity");
+    if (!std::isfinite(value))
+      return std::isnan(value) ? Json("NaN") : Json(value > 0 ? "Infinity" : "-Infinity");
     return value;
   } else if constexpr (HasEnumNames<T>) {
     return WriteEnum(value);
@@ -601,7 +606,8 @@ Json WriteValue(const T& value, WriteContext& ctx) {
                         WriteValue(value.a, ctx)});
   } else if constexpr (IsStdVector<T>::value) {
     Json out = Json::array();
-    for (const auto& item : value) out.push_back(WriteValue(static_cast<const typename T::value_type&>(item), ctx));
+    for (const auto& item : value)
+      out.push_back(WriteValue(static_cast<const typename T::value_type&>(item), ctx));
     return out;
   } else if constexpr (IsStdOptional<T>::value) {
     return value ? WriteValue(*value, ctx) : Json(nullptr);

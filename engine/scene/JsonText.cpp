@@ -1,9 +1,9 @@
 #include "engine/scene/JsonText.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
-#include <rapidjson/encodedstream.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
@@ -38,10 +38,14 @@ void Locate(const std::string& text, std::size_t offset, JsonTextError& error) {
 Json Convert(const rapidjson::Value& v, int depth) {
   if (depth > kMaxDepth) throw JsonTextError{0, 0, "values are nested deeper than 256 levels"};
   switch (v.GetType()) {
-    case rapidjson::kNullType: return nullptr;
-    case rapidjson::kFalseType: return false;
-    case rapidjson::kTrueType: return true;
-    case rapidjson::kStringType: return std::string(v.GetString(), v.GetStringLength());
+    case rapidjson::kNullType:
+      return nullptr;
+    case rapidjson::kFalseType:
+      return false;
+    case rapidjson::kTrueType:
+      return true;
+    case rapidjson::kStringType:
+      return std::string(v.GetString(), v.GetStringLength());
     case rapidjson::kNumberType:
       if (v.IsInt64()) return v.GetInt64();
       if (v.IsUint64()) return v.GetUint64();
@@ -69,7 +73,8 @@ Json Convert(const rapidjson::Value& v, int depth) {
         } else {
           for (const auto& earlier : members) twice = twice || earlier.first == key;
         }
-        if (twice) throw JsonTextError{0, 0, "the key \"" + std::string(key) + "\" appears twice in one object"};
+        if (twice)
+          throw JsonTextError{0, 0, "the key \"" + std::string(key) + "\" appears twice in one object"};
         members.emplace_back(std::string(key), Convert(m.value, depth + 1));
       }
       return o;
@@ -97,7 +102,8 @@ bool IsUtf8(const char* s, std::size_t n) {
       if ((p[i + k] & 0xC0) != 0x80) return false;
       code = (code << 6) | (p[i + k] & 0x3F);
     }
-    if ((len == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) || (len == 4 && (code < 0x10000 || code > 0x10FFFF)))
+    if ((len == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+        (len == 4 && (code < 0x10000 || code > 0x10FFFF)))
       return false;
     i += len;
   }
@@ -120,7 +126,8 @@ struct ExactNumbers {
     if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
       if (text[0] == '-') {
         int64_t i = 0;
-        if (const auto r = std::from_chars(text, end, i); r.ec == std::errc() && r.ptr == end) return doc.Int64(i);
+        if (const auto r = std::from_chars(text, end, i); r.ec == std::errc() && r.ptr == end)
+          return doc.Int64(i);
       } else {
         uint64_t u = 0;
         if (const auto r = std::from_chars(text, end, u); r.ec == std::errc() && r.ptr == end) {

@@ -9,10 +9,10 @@
 // errors. Thread-safe (no shared state).
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <cstddef>
 #include <string>
-
-#include <rapidjson/document.h>
 
 #include "engine/scene/FieldCodec.h"
 

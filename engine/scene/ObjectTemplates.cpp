@@ -43,7 +43,8 @@ std::shared_ptr<SceneObjectTemplate> LoadFound(const std::string& normalised, co
   }
   auto templ = std::make_shared<SceneObjectTemplate>();
   try {
-    const SceneDocument doc = bytes != nullptr ? SceneDocument::Parse(*bytes, file) : SceneDocument::Load(file);
+    const SceneDocument doc =
+        bytes != nullptr ? SceneDocument::Parse(*bytes, file) : SceneDocument::Load(file);
     templ->root = SceneLoader::BuildTemplate(doc);
     templ->name = templ->root->name();
   } catch (...) {
@@ -78,9 +79,11 @@ Handle<GameObject> ObjectTemplates::Load(const std::string& resourcePath) {
   std::filesystem::path file;
   std::string normalised, message;
   switch (Resources::FindFile(resourcePath, Extensions(), file, normalised, message)) {
-    case Resources::Lookup::Found: break;
+    case Resources::Lookup::Found:
+      break;
     case Resources::Lookup::Missing:
-    case Resources::Lookup::Refused: throw SceneLoadError(resourcePath, "", "", "no template: " + message);
+    case Resources::Lookup::Refused:
+      throw SceneLoadError(resourcePath, "", "", "no template: " + message);
   }
   return LoadFound(normalised, file.string(), nullptr)->root;
 }

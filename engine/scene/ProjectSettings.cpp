@@ -2,11 +2,10 @@
 
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/LayerMask.h"
 #include "engine/scene/SceneLoadError.h"
@@ -26,7 +25,8 @@ void ProjectSettings::Apply(const std::string& jsonText, const std::string& sour
   } catch (const nlohmann::json::parse_error& e) {
     throw SceneLoadError(sourceName, "", "", std::string("malformed JSON: ") + e.what());
   }
-  if (!root.is_object()) throw SceneLoadError(sourceName, "", "", "the project settings must be a JSON object");
+  if (!root.is_object())
+    throw SceneLoadError(sourceName, "", "", "the project settings must be a JSON object");
   for (auto it = root.begin(); it != root.end(); ++it) {
     if (it.key() != "layers" && it.key() != "ignoredLayerCollisions") {
       throw SceneLoadError(sourceName, "", it.key(), "unknown key (keys: layers, ignoredLayerCollisions)");
@@ -45,11 +45,13 @@ void ProjectSettings::Apply(const std::string& jsonText, const std::string& sour
       } catch (const std::exception&) {
         number = -1;
       }
-      if (number < 0 || number > 31) throw SceneLoadError(sourceName, "", field, "a layer number is 0 ... 31");
+      if (number < 0 || number > 31)
+        throw SceneLoadError(sourceName, "", field, "a layer number is 0 ... 31");
       if (!it->is_string()) throw SceneLoadError(sourceName, "", field, "a layer name must be a string");
       for (const auto& [n, name] : layers) {
         if (name == it->get<std::string>() && !name.empty()) {
-          throw SceneLoadError(sourceName, "", field, "layer " + std::to_string(n) + " has that name already");
+          throw SceneLoadError(sourceName, "", field,
+                               "layer " + std::to_string(n) + " has that name already");
         }
       }
       layers[number] = it->get<std::string>();
@@ -66,13 +68,15 @@ void ProjectSettings::Apply(const std::string& jsonText, const std::string& sour
   std::vector<std::pair<int, int>> ignored;
   if (const auto c = root.find("ignoredLayerCollisions"); c != root.end()) {
     if (!c->is_array()) {
-      throw SceneLoadError(sourceName, "", "ignoredLayerCollisions", "must be a list of [layer name, layer name] pairs");
+      throw SceneLoadError(sourceName, "", "ignoredLayerCollisions",
+                           "must be a list of [layer name, layer name] pairs");
     }
     for (std::size_t i = 0; i < c->size(); ++i) {
       const std::string field = "ignoredLayerCollisions[" + std::to_string(i) + "]";
       const nlohmann::json& pair = (*c)[i];
       if (!pair.is_array() || pair.size() != 2) {
-        throw SceneLoadError(sourceName, "", field, "a pair is a list of two layer names, got " + pair.dump());
+        throw SceneLoadError(sourceName, "", field,
+                             "a pair is a list of two layer names, got " + pair.dump());
       }
       int found[2];
       for (std::size_t k = 0; k < 2; ++k) {
@@ -80,7 +84,8 @@ void ProjectSettings::Apply(const std::string& jsonText, const std::string& sour
         if (!pair[k].is_string()) throw SceneLoadError(sourceName, "", at, "a layer name must be a string");
         found[k] = layerNamed(pair[k].get<std::string>());
         if (found[k] < 0) {
-          throw SceneLoadError(sourceName, "", at, "no layer is named \"" + pair[k].get<std::string>() + "\"");
+          throw SceneLoadError(sourceName, "", at,
+                               "no layer is named \"" + pair[k].get<std::string>() + "\"");
         }
       }
       ignored.emplace_back(found[0], found[1]);

@@ -34,7 +34,10 @@ std::string Text(const Value& v) {
   try {
     text = ConvertJsonValue(v).dump(-1, ' ', false, Json::error_handler_t::replace);
   } catch (const JsonTextError& e) {
-    return std::string(v.IsObject() ? "an object" : v.IsArray() ? "an array" : "a value") + " (" + e.problem + ")";
+    return std::string(v.IsObject()  ? "an object"
+                       : v.IsArray() ? "an array"
+                                     : "a value") +
+           " (" + e.problem + ")";
   }
   if (text.size() > 80) {
     // Cut before a character's continuation bytes, so that the message stays UTF-8.
@@ -68,7 +71,8 @@ void CheckKeys(const Value& object, std::initializer_list<const char*> known, co
 
 bool IsWhole(const Value& v) { return v.IsInt64() || v.IsUint64(); }
 
-Vector3 ReadVector(const Value& v, const std::string& file, const std::string& who, const std::string& field) {
+Vector3 ReadVector(const Value& v, const std::string& file, const std::string& who,
+                   const std::string& field) {
   static const char* const names[] = {"x", "y", "z"};
   float out[3];
   // The common form, three numbers, is read in place.
@@ -140,7 +144,8 @@ SceneObjectData ParseObject(const Value& j, std::size_t index, const std::string
   if (const Value* tf = Member(j, "transform")) {
     if (!tf->IsObject()) throw SceneLoadError(file, who, "transform", "must be an object");
     CheckKeys(*tf, {"position", "rotation", "scale"}, file, who, "transform.");
-    if (const Value* p = Member(*tf, "position")) object.localPosition = ReadVector(*p, file, who, "transform.position");
+    if (const Value* p = Member(*tf, "position"))
+      object.localPosition = ReadVector(*p, file, who, "transform.position");
     if (const Value* r = Member(*tf, "rotation")) {
       try {
         object.localRotation = ReadQuaternion(ToJson(*r, file, who, "transform.rotation"));
@@ -148,7 +153,8 @@ SceneObjectData ParseObject(const Value& j, std::size_t index, const std::string
         throw SceneLoadError(file, who, "transform.rotation" + e.path, e.problem);
       }
     }
-    if (const Value* sc = Member(*tf, "scale")) object.localScale = ReadVector(*sc, file, who, "transform.scale");
+    if (const Value* sc = Member(*tf, "scale"))
+      object.localScale = ReadVector(*sc, file, who, "transform.scale");
   }
   if (const Value* comps = Member(j, "components")) {
     if (!comps->IsArray()) throw SceneLoadError(file, who, "components", "must be an array");
@@ -165,7 +171,8 @@ SceneObjectData ParseObject(const Value& j, std::size_t index, const std::string
       }
       data.type = String(*type);
       if (const Value* enabled = Member(c, "enabled")) {
-        if (!enabled->IsBool()) throw SceneLoadError(file, who, data.type + ".enabled", "must be true or false");
+        if (!enabled->IsBool())
+          throw SceneLoadError(file, who, data.type + ".enabled", "must be true or false");
         data.enabled = enabled->GetBool();
       }
       if (const Value* fields = Member(c, "fields")) {
@@ -191,7 +198,8 @@ SceneDocument SceneDocument::Parse(const std::string& text, const std::string& p
   // "Stage1.scene.json" and "Spark.prefab.json" are named "Stage1" and "Spark".
   for (const char* suffix : {".scene", ".prefab"}) {
     const std::string sfx(suffix);
-    if (doc.name.size() > sfx.size() && doc.name.compare(doc.name.size() - sfx.size(), sfx.size(), sfx) == 0) {
+    if (doc.name.size() > sfx.size() &&
+        doc.name.compare(doc.name.size() - sfx.size(), sfx.size(), sfx) == 0) {
       doc.name.resize(doc.name.size() - sfx.size());
     }
   }
@@ -200,8 +208,9 @@ SceneDocument SceneDocument::Parse(const std::string& text, const std::string& p
   try {
     ParseJsonText(text, root);
   } catch (const JsonTextError& e) {
-    throw SceneLoadError(path, "", "", "malformed JSON at line " + std::to_string(e.line) + ", column " +
-                                           std::to_string(e.column) + ": " + e.problem);
+    throw SceneLoadError(path, "", "",
+                         "malformed JSON at line " + std::to_string(e.line) + ", column " +
+                             std::to_string(e.column) + ": " + e.problem);
   }
   if (!root.IsObject()) throw SceneLoadError(path, "", "", "the file must hold a JSON object");
   CheckKeys(root, {"name", "objects"}, path, "", "");
@@ -210,19 +219,22 @@ SceneDocument SceneDocument::Parse(const std::string& text, const std::string& p
     doc.name = String(*name);
   }
   const Value* objects = Member(root, "objects");
-  if (objects == nullptr || !objects->IsArray()) throw SceneLoadError(path, "", "objects", "missing or not an array");
+  if (objects == nullptr || !objects->IsArray())
+    throw SceneLoadError(path, "", "objects", "missing or not an array");
   doc.objects.reserve(objects->Size());
   for (rapidjson::SizeType i = 0; i < objects->Size(); ++i) {
     SceneObjectData object = ParseObject((*objects)[i], i, path);
     if (!doc.indexById.emplace(object.id, doc.objects.size()).second) {
-      throw SceneLoadError(path, Describe(object), "id",
-                           "the id is used by " + Describe(doc.objects[doc.indexById[object.id]]) + " already");
+      throw SceneLoadError(
+          path, Describe(object), "id",
+          "the id is used by " + Describe(doc.objects[doc.indexById[object.id]]) + " already");
     }
     doc.objects.push_back(std::move(object));
   }
   for (const SceneObjectData& object : doc.objects) {
     if (object.parent == 0) continue;
-    if (object.parent == object.id) throw SceneLoadError(path, Describe(object), "parent", "an object cannot be its own parent");
+    if (object.parent == object.id)
+      throw SceneLoadError(path, Describe(object), "parent", "an object cannot be its own parent");
     if (!doc.Find(object.parent)) {
       throw SceneLoadError(path, Describe(object), "parent",
                            "no object with id " + std::to_string(object.parent) + " in this file");

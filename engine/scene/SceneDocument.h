@@ -54,7 +54,7 @@ struct SceneObjectData {
 struct SceneDocument {
   std::string path;  // as given, for messages
   std::string name;
-  std::vector<SceneObjectData> objects;      // file order
+  std::vector<SceneObjectData> objects;  // file order
   std::unordered_map<std::int64_t, std::size_t> indexById;
 
   // "'Name' (id 3)", the way errors name an object.

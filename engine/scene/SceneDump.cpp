@@ -31,7 +31,8 @@ Json SceneDump::Object(const GameObject& object, bool recursive, const AssetReso
   out["components"] = std::move(components);
   if (recursive) {
     Json children = Json::array();
-    for (int32_t i = 0; i < t.childCount(); ++i) children.push_back(Object(t.GetChildRef(i).gameObjectRef(), true, assets));
+    for (int32_t i = 0; i < t.childCount(); ++i)
+      children.push_back(Object(t.GetChildRef(i).gameObjectRef(), true, assets));
     out["children"] = std::move(children);
   }
   return out;
@@ -47,7 +48,8 @@ Json SceneDump::LoadedScenes() {
     for (const Handle<GameObject>& root : scene.GetRootGameObjects()) {
       if (const GameObject* go = root.Get()) roots.push_back(Object(*go, true));
     }
-    scenes.push_back(Json{{"scene", scene.name}, {"buildIndex", scene.buildIndex}, {"roots", std::move(roots)}});
+    scenes.push_back(
+        Json{{"scene", scene.name}, {"buildIndex", scene.buildIndex}, {"roots", std::move(roots)}});
   }
   return scenes;
 }

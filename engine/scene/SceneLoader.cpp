@@ -29,9 +29,12 @@ std::string Join(const std::vector<std::string>& names) {
 // component that is the field's type.
 ObjectId ResolveOnLiveObject(const GameObject& object, const ReferenceQuery& q) {
   switch (q.kind) {
-    case ReferenceQuery::Kind::GameObject: return object.objectId();
-    case ReferenceQuery::Kind::Transform: return object.transformRef().objectId();
-    case ReferenceQuery::Kind::Component: break;
+    case ReferenceQuery::Kind::GameObject:
+      return object.objectId();
+    case ReferenceQuery::Kind::Transform:
+      return object.transformRef().objectId();
+    case ReferenceQuery::Kind::Component:
+      break;
   }
   // The Transform is left out, as the checking pass (which sees only the
   // file's components) leaves it out.
@@ -75,7 +78,8 @@ class LoadContext : public ReadContext {
       return ResolveOnLiveObject(*templ, q);
     }
     const SceneObjectData* target = doc_.Find(q.fileId);
-    if (target == nullptr) throw FieldError{"", "no object with id " + std::to_string(q.fileId) + " in this file"};
+    if (target == nullptr)
+      throw FieldError{"", "no object with id " + std::to_string(q.fileId) + " in this file"};
     if (objects_ != nullptr) return ResolveOnLiveObject(*objects_->at(q.fileId), q);
     if (q.kind != ReferenceQuery::Kind::Component) return {};
 
@@ -85,7 +89,8 @@ class LoadContext : public ReadContext {
       if (info == nullptr) throw FieldError{".type", "unknown component type \"" + q.componentType + "\""};
       bool present = false;
       for (const auto& c : target->components) present = present || c.type == q.componentType;
-      if (!present) throw FieldError{"", "object " + targetName + " has no " + q.componentType + " component"};
+      if (!present)
+        throw FieldError{"", "object " + targetName + " has no " + q.componentType + " component"};
       if (!IsA(q, *info)) {
         throw FieldError{".type", "a " + q.componentType + " is not a " + q.wantedType};
       }
@@ -134,13 +139,16 @@ void CheckDocument(const SceneDocument& doc, LoadContext& ctx) {
     for (std::size_t i = 0; i < object.components.size(); ++i) {
       const SceneComponentData& c = object.components[i];
       if (c.type == "Transform") {
-        throw SceneLoadError(doc.path, SceneDocument::Describe(object), "components[" + std::to_string(i) + "].type",
+        throw SceneLoadError(doc.path, SceneDocument::Describe(object),
+                             "components[" + std::to_string(i) + "].type",
                              "the Transform is given by the object's \"transform\" block");
       }
       const ComponentTypeInfo* info = ComponentRegistry::Find(c.type);
       if (info == nullptr) {
-        throw SceneLoadError(doc.path, SceneDocument::Describe(object), "components[" + std::to_string(i) + "].type",
-                             "unknown component type \"" + c.type + "\" (registered: " + Join(ComponentRegistry::Names()) + ")");
+        throw SceneLoadError(doc.path, SceneDocument::Describe(object),
+                             "components[" + std::to_string(i) + "].type",
+                             "unknown component type \"" + c.type +
+                                 "\" (registered: " + Join(ComponentRegistry::Names()) + ")");
       }
       if (!c.enabled && !info->isBehaviour) {
         throw SceneLoadError(doc.path, SceneDocument::Describe(object), c.type + ".enabled",
@@ -162,7 +170,8 @@ void CheckDocument(const SceneDocument& doc, LoadContext& ctx) {
         try {
           field->check(it.value(), ctx);
         } catch (const FieldError& e) {
-          throw SceneLoadError(doc.path, SceneDocument::Describe(object), c.type + "." + it.key() + e.path, e.problem);
+          throw SceneLoadError(doc.path, SceneDocument::Describe(object), c.type + "." + it.key() + e.path,
+                               e.problem);
         }
       }
       if (info.checkValues) {
@@ -183,8 +192,9 @@ std::vector<Handle<GameObject>> BuildInto(const SceneDocument& doc, AssetResolve
   LoadContext ctx(doc, assets);
   if (!checked) CheckDocument(doc, ctx);
   if (target == Target::Template && doc.Roots().size() != 1) {
-    throw SceneLoadError(doc.path, "", "objects",
-                         "a template has exactly one root object, this file has " + std::to_string(doc.Roots().size()));
+    throw SceneLoadError(
+        doc.path, "", "objects",
+        "a template has exactly one root object, this file has " + std::to_string(doc.Roots().size()));
   }
   if (CreationBatch::IsOpen()) {
     throw std::logic_error("a scene or template load cannot run inside another creation batch");
@@ -201,7 +211,8 @@ std::vector<Handle<GameObject>> BuildInto(const SceneDocument& doc, AssetResolve
       current = &object;
       field.clear();
       const bool isTemplateRoot = target == Target::Template && object.parent == 0;
-      Handle<GameObject> made = isTemplateRoot ? GameObject::CreateTemplate(object.name) : GameObject::Create(object.name);
+      Handle<GameObject> made =
+          isTemplateRoot ? GameObject::CreateTemplate(object.name) : GameObject::Create(object.name);
       GameObject& go = *made;
       go.SetTag(object.tag);
       go.SetLayer(LayerOf(doc, object));
@@ -247,7 +258,8 @@ std::vector<Handle<GameObject>> BuildInto(const SceneDocument& doc, AssetResolve
     }
   } catch (const FieldError& e) {
     batch.Cancel();
-    throw SceneLoadError(doc.path, current ? SceneDocument::Describe(*current) : "", field + e.path, e.problem);
+    throw SceneLoadError(doc.path, current ? SceneDocument::Describe(*current) : "", field + e.path,
+                         e.problem);
   } catch (const SceneLoadError&) {
     batch.Cancel();
     throw;
@@ -265,7 +277,8 @@ std::vector<Handle<GameObject>> BuildInto(const SceneDocument& doc, AssetResolve
 
 }  // namespace
 
-std::vector<Handle<GameObject>> SceneLoader::Build(const SceneDocument& doc, AssetResolver& assets, bool checked) {
+std::vector<Handle<GameObject>> SceneLoader::Build(const SceneDocument& doc, AssetResolver& assets,
+                                                   bool checked) {
   return BuildInto(doc, assets, Target::ActiveScene, checked);
 }
 

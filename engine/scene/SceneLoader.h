@@ -37,7 +37,8 @@ class SceneLoader {
                                                bool checked = false);
   // Builds `doc`, which must have exactly one root, as a template (an object
   // outside every scene that Instantiate copies). No hook runs for it.
-  static Handle<GameObject> BuildTemplate(const SceneDocument& doc, AssetResolver& assets = AssetResolver::Default());
+  static Handle<GameObject> BuildTemplate(const SceneDocument& doc,
+                                          AssetResolver& assets = AssetResolver::Default());
   // Only step 1: throws what Build would throw and creates nothing.
   static void Check(const SceneDocument& doc, AssetResolver& assets = AssetResolver::Default());
 };

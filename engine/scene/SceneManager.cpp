@@ -93,7 +93,8 @@ void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
   State& s = Ensure();
   if (buildIndex < 0 || buildIndex >= s.buildList.count()) {
     Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
-                    " cannot be loaded: the build list has " + std::to_string(s.buildList.count()) + " scenes");
+                    " cannot be loaded: the build list has " + std::to_string(s.buildList.count()) +
+                    " scenes");
     return;
   }
   s.pending = Request{buildIndex, mode};
@@ -139,7 +140,8 @@ Scene SceneManager::Apply(const std::string& file, const std::string& pathAsWrit
   if (mode == LoadSceneMode::Single) AssetResolver::Default().ClearCache();
   SceneLoader::Check(doc);
 
-  const std::vector<Scene> old = mode == LoadSceneMode::Single ? SceneRegistry::LoadedScenes() : std::vector<Scene>{};
+  const std::vector<Scene> old =
+      mode == LoadSceneMode::Single ? SceneRegistry::LoadedScenes() : std::vector<Scene>{};
   Scene scene = SceneRegistry::CreateScene(doc.name, buildIndex, pathAsWritten);
   SceneRegistry::SetActiveScene(scene);
   for (const Scene& s : old) SceneRegistry::UnloadScene(s);
@@ -157,7 +159,9 @@ Scene SceneManager::GetActiveScene() { return SceneRegistry::GetActiveScene(); }
 
 bool SceneManager::loadPending() { return TheState().pending.has_value(); }
 
-std::string SceneUtility::GetScenePathByBuildIndex(int buildIndex) { return SceneManager::buildList().PathAt(buildIndex); }
+std::string SceneUtility::GetScenePathByBuildIndex(int buildIndex) {
+  return SceneManager::buildList().PathAt(buildIndex);
+}
 
 int SceneUtility::GetBuildIndexByScenePath(const std::string& scenePath) {
   return SceneManager::buildList().IndexOf(scenePath);

@@ -55,7 +55,8 @@ class SceneManager {
   static bool loadPending();
 
  private:
-  static Scene Apply(const std::string& file, const std::string& pathAsWritten, int buildIndex, LoadSceneMode mode);
+  static Scene Apply(const std::string& file, const std::string& pathAsWritten, int buildIndex,
+                     LoadSceneMode mode);
 };
 
 class SceneUtility {

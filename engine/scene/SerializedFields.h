@@ -53,10 +53,14 @@
 
 // A preprocessor for-each over up to 256 arguments (C++20 __VA_OPT__).
 #define SCINDRA_PP_PARENS ()
-#define SCINDRA_PP_EXPAND(...) SCINDRA_PP_EXPAND4(SCINDRA_PP_EXPAND4(SCINDRA_PP_EXPAND4(SCINDRA_PP_EXPAND4(__VA_ARGS__))))
-#define SCINDRA_PP_EXPAND4(...) SCINDRA_PP_EXPAND3(SCINDRA_PP_EXPAND3(SCINDRA_PP_EXPAND3(SCINDRA_PP_EXPAND3(__VA_ARGS__))))
-#define SCINDRA_PP_EXPAND3(...) SCINDRA_PP_EXPAND2(SCINDRA_PP_EXPAND2(SCINDRA_PP_EXPAND2(SCINDRA_PP_EXPAND2(__VA_ARGS__))))
-#define SCINDRA_PP_EXPAND2(...) SCINDRA_PP_EXPAND1(SCINDRA_PP_EXPAND1(SCINDRA_PP_EXPAND1(SCINDRA_PP_EXPAND1(__VA_ARGS__))))
+#define SCINDRA_PP_EXPAND(...) \
+  SCINDRA_PP_EXPAND4(SCINDRA_PP_EXPAND4(SCINDRA_PP_EXPAND4(SCINDRA_PP_EXPAND4(__VA_ARGS__))))
+#define SCINDRA_PP_EXPAND4(...) \
+  SCINDRA_PP_EXPAND3(SCINDRA_PP_EXPAND3(SCINDRA_PP_EXPAND3(SCINDRA_PP_EXPAND3(__VA_ARGS__))))
+#define SCINDRA_PP_EXPAND3(...) \
+  SCINDRA_PP_EXPAND2(SCINDRA_PP_EXPAND2(SCINDRA_PP_EXPAND2(SCINDRA_PP_EXPAND2(__VA_ARGS__))))
+#define SCINDRA_PP_EXPAND2(...) \
+  SCINDRA_PP_EXPAND1(SCINDRA_PP_EXPAND1(SCINDRA_PP_EXPAND1(SCINDRA_PP_EXPAND1(__VA_ARGS__))))
 #define SCINDRA_PP_EXPAND1(...) __VA_ARGS__
 #define SCINDRA_PP_FOR_EACH(macro, ctx, ...) \
   __VA_OPT__(SCINDRA_PP_EXPAND(SCINDRA_PP_FOR_EACH_HELPER(macro, ctx, __VA_ARGS__)))
@@ -71,49 +75,49 @@
 
 // Declares the serialized fields of `Class` in the order given (the order of the
 // debug dump). Also names the type for scene files: "Class".
-#define SCINDRA_FIELDS(Class, ...)                                       \
- public:                                                                 \
-  static constexpr std::string_view kSerializedTypeName = #Class;        \
-  template <class ScindraVisitor>                                        \
-  static void VisitSerializedFields(ScindraVisitor& visitor) {           \
-    (void)visitor;                                                       \
-    SCINDRA_PP_FOR_EACH(SCINDRA_PP_VISIT_FIELD, Class, __VA_ARGS__)      \
+#define SCINDRA_FIELDS(Class, ...)                                  \
+ public:                                                            \
+  static constexpr std::string_view kSerializedTypeName = #Class;   \
+  template <class ScindraVisitor>                                   \
+  static void VisitSerializedFields(ScindraVisitor& visitor) {      \
+    (void)visitor;                                                  \
+    SCINDRA_PP_FOR_EACH(SCINDRA_PP_VISIT_FIELD, Class, __VA_ARGS__) \
   }
 
 // As SCINDRA_FIELDS, with the fields of `Base` (declared with SCINDRA_FIELDS) first.
-#define SCINDRA_FIELDS_DERIVED(Class, Base, ...)                         \
- public:                                                                 \
-  static constexpr std::string_view kSerializedTypeName = #Class;        \
-  template <class ScindraVisitor>                                        \
-  static void VisitSerializedFields(ScindraVisitor& visitor) {           \
-    Base::VisitSerializedFields(visitor);                                \
-    SCINDRA_PP_FOR_EACH(SCINDRA_PP_VISIT_FIELD, Class, __VA_ARGS__)      \
+#define SCINDRA_FIELDS_DERIVED(Class, Base, ...)                    \
+ public:                                                            \
+  static constexpr std::string_view kSerializedTypeName = #Class;   \
+  template <class ScindraVisitor>                                   \
+  static void VisitSerializedFields(ScindraVisitor& visitor) {      \
+    Base::VisitSerializedFields(visitor);                           \
+    SCINDRA_PP_FOR_EACH(SCINDRA_PP_VISIT_FIELD, Class, __VA_ARGS__) \
   }
 
 // Names the methods of `Class` that scene files may bind UI events to.
-#define SCINDRA_METHODS(Class, ...)                                      \
- public:                                                                 \
-  static constexpr bool kHasBindableMethods = true;                      \
-  template <class ScindraVisitor>                                        \
-  static void VisitBindableMethods(ScindraVisitor& visitor) {            \
-    (void)visitor;                                                       \
-    SCINDRA_PP_FOR_EACH(SCINDRA_PP_VISIT_METHOD, Class, __VA_ARGS__)     \
+#define SCINDRA_METHODS(Class, ...)                                  \
+ public:                                                             \
+  static constexpr bool kHasBindableMethods = true;                  \
+  template <class ScindraVisitor>                                    \
+  static void VisitBindableMethods(ScindraVisitor& visitor) {        \
+    (void)visitor;                                                   \
+    SCINDRA_PP_FOR_EACH(SCINDRA_PP_VISIT_METHOD, Class, __VA_ARGS__) \
   }
 
 // As SCINDRA_METHODS, with the methods of `Base` (declared with SCINDRA_METHODS) first.
-#define SCINDRA_METHODS_DERIVED(Class, Base, ...)                        \
- public:                                                                 \
-  static constexpr bool kHasBindableMethods = true;                      \
-  template <class ScindraVisitor>                                        \
-  static void VisitBindableMethods(ScindraVisitor& visitor) {            \
-    Base::VisitBindableMethods(visitor);                                 \
-    SCINDRA_PP_FOR_EACH(SCINDRA_PP_VISIT_METHOD, Class, __VA_ARGS__)     \
+#define SCINDRA_METHODS_DERIVED(Class, Base, ...)                    \
+ public:                                                             \
+  static constexpr bool kHasBindableMethods = true;                  \
+  template <class ScindraVisitor>                                    \
+  static void VisitBindableMethods(ScindraVisitor& visitor) {        \
+    Base::VisitBindableMethods(visitor);                             \
+    SCINDRA_PP_FOR_EACH(SCINDRA_PP_VISIT_METHOD, Class, __VA_ARGS__) \
   }
 
 // Member names of an enumeration at namespace scope (found by argument-dependent
 // lookup, so use it in the enumeration's own namespace).
-#define SCINDRA_ENUM_NAMES(Enum, ...)                                    \
-  constexpr auto ScindraEnumNames(Enum) {                                \
+#define SCINDRA_ENUM_NAMES(Enum, ...)                                                 \
+  constexpr auto ScindraEnumNames(Enum) {                                             \
     return std::array{SCINDRA_PP_FOR_EACH(SCINDRA_PP_ENUM_ENTRY, Enum, __VA_ARGS__)}; \
   }
 
@@ -125,8 +129,8 @@
   constexpr bool ScindraEnumIsFlags(Enum) { return true; }
 
 // Member names of an enumeration nested in a class; use it inside that class.
-#define SCINDRA_NESTED_ENUM_NAMES(Enum, ...)                             \
-  friend constexpr auto ScindraEnumNames(Enum) {                         \
+#define SCINDRA_NESTED_ENUM_NAMES(Enum, ...)                                          \
+  friend constexpr auto ScindraEnumNames(Enum) {                                      \
     return std::array{SCINDRA_PP_FOR_EACH(SCINDRA_PP_ENUM_ENTRY, Enum, __VA_ARGS__)}; \
   }
 
@@ -140,15 +144,23 @@ constexpr std::string_view SerializedName(std::string_view member) {
 }
 
 template <class T>
-concept HasSerializedFields = requires { T::kSerializedTypeName; };
+concept HasSerializedFields = requires {
+  T::kSerializedTypeName;
+};
 
 template <class T>
-concept HasBindableMethods = requires { T::kHasBindableMethods; };
+concept HasBindableMethods = requires {
+  T::kHasBindableMethods;
+};
 
 template <class E>
-concept HasEnumNames = std::is_enum_v<E> && requires(E e) { ScindraEnumNames(e); };
+concept HasEnumNames = std::is_enum_v<E> && requires(E e) {
+  ScindraEnumNames(e);
+};
 
 template <class E>
-concept HasEnumFlags = HasEnumNames<E> && requires(E e) { ScindraEnumIsFlags(e); };
+concept HasEnumFlags = HasEnumNames<E> && requires(E e) {
+  ScindraEnumIsFlags(e);
+};
 
 }  // namespace Scindra::Serialization

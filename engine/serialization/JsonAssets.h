@@ -24,7 +24,9 @@ class JsonAssets {
                        std::function<std::string(const T& asset)> pathOf) {
     Kind kind;
     kind.name = std::move(kindName);
-    kind.load = [load = std::move(load)](const std::string& path) -> std::shared_ptr<void> { return load(path); };
+    kind.load = [load = std::move(load)](const std::string& path) -> std::shared_ptr<void> {
+      return load(path);
+    };
     kind.pathOf = [pathOf = std::move(pathOf)](const void* asset) {
       return pathOf(*static_cast<const T*>(asset));
     };

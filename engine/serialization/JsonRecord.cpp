@@ -1,12 +1,12 @@
 // The non-template half of the serializer: numbers, strings, assets, parsing and output.
 #include "engine/serialization/JsonRecord.h"
 
-#include "engine/log/Debug.h"
-
 #include <charconv>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+
+#include "engine/log/Debug.h"
 
 namespace JsonDetail {
 
@@ -14,15 +14,23 @@ namespace {
 
 std::string KindOf(const Json& j) {
   switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number with a fraction";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "an unexpected value";
+    case Json::value_t::number_unsigned:
+      return "an integer";
+    case Json::value_t::number_float:
+      return "a number with a fraction";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "an unexpected value";
   }
 }
 
@@ -34,11 +42,21 @@ bool IsUtf8(const std::string& s) {
     const unsigned char c = *p;
     size_t n;
     uint32_t cp;
-    if (c < 0x80) { ++p; continue; }
-    if ((c & 0xE0) == 0xC0) { n = 1; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { n = 2; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { n = 3; cp = c & 0x07; }
-    else return false;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    if ((c & 0xE0) == 0xC0) {
+      n = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3;
+      cp = c & 0x07;
+    } else
+      return false;
     if (static_cast<size_t>(end - p) <= n) return false;
     for (size_t i = 1; i <= n; ++i) {
       if ((p[i] & 0xC0) != 0x80) return false;
@@ -70,7 +88,9 @@ void FailExpected(const std::string& path, const char* expected, const Json& got
 }
 
 Json FloatToJson(float value, const std::string& path) {
-  if (!std::isfinite(value)) Fail(path, std::isnan(value) ? "NaN cannot be written as JSON" : "an infinite number cannot be written as JSON");
+  if (!std::isfinite(value))
+    Fail(path, std::isnan(value) ? "NaN cannot be written as JSON"
+                                 : "an infinite number cannot be written as JSON");
   // The shortest decimal that reads back to this float, held as the double it spells,
   // so that the output says "0.1" and reading it gives the same float again.
   char buffer[32];
@@ -80,7 +100,9 @@ Json FloatToJson(float value, const std::string& path) {
 }
 
 Json DoubleToJson(double value, const std::string& path) {
-  if (!std::isfinite(value)) Fail(path, std::isnan(value) ? "NaN cannot be written as JSON" : "an infinite number cannot be written as JSON");
+  if (!std::isfinite(value))
+    Fail(path, std::isnan(value) ? "NaN cannot be written as JSON"
+                                 : "an infinite number cannot be written as JSON");
   return Json(value);
 }
 
@@ -94,18 +116,21 @@ Json AssetToJson(const void* kindKey, const void* asset, const std::string& path
   const auto kind = JsonAssets::Find(kindKey);
   if (!kind) Fail(path, "no asset loader is registered for this field's type");
   const std::string resourcePath = kind->pathOf(asset);
-  if (resourcePath.empty()) Fail(path, "the " + kind->name + " was not loaded from the resources, so it has no path to write");
+  if (resourcePath.empty())
+    Fail(path, "the " + kind->name + " was not loaded from the resources, so it has no path to write");
   return StringToJson(resourcePath, path);
 }
 
-std::shared_ptr<void> AssetFromJson(const void* kindKey, const std::string& resourcePath, const std::string& path) {
+std::shared_ptr<void> AssetFromJson(const void* kindKey, const std::string& resourcePath,
+                                    const std::string& path) {
   const auto kind = JsonAssets::Find(kindKey);
   if (!kind) Fail(path, "no asset loader is registered for this field's type");
   std::shared_ptr<void> asset = kind->load(resourcePath);
   // A missing asset leaves the reference empty, as a deleted asset would in the editor;
   // the record itself is still sound.
   if (!asset)
-    Debug::LogWarning(path + ": the " + kind->name + " \"" + resourcePath + "\" was not found; the reference is empty");
+    Debug::LogWarning(path + ": the " + kind->name + " \"" + resourcePath +
+                      "\" was not found; the reference is empty");
   return asset;
 }
 
@@ -113,7 +138,8 @@ int64_t ReadInt64(const Json& j, const std::string& path) {
   if (j.is_number_integer() && !j.is_number_unsigned()) return j.get<int64_t>();
   if (j.is_number_unsigned()) {
     const uint64_t u = j.get<uint64_t>();
-    if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) Fail(path, std::to_string(u) + " is out of range");
+    if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+      Fail(path, std::to_string(u) + " is out of range");
     return static_cast<int64_t>(u);
   }
   if (j.is_number_float()) {
@@ -126,7 +152,8 @@ int64_t ReadInt64(const Json& j, const std::string& path) {
 
 uint64_t ReadUInt64(const Json& j, const std::string& path) {
   if (j.is_number_unsigned()) return j.get<uint64_t>();
-  if (j.is_number_integer()) Fail(path, std::to_string(j.get<int64_t>()) + " is out of range (it must not be negative)");
+  if (j.is_number_integer())
+    Fail(path, std::to_string(j.get<int64_t>()) + " is out of range (it must not be negative)");
   if (j.is_number_float()) {
     const double d = j.get<double>();
     if (std::trunc(d) == d && d >= 0 && d <= 1.8e19) return static_cast<uint64_t>(d);

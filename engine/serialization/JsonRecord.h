@@ -36,6 +36,18 @@
 // Thread-safety: all functions may be called from any thread on distinct records.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
@@ -44,19 +56,6 @@
 #include "engine/scene/SerializedFields.h"
 #include "engine/serialization/JsonAssets.h"
 #include "engine/serialization/JsonError.h"
-
-#include <nlohmann/json.hpp>
-
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <type_traits>
-#include <utility>
-#include <vector>
 
 namespace JsonDetail {
 
@@ -87,7 +86,8 @@ Json FloatToJson(float value, const std::string& path);
 Json DoubleToJson(double value, const std::string& path);
 Json StringToJson(const std::string& value, const std::string& path);
 Json AssetToJson(const void* kindKey, const void* asset, const std::string& path);
-std::shared_ptr<void> AssetFromJson(const void* kindKey, const std::string& resourcePath, const std::string& path);
+std::shared_ptr<void> AssetFromJson(const void* kindKey, const std::string& resourcePath,
+                                    const std::string& path);
 int64_t ReadInt64(const Json& j, const std::string& path);
 uint64_t ReadUInt64(const Json& j, const std::string& path);
 double ReadNumber(const Json& j, const std::string& path);
@@ -154,7 +154,8 @@ void ReadEnum(const Json& j, E& out, const std::string& path) {
       }
       Fail(path, "\"" + text + "\" is not a member of the enumeration (members: " + known + ")");
     } else {
-      Fail(path, "expected the number of an enumeration member, got a string (the enumeration declares no names)");
+      Fail(path,
+           "expected the number of an enumeration member, got a string (the enumeration declares no names)");
     }
   }
   if (!j.is_number()) FailExpected(path, "an enumeration member name or number", j);
@@ -215,7 +216,8 @@ Json Write(const T& value, const std::string& path) {
   } else if constexpr (Record<T>) {
     return WriteRecord(value, path);
   } else {
-    static_assert(sizeof(T) == 0, "JsonRecord: this field type cannot be serialized (declare it with SCINDRA_FIELDS)");
+    static_assert(sizeof(T) == 0,
+                  "JsonRecord: this field type cannot be serialized (declare it with SCINDRA_FIELDS)");
   }
 }
 
@@ -229,13 +231,14 @@ void Read(const Json& j, T& out, const std::string& path) {
   } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
     const int64_t v = ReadInt64(j, path);
     if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-      Fail(path, std::to_string(v) + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) + " to " +
-                     std::to_string(std::numeric_limits<T>::max()) + ")");
+      Fail(path, std::to_string(v) + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) +
+                     " to " + std::to_string(std::numeric_limits<T>::max()) + ")");
     out = static_cast<T>(v);
   } else if constexpr (std::is_integral_v<T>) {
     const uint64_t v = ReadUInt64(j, path);
     if (v > std::numeric_limits<T>::max())
-      Fail(path, std::to_string(v) + " is out of range (0 to " + std::to_string(std::numeric_limits<T>::max()) + ")");
+      Fail(path, std::to_string(v) + " is out of range (0 to " +
+                     std::to_string(std::numeric_limits<T>::max()) + ")");
     out = static_cast<T>(v);
   } else if constexpr (std::is_same_v<T, float>) {
     out = ReadFloat(j, path);
@@ -255,12 +258,13 @@ void Read(const Json& j, T& out, const std::string& path) {
   } else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>) {
     static const char* const names[] = {"x", "y", "z", "w"};
     float* const parts[] = {&out.x, &out.y, &out.z, &out.w};
-    ReadComponents(j, parts, names, 4, 4, "four components ({\"x\":..,\"y\":..,\"z\":..,\"w\":..} or [x, y, z, w])",
-                   path);
+    ReadComponents(j, parts, names, 4, 4,
+                   "four components ({\"x\":..,\"y\":..,\"z\":..,\"w\":..} or [x, y, z, w])", path);
   } else if constexpr (std::is_same_v<T, Color>) {
     static const char* const names[] = {"r", "g", "b", "a"};
     float* const parts[] = {&out.r, &out.g, &out.b, &out.a};
-    ReadComponents(j, parts, names, 4, 3, "a Color ({\"r\":..,\"g\":..,\"b\":..,\"a\":..} or [r, g, b(, a)])", path);
+    ReadComponents(j, parts, names, 4, 3, "a Color ({\"r\":..,\"g\":..,\"b\":..,\"a\":..} or [r, g, b(, a)])",
+                   path);
   } else if constexpr (IsVector<T>::value) {
     using E = typename T::value_type;
     if (!j.is_array()) FailExpected(path, "an array", j);
@@ -290,14 +294,17 @@ void Read(const Json& j, T& out, const std::string& path) {
   } else if constexpr (Record<T>) {
     ReadRecord(j, out, path);
   } else {
-    static_assert(sizeof(T) == 0, "JsonRecord: this field type cannot be serialized (declare it with SCINDRA_FIELDS)");
+    static_assert(sizeof(T) == 0,
+                  "JsonRecord: this field type cannot be serialized (declare it with SCINDRA_FIELDS)");
   }
 }
 
 template <class T>
 std::string RootName() {
-  if constexpr (Record<T>) return std::string(T::kSerializedTypeName);
-  else return "";
+  if constexpr (Record<T>)
+    return std::string(T::kSerializedTypeName);
+  else
+    return "";
 }
 
 }  // namespace JsonDetail
@@ -317,7 +324,8 @@ class JsonRecord {
   // unchanged and the result names the problem.
   template <class T>
   [[nodiscard]] static JsonResult FromJsonOverwrite(std::string_view text, T& record) {
-    static_assert(JsonDetail::Record<T>, "JsonRecord::FromJsonOverwrite needs a record declared with SCINDRA_FIELDS");
+    static_assert(JsonDetail::Record<T>,
+                  "JsonRecord::FromJsonOverwrite needs a record declared with SCINDRA_FIELDS");
     static_assert(std::is_copy_constructible_v<T> && std::is_move_assignable_v<T>,
                   "the record is read into a copy first, so it must be copyable");
     try {

@@ -3,11 +3,8 @@
 // only those, inside a single transaction.
 #include "engine/storage/PreferenceStore.h"
 
-#include "engine/log/Debug.h"
-
-#include <sqlite3.h>
-
 #include <pwd.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +17,8 @@
 #include <set>
 #include <system_error>
 #include <variant>
+
+#include "engine/log/Debug.h"
 
 namespace {
 
@@ -139,15 +138,18 @@ class Store {
     dirty_.clear();
     clearAll_ = true;
     if (db_ == nullptr) {
-      if (memoryByRequest_) clearAll_ = false;
-      else Debug::LogError("PreferenceStore.DeleteAll: the store is in memory only (" + memoryReason_ + "); the file is not erased");
+      if (memoryByRequest_)
+        clearAll_ = false;
+      else
+        Debug::LogError("PreferenceStore.DeleteAll: the store is in memory only (" + memoryReason_ +
+                        "); the file is not erased");
       return;
     }
     if (!Exec("BEGIN IMMEDIATE; DELETE FROM prefs; COMMIT;")) {
       const std::string error = LastError();
       Exec("ROLLBACK");
-      Debug::LogError("PreferenceStore.DeleteAll: erasing " + Quote(path_) + " failed, it is retried at the next save: " +
-                      error);
+      Debug::LogError("PreferenceStore.DeleteAll: erasing " + Quote(path_) +
+                      " failed, it is retried at the next save: " + error);
       return;
     }
     clearAll_ = false;
@@ -162,14 +164,15 @@ class Store {
         clearAll_ = false;
         return true;
       }
-      Debug::LogError("PreferenceStore.Save: nothing was written, the store is in memory only (" + memoryReason_ + ")");
+      Debug::LogError("PreferenceStore.Save: nothing was written, the store is in memory only (" +
+                      memoryReason_ + ")");
       return false;
     }
     std::string error;
     if (!WriteChanges(error)) {
       Exec("ROLLBACK");
-      Debug::LogError("PreferenceStore.Save: writing " + Quote(path_) + " failed, changes kept for the next save: " +
-                      error);
+      Debug::LogError("PreferenceStore.Save: writing " + Quote(path_) +
+                      " failed, changes kept for the next save: " + error);
       return false;
     }
     dirty_.clear();
@@ -192,7 +195,8 @@ class Store {
   void FallBackToMemory(const std::string& reason) {
     CloseDatabase();
     memoryReason_ = reason;
-    Debug::LogError("PreferenceStore: " + reason + "; preferences are kept in memory only and will not be saved");
+    Debug::LogError("PreferenceStore: " + reason +
+                    "; preferences are kept in memory only and will not be saved");
   }
 
   void CloseDatabase() {
@@ -345,8 +349,10 @@ class Store {
       if (rc != SQLITE_DONE) return Fail(rc, exists, "cannot be read", reason);
     }
 
-    rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &upsert_, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove_, nullptr);
+    rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", -1, &upsert_,
+                            nullptr);
+    if (rc == SQLITE_OK)
+      rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove_, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, exists, "has no usable preference table", reason);
 
     if (sqlite3_db_readonly(db_, "main") == 1)
@@ -460,7 +466,8 @@ void PreferenceStore::SetInt(std::string_view key, int32_t value) {
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
   if (std::isnan(value)) {
-    Debug::LogError("PreferenceStore.SetFloat: the value for key \"" + std::string(key) + "\" is NaN; not stored");
+    Debug::LogError("PreferenceStore.SetFloat: the value for key \"" + std::string(key) +
+                    "\" is NaN; not stored");
     return;
   }
   Store& s = TheStore();
@@ -472,7 +479,9 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
   return Get<std::string>(key, std::string(fallback));
 }
 
-int32_t PreferenceStore::GetInt(std::string_view key, int32_t fallback) { return Get<int32_t>(key, fallback); }
+int32_t PreferenceStore::GetInt(std::string_view key, int32_t fallback) {
+  return Get<int32_t>(key, fallback);
+}
 
 float PreferenceStore::GetFloat(std::string_view key, float fallback) { return Get<float>(key, fallback); }
 

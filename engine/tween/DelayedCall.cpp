@@ -3,8 +3,7 @@
 
 #include "engine/tween/Tweens.h"
 
-Sequence Tweens::DelayedCall(float delay, std::function<void()> callback,
-                                bool ignoreTimeScale) {
+Sequence Tweens::DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
   ::Sequence s = Tweens::Sequence();
   s.AppendInterval(Tweens::CheckedDuration("Tweens.DelayedCall", delay))
       .AppendCallback(std::move(callback))
@@ -12,13 +11,12 @@ Sequence Tweens::DelayedCall(float delay, std::function<void()> callback,
   return s;
 }
 
-Tweener Tweens::Float(float from, float to, float duration,
-                         std::function<void(float)> onVirtualUpdate) {
+Tweener Tweens::Float(float from, float to, float duration, std::function<void(float)> onVirtualUpdate) {
   auto value = std::make_shared<float>(from);
   return Tweens::To([value] { return *value; },
-                     [value, onVirtualUpdate](float v) {
-                       *value = v;
-                       if (onVirtualUpdate) onVirtualUpdate(v);
-                     },
-                     to, duration);
+                    [value, onVirtualUpdate](float v) {
+                      *value = v;
+                      if (onVirtualUpdate) onVirtualUpdate(v);
+                    },
+                    to, duration);
 }

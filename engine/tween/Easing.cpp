@@ -76,41 +76,64 @@ float Easing::Evaluate(Ease ease, float t, float overshootOrAmplitude, float per
   if (!(period > 0.0f)) period = 0.0f;
 
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InSine: return 1.0f - std::cos(t * kHalfPi);
-    case Ease::OutSine: return std::sin(t * kHalfPi);
-    case Ease::InOutSine: return -0.5f * (std::cos(kPi * t) - 1.0f);
-    case Ease::InQuad: return InPow(t, 2);
+    case Ease::Linear:
+      return t;
+    case Ease::InSine:
+      return 1.0f - std::cos(t * kHalfPi);
+    case Ease::OutSine:
+      return std::sin(t * kHalfPi);
+    case Ease::InOutSine:
+      return -0.5f * (std::cos(kPi * t) - 1.0f);
+    case Ease::InQuad:
+      return InPow(t, 2);
     case Ease::Unset:
-    case Ease::OutQuad: return OutPow(t, 2);
-    case Ease::InOutQuad: return InOutPow(t, 2);
-    case Ease::InCubic: return InPow(t, 3);
-    case Ease::OutCubic: return OutPow(t, 3);
-    case Ease::InOutCubic: return InOutPow(t, 3);
-    case Ease::InQuart: return InPow(t, 4);
-    case Ease::OutQuart: return OutPow(t, 4);
-    case Ease::InOutQuart: return InOutPow(t, 4);
-    case Ease::InQuint: return InPow(t, 5);
-    case Ease::OutQuint: return OutPow(t, 5);
-    case Ease::InOutQuint: return InOutPow(t, 5);
-    case Ease::InExpo: return std::pow(2.0f, 10.0f * (t - 1.0f));
-    case Ease::OutExpo: return 1.0f - std::pow(2.0f, -10.0f * t);
+    case Ease::OutQuad:
+      return OutPow(t, 2);
+    case Ease::InOutQuad:
+      return InOutPow(t, 2);
+    case Ease::InCubic:
+      return InPow(t, 3);
+    case Ease::OutCubic:
+      return OutPow(t, 3);
+    case Ease::InOutCubic:
+      return InOutPow(t, 3);
+    case Ease::InQuart:
+      return InPow(t, 4);
+    case Ease::OutQuart:
+      return OutPow(t, 4);
+    case Ease::InOutQuart:
+      return InOutPow(t, 4);
+    case Ease::InQuint:
+      return InPow(t, 5);
+    case Ease::OutQuint:
+      return OutPow(t, 5);
+    case Ease::InOutQuint:
+      return InOutPow(t, 5);
+    case Ease::InExpo:
+      return std::pow(2.0f, 10.0f * (t - 1.0f));
+    case Ease::OutExpo:
+      return 1.0f - std::pow(2.0f, -10.0f * t);
     case Ease::InOutExpo:
       if (t < 0.5f) return 0.5f * std::pow(2.0f, 10.0f * (2.0f * t - 1.0f));
       return 0.5f * (2.0f - std::pow(2.0f, -10.0f * (2.0f * t - 1.0f)));
-    case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
-    case Ease::OutCirc: return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
+    case Ease::InCirc:
+      return 1.0f - std::sqrt(1.0f - t * t);
+    case Ease::OutCirc:
+      return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
     case Ease::InOutCirc:
       if (t < 0.5f) return 0.5f * (1.0f - std::sqrt(1.0f - 4.0f * t * t));
       return 0.5f * (std::sqrt(1.0f - (2.0f * t - 2.0f) * (2.0f * t - 2.0f)) + 1.0f);
-    case Ease::InElastic: return InElastic(t, amplitude, period > 0.0f ? period : 0.3f);
-    case Ease::OutElastic: return OutElastic(t, amplitude, period > 0.0f ? period : 0.3f);
+    case Ease::InElastic:
+      return InElastic(t, amplitude, period > 0.0f ? period : 0.3f);
+    case Ease::OutElastic:
+      return OutElastic(t, amplitude, period > 0.0f ? period : 0.3f);
     case Ease::InOutElastic: {
       const float p = period > 0.0f ? period : 0.45f;
       if (t < 0.5f) return 0.5f * InElastic(2.0f * t, amplitude, p);
       return 0.5f * OutElastic(2.0f * t - 1.0f, amplitude, p) + 0.5f;
     }
-    case Ease::InBack: return t * t * ((overshoot + 1.0f) * t - overshoot);
+    case Ease::InBack:
+      return t * t * ((overshoot + 1.0f) * t - overshoot);
     case Ease::OutBack: {
       const float u = t - 1.0f;
       return u * u * ((overshoot + 1.0f) * u + overshoot) + 1.0f;
@@ -122,8 +145,10 @@ float Easing::Evaluate(Ease ease, float t, float overshootOrAmplitude, float per
       u -= 2.0f;
       return 0.5f * (u * u * ((s + 1.0f) * u + s) + 2.0f);
     }
-    case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-    case Ease::OutBounce: return OutBounce(t);
+    case Ease::InBounce:
+      return 1.0f - OutBounce(1.0f - t);
+    case Ease::OutBounce:
+      return OutBounce(t);
     case Ease::InOutBounce:
       if (t < 0.5f) return 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t));
       return 0.5f * OutBounce(2.0f * t - 1.0f) + 0.5f;

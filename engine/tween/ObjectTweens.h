@@ -12,8 +12,8 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
-#include "engine/tween/Tweens.h"
 #include "engine/tween/Tweener.h"
+#include "engine/tween/Tweens.h"
 #include "engine/tween/UpdateType.h"
 
 class Transform;
@@ -35,10 +35,10 @@ Tweener TweenLocalPath(Handle<Transform> target, std::vector<Vector3> path, floa
 // to MovePosition, so the body sweeps there and pushes what is in the way.
 // Starts from the body's simulated position.
 template <class TBody>
-  requires requires(TBody& b, const Vector3& v) {
-    { b.position() } -> std::convertible_to<Vector3>;
-    b.MovePosition(v);
-  }
+requires requires(TBody& b, const Vector3& v) {
+  { b.position() } -> std::convertible_to<Vector3>;
+  b.MovePosition(v);
+}
 Tweener TweenMove(Handle<TBody> body, Vector3 endValue, float duration) {
   return Tweens::To(
              [body]() -> Vector3 {
@@ -56,10 +56,10 @@ Tweener TweenMove(Handle<TBody> body, Vector3 endValue, float duration) {
 // The alpha of a UI graphic (a component with color() / SetColor(Color)),
 // other channels as they are at each step.
 template <class TGraphic>
-  requires requires(TGraphic& g, const Color& c) {
-    { g.color() } -> std::convertible_to<Color>;
-    g.SetColor(c);
-  }
+requires requires(TGraphic& g, const Color& c) {
+  { g.color() } -> std::convertible_to<Color>;
+  g.SetColor(c);
+}
 Tweener TweenFade(Handle<TGraphic> graphic, float endAlpha, float duration) {
   return Tweens::ToAlpha<Color>(
              [graphic]() -> Color {
@@ -76,10 +76,10 @@ Tweener TweenFade(Handle<TGraphic> graphic, float endAlpha, float duration) {
 // The alpha of a material's main colour. The tween holds the material only
 // weakly: once nobody else uses the material the tween stops.
 template <class TMaterial>
-  requires requires(TMaterial& m, const Color& c) {
-    { m.color() } -> std::convertible_to<Color>;
-    m.SetColor(c);
-  }
+requires requires(TMaterial& m, const Color& c) {
+  { m.color() } -> std::convertible_to<Color>;
+  m.SetColor(c);
+}
 Tweener TweenFade(const std::shared_ptr<TMaterial>& material, float endAlpha, float duration) {
   std::weak_ptr<TMaterial> weak = material;
   return Tweens::ToAlpha<Color>(

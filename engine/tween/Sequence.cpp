@@ -33,8 +33,7 @@ SequenceCore* Sequence::Editable(const char* operation) const {
 bool Sequence::CheckTime(const char* operation, float seconds) const {
   if (std::isfinite(seconds) && seconds >= 0.0f) return true;
   Debug::LogError(std::string("Sequence ") + operation +
-                  ": the time must be a finite number of seconds >= 0, got " +
-                  std::to_string(seconds));
+                  ": the time must be a finite number of seconds >= 0, got " + std::to_string(seconds));
   return false;
 }
 

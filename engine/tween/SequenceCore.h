@@ -27,8 +27,8 @@ class SequenceCore final : public TweenCore {
   void AddCallback(double start, std::function<void()> callback);
   void AddInterval(double seconds);
 
-  double duration = 0.0;       // seconds of one loop so far
-  double lastAddedStart = 0.0; // where Join puts the next step
+  double duration = 0.0;        // seconds of one loop so far
+  double lastAddedStart = 0.0;  // where Join puts the next step
 
   double Duration() const override { return duration; }
   void Release() override;

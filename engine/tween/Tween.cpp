@@ -2,9 +2,7 @@
 
 #include "engine/tween/TweenCore.h"
 
-TweenCore* Tween::Configurable() const {
-  return core_ && core_->active ? core_.get() : nullptr;
-}
+TweenCore* Tween::Configurable() const { return core_ && core_->active ? core_.get() : nullptr; }
 
 bool Tween::IsActive() const { return core_ && core_->active; }
 

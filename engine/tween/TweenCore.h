@@ -35,7 +35,7 @@ class TweenCore {
   int loops = 1;       // -1: without end; 0 counts as 1
   LoopType loopType = LoopType::Restart;
   UpdateType updateType = UpdateType::Normal;
-  bool isIndependentUpdate = false;  // advance by unscaled time
+  bool isIndependentUpdate = false;      // advance by unscaled time
   std::function<void()> onStart;         // once, when the first loop begins (after the delay)
   std::function<void()> onUpdate;        // after every advance
   std::function<void()> onStepComplete;  // at the end of every loop
@@ -45,8 +45,8 @@ class TweenCore {
   std::function<bool()> link;
 
   // State.
-  bool active = true;       // false once killed, or once completed at the top level
-  bool isPlaying = true;    // false while paused
+  bool active = true;     // false once killed, or once completed at the top level
+  bool isPlaying = true;  // false while paused
   bool startupDone = false;
   bool isComplete = false;
   bool inSequence = false;  // owned and advanced by a sequence

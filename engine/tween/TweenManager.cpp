@@ -68,14 +68,11 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
   Advance(false, deltaTime, unscaledDeltaTime);
 }
 
-void TweenManager::FixedUpdate(float fixedDeltaTime) {
-  Advance(true, fixedDeltaTime, fixedDeltaTime);
-}
+void TweenManager::FixedUpdate(float fixedDeltaTime) { Advance(true, fixedDeltaTime, fixedDeltaTime); }
 
 void TweenManager::Sweep() {
-  auto ended = std::stable_partition(tweens_.begin(), tweens_.end(), [](const auto& t) {
-    return t->active && !t->inSequence;
-  });
+  auto ended = std::stable_partition(tweens_.begin(), tweens_.end(),
+                                     [](const auto& t) { return t->active && !t->inSequence; });
   for (auto it = ended; it != tweens_.end(); ++it) {
     // Nested tweens belong to their sequence, which releases them.
     if (!(*it)->inSequence) (*it)->Release();

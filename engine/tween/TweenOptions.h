@@ -37,9 +37,9 @@ class TweenOptions : public Tween {
   //   Tweens::DelayedCall(1.0f, clear).SetLink(Handle<StageController>(this));
   //   Tweens::DelayedCall(1.0f, clear).SetLink(SceneManager::GetActiveScene());
   template <class THandle>
-    requires requires(const THandle& h) {
-      { h.IsValid() } -> std::convertible_to<bool>;
-    }
+  requires requires(const THandle& h) {
+    { h.IsValid() } -> std::convertible_to<bool>;
+  }
   Derived& SetLink(const THandle& object) {
     return SetLink(std::function<bool()>([object] { return object.IsValid(); }));
   }

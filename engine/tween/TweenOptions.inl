@@ -31,8 +31,7 @@ Derived& TweenOptions<Derived>::SetLoops(int loops, LoopType loopType) {
   TweenCore* c = this->Configurable();
   if (!c) return Self();
   if (loops < -1) {
-    Debug::LogError("Tween SetLoops: loops must be -1 (without end) or >= 0, got " +
-                    std::to_string(loops));
+    Debug::LogError("Tween SetLoops: loops must be -1 (without end) or >= 0, got " + std::to_string(loops));
     return Self();
   }
   c->loops = loops;

@@ -54,8 +54,8 @@ Tweener Register(std::shared_ptr<TweenCore> core) {
 }
 
 template <class T>
-Tweener MakeValueTween(const char* operation, std::function<T()> getter,
-                       std::function<void(T)> setter, T endValue, float duration) {
+Tweener MakeValueTween(const char* operation, std::function<T()> getter, std::function<void(T)> setter,
+                       T endValue, float duration) {
   if (!Finite(endValue)) {
     Debug::LogError(std::string(operation) + ": the end value is not a finite number; tween refused");
     return Refused();
@@ -75,15 +75,14 @@ Tweener MakeValueTween(const char* operation, std::function<T()> getter,
     return true;
   };
   return Register(std::make_shared<ValueTween>(Tweens::CheckedDuration(operation, duration),
-                                                std::move(capture), std::move(apply)));
+                                               std::move(capture), std::move(apply)));
 }
 
 }  // namespace
 
 float Tweens::CheckedDuration(const char* operation, float duration) {
   if (std::isfinite(duration) && duration >= 0.0f) return duration;
-  Debug::LogError(std::string(operation) +
-                  ": the duration must be a finite number of seconds >= 0, got " +
+  Debug::LogError(std::string(operation) + ": the duration must be a finite number of seconds >= 0, got " +
                   std::to_string(duration) + "; using 0");
   return 0.0f;
 }
@@ -94,32 +93,28 @@ float Tweens::CheckedDuration(const char* operation, float duration) {
   return ::Sequence(std::move(core));
 }
 
-Tweener Tweens::To(std::function<float()> getter, std::function<void(float)> setter,
-                    float endValue, float duration) {
-  return MakeValueTween<float>("Tweens.To", std::move(getter), std::move(setter), endValue,
-                               duration);
+Tweener Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
+                   float duration) {
+  return MakeValueTween<float>("Tweens.To", std::move(getter), std::move(setter), endValue, duration);
 }
 
 Tweener Tweens::To(std::function<int()> getter, std::function<void(int)> setter, int endValue,
-                    float duration) {
-  return MakeValueTween<int>("Tweens.To", std::move(getter), std::move(setter), endValue,
-                             duration);
+                   float duration) {
+  return MakeValueTween<int>("Tweens.To", std::move(getter), std::move(setter), endValue, duration);
 }
 
-Tweener Tweens::To(std::function<Vector2()> getter, std::function<void(Vector2)> setter,
-                    Vector2 endValue, float duration) {
-  return MakeValueTween<Vector2>("Tweens.To", std::move(getter), std::move(setter), endValue,
-                                 duration);
+Tweener Tweens::To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 endValue,
+                   float duration) {
+  return MakeValueTween<Vector2>("Tweens.To", std::move(getter), std::move(setter), endValue, duration);
 }
 
-Tweener Tweens::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
-                    Vector3 endValue, float duration) {
-  return MakeValueTween<Vector3>("Tweens.To", std::move(getter), std::move(setter), endValue,
-                                 duration);
+Tweener Tweens::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 endValue,
+                   float duration) {
+  return MakeValueTween<Vector3>("Tweens.To", std::move(getter), std::move(setter), endValue, duration);
 }
 
 Tweener Tweens::ToPath(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
-                        std::vector<Vector3> path, float duration) {
+                       std::vector<Vector3> path, float duration) {
   struct Path {
     std::vector<Vector3> points;   // the start value, then the given points
     std::vector<double> distance;  // world units from the start to each point
@@ -143,8 +138,7 @@ Tweener Tweens::ToPath(std::function<Vector3()> getter, std::function<void(Vecto
     if (getter) state->points[0] = getter();
     state->distance.assign(state->points.size(), 0.0);
     for (size_t i = 1; i < state->points.size(); ++i) {
-      state->distance[i] =
-          state->distance[i - 1] + Vector3::Distance(state->points[i - 1], state->points[i]);
+      state->distance[i] = state->distance[i - 1] + Vector3::Distance(state->points[i - 1], state->points[i]);
     }
     return true;
   };

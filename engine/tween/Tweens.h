@@ -30,14 +30,14 @@ class Tweens {
 
   // Tweens a value through a getter and a setter. Integers are rounded to the
   // nearest whole number at every step and land exactly on `endValue`.
-  static Tweener To(std::function<float()> getter, std::function<void(float)> setter,
-                    float endValue, float duration);
+  static Tweener To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
+                    float duration);
   static Tweener To(std::function<int()> getter, std::function<void(int)> setter, int endValue,
                     float duration);
-  static Tweener To(std::function<Vector2()> getter, std::function<void(Vector2)> setter,
-                    Vector2 endValue, float duration);
-  static Tweener To(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
-                    Vector3 endValue, float duration);
+  static Tweener To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 endValue,
+                    float duration);
+  static Tweener To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 endValue,
+                    float duration);
 
   // Moves a point along `path` in straight segments, from the value at the
   // start through every point in order, at constant speed over `duration`
@@ -48,8 +48,8 @@ class Tweens {
   // Tweens the alpha of a colour (any type with a float member `a`) and keeps
   // its other channels as they are at each step.
   template <class TColor>
-  static Tweener ToAlpha(std::function<TColor()> getter, std::function<void(TColor)> setter,
-                         float endAlpha, float duration) {
+  static Tweener ToAlpha(std::function<TColor()> getter, std::function<void(TColor)> setter, float endAlpha,
+                         float duration) {
     return To([getter] { return getter().a; },
               [getter, setter](float alpha) {
                 TColor c = getter();
@@ -63,11 +63,9 @@ class Tweens {
   // frame in which the delay is reached. Game delays count real time, hence
   // ignoreTimeScale defaults to true. Kill() cancels the call; Kill(true)
   // makes it at once.
-  static ::Sequence DelayedCall(float delay, std::function<void()> callback,
-                                bool ignoreTimeScale = true);
+  static ::Sequence DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale = true);
   // Calls onVirtualUpdate with a value tweened from `from` to `to`.
-  static Tweener Float(float from, float to, float duration,
-                       std::function<void(float)> onVirtualUpdate);
+  static Tweener Float(float from, float to, float duration, std::function<void(float)> onVirtualUpdate);
 
   // Kills every tween (completing each first, with complete). Returns how many.
   static int KillAll(bool complete = false);

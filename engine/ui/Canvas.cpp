@@ -26,7 +26,10 @@ std::vector<Handle<Canvas>>& Enabled() {
 
 Canvas::Canvas() : sequence_(NextSequence()) {}
 Canvas::Canvas(const Canvas& other)
-    : Behaviour(other), renderMode(other.renderMode), sortingOrder(other.sortingOrder), scaleFactor_(other.scaleFactor_),
+    : Behaviour(other),
+      renderMode(other.renderMode),
+      sortingOrder(other.sortingOrder),
+      scaleFactor_(other.scaleFactor_),
       sequence_(NextSequence()) {}
 
 void Canvas::OnEnable() { Enabled().push_back(Handle<Canvas>(this)); }
@@ -39,7 +42,8 @@ void Canvas::OnDisable() {
 std::vector<Handle<Canvas>> Canvas::EnabledCanvases() {
   auto& list = Enabled();
   // Objects ended without callbacks (Engine::Reset) leave empty handles.
-  list.erase(std::remove_if(list.begin(), list.end(), [](const Handle<Canvas>& c) { return !c; }), list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [](const Handle<Canvas>& c) { return !c; }),
+             list.end());
   std::vector<Handle<Canvas>> result = list;
   std::sort(result.begin(), result.end(), [](const Handle<Canvas>& a, const Handle<Canvas>& b) {
     return a->creationSequence() < b->creationSequence();
@@ -50,20 +54,23 @@ std::vector<Handle<Canvas>> Canvas::EnabledCanvases() {
 void Canvas::Awake() {
   if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
   if (renderMode != RenderMode::ScreenSpaceOverlay && isRootCanvas()) {
-    Debug::LogWarning("Canvas '" + name() + "': only screen-space overlay is supported; laid out as an overlay");
+    Debug::LogWarning("Canvas '" + name() +
+                      "': only screen-space overlay is supported; laid out as an overlay");
   }
 }
 
 float Canvas::scaleFactor() const {
   if (Handle<CanvasScaler> scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
-    return scaler->ComputeScaleFactor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    return scaler->ComputeScaleFactor(static_cast<float>(Screen::width()),
+                                      static_cast<float>(Screen::height()));
   }
   return scaleFactor_;
 }
 
 void Canvas::SetScaleFactor(float value) {
   if (!std::isfinite(value) || value <= 0.0f) {
-    throw std::invalid_argument("Canvas '" + name() + "': scaleFactor must be finite and > 0, got " + std::to_string(value));
+    throw std::invalid_argument("Canvas '" + name() + "': scaleFactor must be finite and > 0, got " +
+                                std::to_string(value));
   }
   scaleFactor_ = value;
 }
@@ -94,7 +101,8 @@ Rect Canvas::canvasRect() const {
 Matrix4x4 Canvas::screenFromCanvas() const {
   float scale = scaleFactor();
   if (!(std::isfinite(scale) && scale > 0.0f)) scale = 1.0f;
-  const Vector3 centre(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0.0f);
+  const Vector3 centre(static_cast<float>(Screen::width()) * 0.5f,
+                       static_cast<float>(Screen::height()) * 0.5f, 0.0f);
   return Matrix4x4::Translate(centre) * Matrix4x4::Scale(Vector3(scale, scale, scale));
 }
 

@@ -9,7 +9,8 @@ bool Usable(float v) { return std::isfinite(v) && v > 0.0f; }
 
 float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return Usable(scaleFactor) ? scaleFactor : 1.0f;
-  if (!Usable(screenWidth) || !Usable(screenHeight) || !Usable(referenceResolution.x) || !Usable(referenceResolution.y)) {
+  if (!Usable(screenWidth) || !Usable(screenHeight) || !Usable(referenceResolution.x) ||
+      !Usable(referenceResolution.y)) {
     return 1.0f;
   }
   const float widthRatio = screenWidth / referenceResolution.x;

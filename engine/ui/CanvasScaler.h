@@ -30,5 +30,6 @@ class CanvasScaler final : public Behaviour {
   // give 1 rather than an unusable layout.
   float ComputeScaleFactor(float screenWidth, float screenHeight) const;
 
-  SCINDRA_FIELDS(CanvasScaler, uiScaleMode, referenceResolution, screenMatchMode, matchWidthOrHeight, scaleFactor)
+  SCINDRA_FIELDS(CanvasScaler, uiScaleMode, referenceResolution, screenMatchMode, matchWidthOrHeight,
+                 scaleFactor)
 };

@@ -86,7 +86,8 @@ void Dropdown::AddOptions(const std::vector<OptionData>& newOptions) {
 
 void Dropdown::RefreshShownValue() {
   const OptionData* shown = nullptr;
-  if (!options.empty()) shown = &options[static_cast<size_t>(std::clamp(value_, 0, static_cast<int32_t>(options.size()) - 1))];
+  if (!options.empty())
+    shown = &options[static_cast<size_t>(std::clamp(value_, 0, static_cast<int32_t>(options.size()) - 1))];
   if (Text* caption = captionText.Get()) caption->text = shown != nullptr ? shown->text : std::string();
   if (Image* image = captionImage.Get()) {
     image->sprite = shown != nullptr ? shown->image : nullptr;
@@ -118,15 +119,19 @@ void Dropdown::Show() {
   // The drop-down's box in the canvas's units, measured from its centre.
   const std::array<Vector3, 4> corners = own->GetWorldCorners();
   const float scale = canvas->scaleFactor();
-  const Vector2 centre(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f);
-  auto toCanvas = [&](const Vector3& p) { return Vector2((p.x - centre.x) / scale, (p.y - centre.y) / scale); };
+  const Vector2 centre(static_cast<float>(Screen::width()) * 0.5f,
+                       static_cast<float>(Screen::height()) * 0.5f);
+  auto toCanvas = [&](const Vector3& p) {
+    return Vector2((p.x - centre.x) / scale, (p.y - centre.y) / scale);
+  };
   const Vector2 bottomLeft = toCanvas(corners[0]);
   const Vector2 topRight = toCanvas(corners[2]);
   const float width = topRight.x - bottomLeft.x;
   const float itemHeight = topRight.y - bottomLeft.y;
   const float listHeight = itemHeight * static_cast<float>(options.size());
   const Rect canvasRect = canvas->canvasRect();
-  const bool below = bottomLeft.y - listHeight >= canvasRect.yMin() || topRight.y + listHeight > canvasRect.yMax();
+  const bool below =
+      bottomLeft.y - listHeight >= canvasRect.yMin() || topRight.y + listHeight > canvasRect.yMax();
 
   const Handle<Transform> canvasTransform = canvas->transform();
   const Text* caption = captionText.Get();
@@ -146,7 +151,8 @@ void Dropdown::Show() {
   }
   items_.clear();
   for (size_t k = 0; k < options.size(); ++k) {
-    Handle<GameObject> item = MakeChild("Item " + std::to_string(k) + ": " + options[k].text, list_->transform());
+    Handle<GameObject> item =
+        MakeChild("Item " + std::to_string(k) + ": " + options[k].text, list_->transform());
     RectTransform& rt = *item->GetComponent<RectTransform>();
     rt.anchorMin = Vector2(0.0f, 1.0f);
     rt.anchorMax = Vector2(1.0f, 1.0f);

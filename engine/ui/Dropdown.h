@@ -47,8 +47,13 @@ class Dropdown final : public Selectable, public IPointerClickHandler {
   Dropdown() = default;
   // A clone starts closed: the open list belongs to the original.
   Dropdown(const Dropdown& other)
-      : Selectable(other), IPointerClickHandler(other), options(other.options), captionText(other.captionText),
-        captionImage(other.captionImage), onValueChanged(other.onValueChanged), value_(other.value_) {}
+      : Selectable(other),
+        IPointerClickHandler(other),
+        options(other.options),
+        captionText(other.captionText),
+        captionImage(other.captionImage),
+        onValueChanged(other.onValueChanged),
+        value_(other.value_) {}
 
   void OnDisable() override;
   void OnDestroy() override;

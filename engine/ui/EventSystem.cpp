@@ -60,7 +60,9 @@ std::vector<Handle<Component>> HandlersOn(const GameObject& object) {
   for (size_t i = 0; i < count; ++i) {
     Component& component = object.componentAt(i);
     if (component.engineDestroyed() || dynamic_cast<I*>(&component) == nullptr) continue;
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&component); behaviour != nullptr && !behaviour->isActiveAndEnabled()) continue;
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component);
+        behaviour != nullptr && !behaviour->isActiveAndEnabled())
+      continue;
     found.push_back(Handle<Component>(&component));
   }
   return found;
@@ -106,7 +108,8 @@ Handle<GameObject> ExecuteHierarchy(const Handle<GameObject>& start, PointerEven
 
 std::vector<Handle<GameObject>> ChainOf(const Handle<GameObject>& start) {
   std::vector<Handle<GameObject>> chain;
-  for (GameObject* o = start.Get(); o != nullptr; o = ParentObject(*o)) chain.push_back(o->transformRef().gameObject());
+  for (GameObject* o = start.Get(); o != nullptr; o = ParentObject(*o))
+    chain.push_back(o->transformRef().gameObject());
   return chain;
 }
 
@@ -134,7 +137,9 @@ void EventSystem::OnDisable() {
 Handle<EventSystem> EventSystem::current() {
   auto& systems = Systems();
   // Objects ended without callbacks (Engine::Reset) leave empty handles.
-  systems.erase(std::remove_if(systems.begin(), systems.end(), [](const Handle<EventSystem>& s) { return !s; }), systems.end());
+  systems.erase(
+      std::remove_if(systems.begin(), systems.end(), [](const Handle<EventSystem>& s) { return !s; }),
+      systems.end());
   return systems.empty() ? Handle<EventSystem>() : systems.front();
 }
 
@@ -195,11 +200,13 @@ void EventSystem::ProcessMove(const Handle<GameObject>& hit) {
   // The objects left behind get Exit (innermost first), the new ones Enter.
   const std::vector<Handle<GameObject>> oldChain = hovered_;
   for (const Handle<GameObject>& object : oldChain) {
-    if (!Contains(newChain, object)) Execute<IPointerExitHandler>(object, pointer_, &IPointerExitHandler::OnPointerExit);
+    if (!Contains(newChain, object))
+      Execute<IPointerExitHandler>(object, pointer_, &IPointerExitHandler::OnPointerExit);
   }
   pointer_.pointerEnter = hit;
   for (auto it = newChain.rbegin(); it != newChain.rend(); ++it) {
-    if (!Contains(oldChain, *it)) Execute<IPointerEnterHandler>(*it, pointer_, &IPointerEnterHandler::OnPointerEnter);
+    if (!Contains(oldChain, *it))
+      Execute<IPointerEnterHandler>(*it, pointer_, &IPointerEnterHandler::OnPointerEnter);
   }
   hovered_ = newChain;
 }

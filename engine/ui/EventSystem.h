@@ -61,7 +61,10 @@ class EventSystem final : public Behaviour {
   // dispatch (this frame's, after the Input phase). False without an event
   // system.
   bool IsPointerOverGameObject() const;
-  bool IsPointerOverGameObject(int32_t pointerId) const { (void)pointerId; return IsPointerOverGameObject(); }
+  bool IsPointerOverGameObject(int32_t pointerId) const {
+    (void)pointerId;
+    return IsPointerOverGameObject();
+  }
 
   // Every graphic that takes the pointer at a position (pixels), topmost first.
   static std::vector<RaycastResult> RaycastAll(const Vector2& screenPixels);

@@ -19,7 +19,9 @@ void EventTrigger::OnPointerExit(PointerEventData& e) { Execute(EventTriggerType
 void EventTrigger::OnPointerDown(PointerEventData& e) { Execute(EventTriggerType::PointerDown, e); }
 void EventTrigger::OnPointerUp(PointerEventData& e) { Execute(EventTriggerType::PointerUp, e); }
 void EventTrigger::OnPointerClick(PointerEventData& e) { Execute(EventTriggerType::PointerClick, e); }
-void EventTrigger::OnInitializePotentialDrag(PointerEventData& e) { Execute(EventTriggerType::InitializePotentialDrag, e); }
+void EventTrigger::OnInitializePotentialDrag(PointerEventData& e) {
+  Execute(EventTriggerType::InitializePotentialDrag, e);
+}
 void EventTrigger::OnBeginDrag(PointerEventData& e) { Execute(EventTriggerType::BeginDrag, e); }
 void EventTrigger::OnDrag(PointerEventData& e) { Execute(EventTriggerType::Drag, e); }
 void EventTrigger::OnEndDrag(PointerEventData& e) { Execute(EventTriggerType::EndDrag, e); }

@@ -35,8 +35,9 @@ enum class EventTriggerType {
   Submit = 15,
   Cancel = 16,
 };
-SCINDRA_ENUM_NAMES(EventTriggerType, PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, Drag, Drop, Scroll,
-                   UpdateSelected, Select, Deselect, Move, InitializePotentialDrag, BeginDrag, EndDrag, Submit, Cancel)
+SCINDRA_ENUM_NAMES(EventTriggerType, PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, Drag,
+                   Drop, Scroll, UpdateSelected, Select, Deselect, Move, InitializePotentialDrag, BeginDrag,
+                   EndDrag, Submit, Cancel)
 
 class EventTrigger final : public Behaviour,
                            public IPointerEnterHandler,

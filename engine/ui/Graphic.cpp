@@ -22,7 +22,9 @@ Handle<Canvas> Graphic::canvas() const {
   return top;
 }
 
-void Graphic::SetRendererAlpha(float value) { rendererAlpha_ = std::clamp(std::isnan(value) ? 0.0f : value, 0.0f, 1.0f); }
+void Graphic::SetRendererAlpha(float value) {
+  rendererAlpha_ = std::clamp(std::isnan(value) ? 0.0f : value, 0.0f, 1.0f);
+}
 
 Color Graphic::drawColor() const {
   Color c = color_ * tint_;

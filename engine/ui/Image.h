@@ -21,8 +21,8 @@ class Image final : public Graphic {
   std::shared_ptr<Sprite> sprite;
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
-  int32_t fillOrigin = 0;  // 0: left / bottom, 1: right / top
-  float fillAmount = 1.0f; // 0 ... 1 (clamped where used; NaN shows nothing)
+  int32_t fillOrigin = 0;   // 0: left / bottom, 1: right / top
+  float fillAmount = 1.0f;  // 0 ... 1 (clamped where used; NaN shows nothing)
 
   // The drawn part of `rect` as fractions of it (x, y, width, height); the
   // unit rectangle unless Filled.

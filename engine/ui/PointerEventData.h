@@ -28,9 +28,9 @@ class BaseEventData {
 struct RaycastResult {
   Handle<GameObject> gameObject;  // the graphic's object
   Handle<Graphic> graphic;
-  Handle<Canvas> canvas;          // its root canvas
+  Handle<Canvas> canvas;  // its root canvas
   int32_t sortingOrder = 0;
-  int32_t depth = 0;              // draw position inside its canvas (higher = on top)
+  int32_t depth = 0;  // draw position inside its canvas (higher = on top)
   Vector2 screenPosition;
   bool isValid() const { return gameObject.IsValid(); }
 };

@@ -4,10 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/log/Debug.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Debug.h"
 #include "engine/ui/UILayout.h"
 
 void RectTransform::Awake() {
@@ -16,9 +15,12 @@ void RectTransform::Awake() {
 }
 
 Vector2 RectTransform::ReferencePoint(const Rect& parentRect) const {
-  const Vector2 cornerMin(parentRect.x + anchorMin.x * parentRect.width, parentRect.y + anchorMin.y * parentRect.height);
-  const Vector2 cornerMax(parentRect.x + anchorMax.x * parentRect.width, parentRect.y + anchorMax.y * parentRect.height);
-  return {cornerMin.x + (cornerMax.x - cornerMin.x) * pivot.x, cornerMin.y + (cornerMax.y - cornerMin.y) * pivot.y};
+  const Vector2 cornerMin(parentRect.x + anchorMin.x * parentRect.width,
+                          parentRect.y + anchorMin.y * parentRect.height);
+  const Vector2 cornerMax(parentRect.x + anchorMax.x * parentRect.width,
+                          parentRect.y + anchorMax.y * parentRect.height);
+  return {cornerMin.x + (cornerMax.x - cornerMin.x) * pivot.x,
+          cornerMin.y + (cornerMax.y - cornerMin.y) * pivot.y};
 }
 
 Rect RectTransform::RectForParent(const Rect& parentRect) const {
@@ -50,7 +52,8 @@ void RectTransform::SyncWithParentRect(const Rect& parentRect) {
     // NaN or infinite anchors, pivot or position (scene data): the object is
     // left where it is, and said once rather than every frame.
     if (!warnedNotFinite_) {
-      Debug::LogError("RectTransform of '" + name() + "': anchors, pivot, size or anchored position are not finite; layout skipped");
+      Debug::LogError("RectTransform of '" + name() +
+                      "': anchors, pivot, size or anchored position are not finite; layout skipped");
       warnedNotFinite_ = true;
     }
     lastWrittenLocal_ = current;
@@ -72,8 +75,8 @@ Vector2 RectTransform::anchoredPosition() {
 
 void RectTransform::SetAnchoredPosition(const Vector2& value) {
   if (!std::isfinite(value.x) || !std::isfinite(value.y)) {
-    throw std::invalid_argument("RectTransform of '" + name() + "': anchored position (" + std::to_string(value.x) + ", " +
-                                std::to_string(value.y) + ") is not finite");
+    throw std::invalid_argument("RectTransform of '" + name() + "': anchored position (" +
+                                std::to_string(value.x) + ", " + std::to_string(value.y) + ") is not finite");
   }
   const Rect parentRect = ParentRect();
   SyncWithParentRect(parentRect);
@@ -106,8 +109,8 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
   const Rect r = rect();
-  return {Vector3(r.xMin(), r.yMin(), 0.0f), Vector3(r.xMin(), r.yMax(), 0.0f), Vector3(r.xMax(), r.yMax(), 0.0f),
-          Vector3(r.xMax(), r.yMin(), 0.0f)};
+  return {Vector3(r.xMin(), r.yMin(), 0.0f), Vector3(r.xMin(), r.yMax(), 0.0f),
+          Vector3(r.xMax(), r.yMax(), 0.0f), Vector3(r.xMax(), r.yMin(), 0.0f)};
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() {
@@ -115,6 +118,8 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() {
   Matrix4x4 toWorld;
   bool underCanvas = false;
   UILayout::Resolve(gameObjectRef(), r, toWorld, underCanvas);
-  return {toWorld.MultiplyPoint3x4(Vector3(r.xMin(), r.yMin(), 0.0f)), toWorld.MultiplyPoint3x4(Vector3(r.xMin(), r.yMax(), 0.0f)),
-          toWorld.MultiplyPoint3x4(Vector3(r.xMax(), r.yMax(), 0.0f)), toWorld.MultiplyPoint3x4(Vector3(r.xMax(), r.yMin(), 0.0f))};
+  return {toWorld.MultiplyPoint3x4(Vector3(r.xMin(), r.yMin(), 0.0f)),
+          toWorld.MultiplyPoint3x4(Vector3(r.xMin(), r.yMax(), 0.0f)),
+          toWorld.MultiplyPoint3x4(Vector3(r.xMax(), r.yMax(), 0.0f)),
+          toWorld.MultiplyPoint3x4(Vector3(r.xMax(), r.yMin(), 0.0f))};
 }

@@ -41,10 +41,18 @@ void Selectable::UpdateTransition(bool groupsAllow) {
   }
   Color tint = colors.normalColor;
   switch (SelectionStateFor(groupsAllow)) {
-    case SelectionState::Normal: tint = colors.normalColor; break;
-    case SelectionState::Highlighted: tint = colors.highlightedColor; break;
-    case SelectionState::Pressed: tint = colors.pressedColor; break;
-    case SelectionState::Disabled: tint = colors.disabledColor; break;
+    case SelectionState::Normal:
+      tint = colors.normalColor;
+      break;
+    case SelectionState::Highlighted:
+      tint = colors.highlightedColor;
+      break;
+    case SelectionState::Pressed:
+      tint = colors.pressedColor;
+      break;
+    case SelectionState::Disabled:
+      tint = colors.disabledColor;
+      break;
   }
   g->SetTint(tint * colors.colorMultiplier);
 }

@@ -4,15 +4,19 @@
 
 #include "engine/resources/Texture2D.h"
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect, std::string name) {
-  const bool finite = std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height);
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
+                                       std::string name) {
+  const bool finite = std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
+                      std::isfinite(rect.height);
   if (!finite || rect.width <= 0.0f || rect.height <= 0.0f) {
-    throw std::invalid_argument("Sprite '" + name + "': the rectangle must be finite with a positive width and height");
+    throw std::invalid_argument("Sprite '" + name +
+                                "': the rectangle must be finite with a positive width and height");
   }
   if (texture && (rect.x < 0.0f || rect.y < 0.0f || rect.xMax() > static_cast<float>(texture->width()) ||
                   rect.yMax() > static_cast<float>(texture->height()))) {
-    throw std::invalid_argument("Sprite '" + name + "': the rectangle lies outside its " + std::to_string(texture->width()) +
-                                " x " + std::to_string(texture->height()) + " texture");
+    throw std::invalid_argument("Sprite '" + name + "': the rectangle lies outside its " +
+                                std::to_string(texture->width()) + " x " + std::to_string(texture->height()) +
+                                " texture");
   }
   auto sprite = std::make_shared<Sprite>();
   sprite->name = std::move(name);

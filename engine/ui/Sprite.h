@@ -19,7 +19,8 @@ class Sprite {
   // lie inside the texture and have a positive size (std::invalid_argument
   // otherwise, naming the sprite). A sprite without texture (nullptr) is
   // allowed: it draws as a plain rectangle of the image's colour.
-  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, const Rect& rect, std::string name = {});
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
+                                        std::string name = {});
   // The whole texture (which must not be nullptr).
   static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, std::string name = {});
 

@@ -5,7 +5,8 @@
 #include "engine/ui/Toggle.h"
 
 void ToggleGroup::RegisterToggle(Handle<Toggle> toggle) {
-  if (toggle && std::find(toggles_.begin(), toggles_.end(), toggle) == toggles_.end()) toggles_.push_back(toggle);
+  if (toggle && std::find(toggles_.begin(), toggles_.end(), toggle) == toggles_.end())
+    toggles_.push_back(toggle);
 }
 
 void ToggleGroup::UnregisterToggle(Handle<Toggle> toggle) {

@@ -60,7 +60,8 @@ std::vector<UICanvasDrawList> Build() {
         item.corners = {Screen(node.screenFromLocal, x0, y0), Screen(node.screenFromLocal, x0, y1),
                         Screen(node.screenFromLocal, x1, y1), Screen(node.screenFromLocal, x1, y0)};
         const Rect uv = image->sprite ? image->sprite->textureRect01() : Rect(0.0f, 0.0f, 1.0f, 1.0f);
-        item.uvRect = Rect(uv.x + fill.x * uv.width, uv.y + fill.y * uv.height, fill.width * uv.width, fill.height * uv.height);
+        item.uvRect = Rect(uv.x + fill.x * uv.width, uv.y + fill.y * uv.height, fill.width * uv.width,
+                           fill.height * uv.height);
       } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
         item.kind = UIDrawItem::Kind::Text;
         item.text = text->text;

@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -44,7 +44,8 @@ class UIEvent {
 
   UIEvent() = default;
   UIEvent(const UIEvent& other) : bound_(other.bound_), lastId_(other.lastId_) {
-    for (const auto& entry : other.entries_) entries_.push_back(std::make_shared<Entry>(Entry{entry->id, entry->listener, true}));
+    for (const auto& entry : other.entries_)
+      entries_.push_back(std::make_shared<Entry>(Entry{entry->id, entry->listener, true}));
   }
   UIEvent& operator=(const UIEvent& other) {
     if (this != &other) {

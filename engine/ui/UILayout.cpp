@@ -71,7 +71,9 @@ void ApplyGroups(const GameObject& object, UIGroupState& state) {
   }
 }
 
-Matrix4x4 LocalMatrix(const Transform& t) { return Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale()); }
+Matrix4x4 LocalMatrix(const Transform& t) {
+  return Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+}
 
 Vector2 ToScreen(const Matrix4x4& m, float x, float y) {
   const Vector3 p = m.MultiplyPoint3x4(Vector3(x, y, 0.0f));
@@ -93,8 +95,8 @@ struct Walker {
   std::vector<Selectable*> selectables;  // scratch, per object
   std::vector<Graphic*> graphics;
 
-  void Visit(const GameObject& object, const Rect& parentRect, const Matrix4x4& parentMatrix, UIGroupState group,
-             bool isRoot, const Canvas& root) {
+  void Visit(const GameObject& object, const Rect& parentRect, const Matrix4x4& parentMatrix,
+             UIGroupState group, bool isRoot, const Canvas& root) {
     if (!object.activeInHierarchy()) return;
     const Transform& t = object.transformRef();
     RectTransform* rt = nullptr;
@@ -134,7 +136,8 @@ struct Walker {
     }
 
     // Selectables first: their tint is read with the graphics below.
-    for (size_t i = firstSelectable; i < selectables.size(); ++i) selectables[i]->UpdateTransition(group.interactable);
+    for (size_t i = firstSelectable; i < selectables.size(); ++i)
+      selectables[i]->UpdateTransition(group.interactable);
     for (size_t i = firstGraphic; i < graphics.size(); ++i) {
       Graphic* graphic = graphics[i];
       if (!graphic->isActiveAndEnabled()) continue;
@@ -171,8 +174,9 @@ std::vector<UICanvasNodes> Collect() {
     // Templates never enable, so only scene objects are here.
     if (c != nullptr && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(canvas);
   }
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Handle<Canvas>& a, const Handle<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(roots.begin(), roots.end(), [](const Handle<Canvas>& a, const Handle<Canvas>& b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
   std::vector<UICanvasNodes> result;
   result.reserve(roots.size());
   for (const Handle<Canvas>& canvas : roots) {
@@ -190,7 +194,8 @@ void Resolve(const GameObject& object, Rect& rect, Matrix4x4& toScreen, bool& un
   Rect parentRect;
   Matrix4x4 parentMatrix = Matrix4x4::identity();
   underCanvas = false;
-  if (Transform* parent = t.parentRef()) Resolve(parent->gameObjectRef(), parentRect, parentMatrix, underCanvas);
+  if (Transform* parent = t.parentRef())
+    Resolve(parent->gameObjectRef(), parentRect, parentMatrix, underCanvas);
   if (!underCanvas) {
     if (Canvas* canvas = First<Canvas>(object)) {
       rect = canvas->canvasRect();
@@ -218,7 +223,8 @@ UIGroupState GroupStateOf(const GameObject& object) {
     const size_t count = o->componentCount();
     for (size_t i = 0; i < count; ++i) {
       auto* group = dynamic_cast<CanvasGroup*>(&o->componentAt(i));
-      if (group != nullptr && !group->engineDestroyed() && group->enabled() && group->ignoreParentGroups) stop = true;
+      if (group != nullptr && !group->engineDestroyed() && group->enabled() && group->ignoreParentGroups)
+        stop = true;
     }
     if (stop) break;
     Transform* parent = o->transformRef().parentRef();
@@ -236,7 +242,8 @@ bool Contains(const UIGraphicNode& node, const Vector2& p) {
   const double det = a * d - b * c;
   if (!(std::fabs(det) > 1e-12)) return false;  // zero scale (or NaN): nothing to hit
   const double px = p.x - m(0, 3), py = p.y - m(1, 3);
-  const Vector2 local(static_cast<float>((d * px - b * py) / det), static_cast<float>((a * py - c * px) / det));
+  const Vector2 local(static_cast<float>((d * px - b * py) / det),
+                      static_cast<float>((a * py - c * px) / det));
   if (!node.localRect.Contains(local)) return false;
   const Graphic* graphic = node.graphic.Get();
   return graphic != nullptr && graphic->IsRaycastLocationValid(local);

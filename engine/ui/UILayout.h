@@ -25,9 +25,9 @@ struct UIGroupState {
 
 struct UIGraphicNode {
   Handle<Graphic> graphic;
-  Matrix4x4 screenFromLocal;      // pixels from the graphic's local space
-  Rect localRect;                 // the graphic's rect, local space
-  std::array<Vector2, 4> corners; // pixels: bottom-left, top-left, top-right, bottom-right
+  Matrix4x4 screenFromLocal;       // pixels from the graphic's local space
+  Rect localRect;                  // the graphic's rect, local space
+  std::array<Vector2, 4> corners;  // pixels: bottom-left, top-left, top-right, bottom-right
   UIGroupState group;
 };
 

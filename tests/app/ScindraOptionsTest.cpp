@@ -17,8 +17,10 @@ TEST(ScindraOptions, DevelopmentMakesTheRunADevelopmentBuild) {
   Debug::SetConsoleEnabled(false);
   for (const bool development : {true, false}) {
     bool seen = !development;
-    Application::AddAfterFirstSceneLoadHook("development probe", [&seen] { seen = Application::isDevelopmentBuild(); });
-    ScindraOptions options = ParseScindraArguments({"--headless", "--frames", "1", "--assets", SCINDRA_ASSETS});
+    Application::AddAfterFirstSceneLoadHook("development probe",
+                                            [&seen] { seen = Application::isDevelopmentBuild(); });
+    ScindraOptions options =
+        ParseScindraArguments({"--headless", "--frames", "1", "--assets", SCINDRA_ASSETS});
     options.development = development;
     std::ostringstream err;
     EXPECT_EQ(RunScindra(options, err), 0) << err.str();

@@ -2,19 +2,17 @@
 // type the program registers, each release stage can end, and the people's
 // animator controller turns each pose's bool into that pose.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 #include "app/scindra/ScindraApp.h"
 #include "cutting/CuttingComponents.h"
@@ -25,11 +23,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Screen.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/AssetResolver.h"
@@ -107,9 +105,9 @@ TEST_F(ContentTest, ReleaseStagesAllHaveAnEnding) {
   const std::vector<std::string> release = BuildList("BuildList.json");
   ASSERT_GE(release.size(), 11u) << "the start scene and at least ten stages";
   EXPECT_EQ(release[0], "Scenes/Start.scene.json");
-  const std::set<std::string> props = {"HammerController", "PrismController", "Stage7BoardController",
-                                       "Stage9BoardController", "Stage10BoardController",
-                                       "Stage11BoardController", "Stage12BoardController"};
+  const std::set<std::string> props = {
+      "HammerController",       "PrismController",        "Stage7BoardController", "Stage9BoardController",
+      "Stage10BoardController", "Stage11BoardController", "Stage12BoardController"};
   for (size_t i = 1; i < release.size(); ++i) {
     SCOPED_TRACE(release[i]);
     std::set<std::string> types;
@@ -147,8 +145,9 @@ TEST_F(ContentTest, PersonControllerPlaysEveryPoseAndTheFall) {
   ASSERT_TRUE(controller);
   std::vector<std::string> parameters;
   for (const auto& p : controller->parameters) parameters.push_back(p.name);
-  EXPECT_EQ(parameters, (std::vector<std::string>{"isWin", "isLose", "isIdle", "isLayingDown", "isSittingFloorIdle",
-                                                  "isIdleCrouching", "isSittingBenchIdle", "isDance", "isFall"}));
+  EXPECT_EQ(parameters,
+            (std::vector<std::string>{"isWin", "isLose", "isIdle", "isLayingDown", "isSittingFloorIdle",
+                                      "isIdleCrouching", "isSittingBenchIdle", "isDance", "isFall"}));
   const Handle<GameObject> body = GameObject::Find("Body");
   ASSERT_TRUE(body);
   const auto skin = body->GetComponent<SkinnedMeshRenderer>();
@@ -166,8 +165,10 @@ TEST_F(ContentTest, PersonControllerPlaysEveryPoseAndTheFall) {
     const char* parameter;
     const char* state;
     bool hipsLower;  // seated and lying poses bring the hips down
-  } poses[] = {{"isLayingDown", "LayingDown", true},     {"isSittingFloorIdle", "SittingFloorIdle", true},
-               {"isIdleCrouching", "IdleCrouching", true}, {"isSittingBenchIdle", "SittingBenchIdle", true},
+  } poses[] = {{"isLayingDown", "LayingDown", true},
+               {"isSittingFloorIdle", "SittingFloorIdle", true},
+               {"isIdleCrouching", "IdleCrouching", true},
+               {"isSittingBenchIdle", "SittingBenchIdle", true},
                {"isDance", "Dance", false}};
   for (const auto& p : poses) {
     SCOPED_TRACE(p.state);
@@ -204,8 +205,9 @@ Played Play(int32_t buildIndex, const fs::path& script) {
   double last = 0;
   for (const auto& e : events) last = std::max(last, e["time"].get<double>());
   // One file per process: test programs of several build flavours may run at once.
-  const fs::path trace = fs::temp_directory_path() / ("scindra-play-" + std::to_string(getpid()) + "-" +
-                                                      std::to_string(buildIndex) + "-" + script.stem().string() + ".jsonl");
+  const fs::path trace =
+      fs::temp_directory_path() / ("scindra-play-" + std::to_string(getpid()) + "-" +
+                                   std::to_string(buildIndex) + "-" + script.stem().string() + ".jsonl");
   ScindraOptions options;
   options.headless = true;
   options.buildIndex = buildIndex;
@@ -280,7 +282,8 @@ TEST_F(ContentTest, OneRunPlaysFromTheSplashThroughEveryStage) {
   const nlohmann::json events = ReadJson(script)["events"];
   double last = 0;
   for (const auto& e : events) last = std::max(last, e["time"].get<double>());
-  const fs::path trace = fs::temp_directory_path() / ("scindra-progression-" + std::to_string(getpid()) + ".jsonl");
+  const fs::path trace =
+      fs::temp_directory_path() / ("scindra-progression-" + std::to_string(getpid()) + ".jsonl");
   ScindraOptions options;
   options.headless = true;
   options.frames = static_cast<int32_t>((last + 2.0) * 60);
@@ -334,7 +337,8 @@ TEST_F(ContentTest, EveryStageShowsItsPeopleHookAndProp) {
       const bool person = name == "Body";
       const bool hook = name == "HookMesh";
       const bool prop = name == "Plank" || name == "HammerMesh" || name == "PrismMesh";
-      if (person || hook || prop) shown.emplace_back(person ? "person" : hook ? "hook" : "prop", renderer->bounds());
+      if (person || hook || prop)
+        shown.emplace_back(person ? "person" : hook ? "hook" : "prop", renderer->bounds());
     }
     std::map<std::string, int> count;
     for (const auto& [what, box] : shown) {
@@ -371,7 +375,7 @@ TEST_F(ContentTest, DevelopmentBuildsPlayTheDevelopmentList) {
     options.frames = 2;
     options.assetsDir = kAssets.string();
     const fs::path trace =
-      fs::temp_directory_path() / ("scindra-content-development-" + std::to_string(getpid()) + ".jsonl");
+        fs::temp_directory_path() / ("scindra-content-development-" + std::to_string(getpid()) + ".jsonl");
     options.tracePath = trace.string();
     std::ostringstream err;
     const int status = RunScindra(options, err);

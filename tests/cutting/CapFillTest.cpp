@@ -84,11 +84,14 @@ TEST(CapCentreBoneWeight, KeepsTheFourStrongestBones) {
       {"sums 3: 1.25, 2: 0.5, 4: 0.25, 0: 0",
        {Bw(2, 3, 0, 0, 0.5f, 0.5f, 0, 0), Bw(3, 4, 0, 0, 0.75f, 0.25f, 0, 0)},
        Bw(3, 2, 4, 0, 0.625f, 0.25f, 0.125f, 0)},
-      {"equal sums keep first-met order", {Bw(7, 2, 0, 0, 0.5f, 0.5f, 0, 0)}, Bw(7, 2, 0, 0, 0.5f, 0.5f, 0, 0)},
+      {"equal sums keep first-met order",
+       {Bw(7, 2, 0, 0, 0.5f, 0.5f, 0, 0)},
+       Bw(7, 2, 0, 0, 0.5f, 0.5f, 0, 0)},
       {"six bones: the four largest, renormalised",
        {Bw(1, 2, 3, 4, 0.4f, 0.3f, 0.2f, 0.1f), Bw(5, 6, 1, 2, 0.05f, 0.05f, 0.4f, 0.5f)},
        Bw(1, 2, 3, 4, 0.8f / 1.9f, 0.8f / 1.9f, 0.2f / 1.9f, 0.1f / 1.9f)},
-      {"all weights zero: equal shares", {Bw(4, 9, 0, 0, 0, 0, 0, 0), Bw(9, 0, 0, 0, 0, 0, 0, 0)},
+      {"all weights zero: equal shares",
+       {Bw(4, 9, 0, 0, 0, 0, 0, 0), Bw(9, 0, 0, 0, 0, 0, 0, 0)},
        Bw(4, 9, 0, 0, 1.0f / 3, 1.0f / 3, 1.0f / 3, 0)},
       {"no corners", {}, BoneWeight{}},
   };
@@ -105,8 +108,8 @@ TEST(CapCentreBoneWeight, KeepsTheFourStrongestBones) {
 // (c, d), (a, d) for the plane y = 0 with normal (0, 1, 0): each cut point is
 // the middle of one edge between an upper and a lower vertex.
 CutterMesh Tetrahedron(Vector3 offset) {
-  const std::vector<Vector3> v{Vector3(0, 1, -2) + offset, Vector3(0, 1, 2) + offset, Vector3(-2, -1, 0) + offset,
-                               Vector3(2, -1, 0) + offset};
+  const std::vector<Vector3> v{Vector3(0, 1, -2) + offset, Vector3(0, 1, 2) + offset,
+                               Vector3(-2, -1, 0) + offset, Vector3(2, -1, 0) + offset};
   return CutterMesh::FromArrays(v, v, std::vector<Vector2>(4), {}, {{0, 2, 3, 1, 0, 3, 1, 3, 2, 0, 1, 2}});
 }
 
@@ -157,7 +160,7 @@ TEST(CapFill, SeparateOutlinesShareTheOneCapSubMesh) {
   for (size_t p = 0; p < 2; ++p) {
     const CutterMesh& piece = (*pieces)[p];
     const std::vector<int32_t>& cap = piece.GetIndices(1);
-    ASSERT_EQ(cap.size(), 24u);  // two fans of four triangles
+    ASSERT_EQ(cap.size(), 24u);                  // two fans of four triangles
     const size_t centreCorner = p == 0 ? 2 : 0;  // the right piece's fans are reversed
     ExpectNear(piece.Vertices[static_cast<size_t>(cap[centreCorner])], {0, 0, 0});
     ExpectNear(piece.Vertices[static_cast<size_t>(cap[12 + centreCorner])], {10, 0, 0});
@@ -182,8 +185,8 @@ TEST(CapFill, PlaneAlongZMapsEveryCapCornerToTheMiddle) {
 TEST(CapFill, CentreWeightOfAZeroWeightOutlineIsNeverNaN) {
   Debug::SetConsoleEnabled(false);
   CutterMesh m = Tetrahedron({});
-  m = CutterMesh::FromArrays(m.Vertices, m.Normals, m.UVs, std::vector<BoneWeight>(4, Bw(6, 2, 0, 0, 0, 0, 0, 0)),
-                             {m.GetIndices(0)});
+  m = CutterMesh::FromArrays(m.Vertices, m.Normals, m.UVs,
+                             std::vector<BoneWeight>(4, Bw(6, 2, 0, 0, 0, 0, 0, 0)), {m.GetIndices(0)});
   const auto pieces = MeshCut().Cut(m, CutterPlane({0, 0, 0}, {0, 1, 0}));
   ASSERT_TRUE(pieces);
   const CutterMesh& left = (*pieces)[0];

@@ -26,7 +26,8 @@ CutterMesh BigSkinnedSphere() {
   std::vector<std::vector<int32_t>> lists(3);
   for (size_t i = 0; i < all.size(); i += 3) {
     const size_t list = (i / 3) % 7 == 0 ? 0 : ((i / 3) % 7 < 3 ? 1 : 2);
-    lists[list].insert(lists[list].end(), all.begin() + static_cast<ptrdiff_t>(i), all.begin() + static_cast<ptrdiff_t>(i) + 3);
+    lists[list].insert(lists[list].end(), all.begin() + static_cast<ptrdiff_t>(i),
+                       all.begin() + static_cast<ptrdiff_t>(i) + 3);
   }
   std::vector<BoneWeight> weights(sphere.Vertices.size());
   for (size_t v = 0; v < weights.size(); ++v) {
@@ -52,12 +53,14 @@ TEST_F(CutFormsTest, ThreadsAndReusedPiecesGiveTheOneThreadPieces) {
   std::uniform_real_distribution<float> unit(-1, 1);
   MeshCut::Pieces reused;  // kept across all cuts below, of changing sizes
   for (int round = 0; round < 2; ++round) {
-    const CutterPlane plane({unit(rng) * 0.6f, unit(rng) * 0.6f, unit(rng) * 0.6f}, {unit(rng), unit(rng), unit(rng)});
+    const CutterPlane plane({unit(rng) * 0.6f, unit(rng) * 0.6f, unit(rng) * 0.6f},
+                            {unit(rng), unit(rng), unit(rng)});
     for (const CapMode caps : {CapMode::Fan, CapMode::Robust}) {
       const auto expected = cut.Cut(sphere, plane, CutOptions{caps});
       ASSERT_TRUE(expected);
       for (const int threads : {2, 3, 8}) {
-        EXPECT_EQ(CutTesting::FirstDifference(expected, cut.Cut(sphere, plane, CutOptions{caps, threads})), std::nullopt)
+        EXPECT_EQ(CutTesting::FirstDifference(expected, cut.Cut(sphere, plane, CutOptions{caps, threads})),
+                  std::nullopt)
             << "round " << round << ", " << threads << " threads";
       }
       for (const int threads : {1, 4}) {
@@ -75,7 +78,8 @@ TEST_F(CutFormsTest, ThreadsAndReusedPiecesGiveTheOneThreadPieces) {
   const CutterMesh cube = CutTesting::Cube(1);
   const CutterPlane across({0, 0.2f, 0}, {0, 1, 0.1f});
   ASSERT_TRUE(cut.Cut(cube, across, reused));
-  EXPECT_EQ(CutTesting::FirstDifference(cut.Cut(cube, across), std::optional<MeshCut::Pieces>(reused)), std::nullopt);
+  EXPECT_EQ(CutTesting::FirstDifference(cut.Cut(cube, across), std::optional<MeshCut::Pieces>(reused)),
+            std::nullopt);
   EXPECT_FALSE(reused[0].HasBoneWeight());
 }
 

@@ -1,14 +1,14 @@
 #include "tests/cutting/CutTestSupport.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <map>
-#include <unordered_map>
 #include <numbers>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 
 namespace Scindra::CutTesting {
 
@@ -29,9 +29,9 @@ CutterMesh Cube(float h) {
   std::vector<int32_t> idx;
   // Each face: outward normal and two in-face axes a, b with cross(a, b) = normal.
   const Vector3 faces[6][3] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
   };
   for (const auto& f : faces) {
     const auto base = static_cast<int32_t>(v.size());
@@ -57,7 +57,8 @@ CutterMesh UvSphere(float r, int rings, int segments) {
     const double theta = std::numbers::pi * i / rings;
     for (int j = 0; j < segments; ++j) {
       const double phi = 2 * std::numbers::pi * j / segments;
-      const Vector3 d(static_cast<float>(std::sin(theta) * std::cos(phi)), static_cast<float>(std::cos(theta)),
+      const Vector3 d(static_cast<float>(std::sin(theta) * std::cos(phi)),
+                      static_cast<float>(std::cos(theta)),
                       static_cast<float>(std::sin(theta) * std::sin(phi)));
       v.push_back(d * r);
       n.push_back(d);
@@ -86,7 +87,8 @@ namespace {
 // Every triangle of every sub-mesh, as one index list.
 std::vector<int32_t> AllTriangles(const CutterMesh& m) {
   std::vector<int32_t> all;
-  for (int32_t s = 0; s < m.SubMeshCount(); ++s) all.insert(all.end(), m.GetIndices(s).begin(), m.GetIndices(s).end());
+  for (int32_t s = 0; s < m.SubMeshCount(); ++s)
+    all.insert(all.end(), m.GetIndices(s).begin(), m.GetIndices(s).end());
   return all;
 }
 
@@ -100,7 +102,9 @@ double SignedVolume(const CutterMesh& m) {
     const Vector3& b = m.Vertices[static_cast<size_t>(t[i + 1])];
     const Vector3& c = m.Vertices[static_cast<size_t>(t[i + 2])];
     const Vector3 x = Vector3::Cross(b, c);
-    vol += (static_cast<double>(a.x) * x.x + static_cast<double>(a.y) * x.y + static_cast<double>(a.z) * x.z) / 6.0;
+    vol +=
+        (static_cast<double>(a.x) * x.x + static_cast<double>(a.y) * x.y + static_cast<double>(a.z) * x.z) /
+        6.0;
   }
   return vol;
 }
@@ -115,8 +119,10 @@ int64_t OpenEdgeBalance(const CutterMesh& m) {
       const Key a = key(m.Vertices[static_cast<size_t>(t[i + static_cast<size_t>(e)])]);
       const Key b = key(m.Vertices[static_cast<size_t>(t[i + static_cast<size_t>((e + 1) % 3)])]);
       if (a == b) continue;
-      if (a < b) ++balance[{a, b}];
-      else --balance[{b, a}];
+      if (a < b)
+        ++balance[{a, b}];
+      else
+        --balance[{b, a}];
     }
   }
   int64_t open = 0;
@@ -136,16 +142,17 @@ CutterMesh VoxelSlab(const std::vector<std::string>& rows, bool weights) {
   };
   // Each face: outward normal and two in-face axes a, b with cross(a, b) = normal.
   const Vector3 faces[6][3] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+      {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
   };
   for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
     for (int x = 0; x < static_cast<int>(rows[static_cast<size_t>(y)].size()); ++x) {
       if (!filled(x, y, 0)) continue;
       const Vector3 centre(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.5f);
       for (const auto& f : faces) {
-        if (filled(x + static_cast<int>(f[0].x), y + static_cast<int>(f[0].y), static_cast<int>(f[0].z))) continue;
+        if (filled(x + static_cast<int>(f[0].x), y + static_cast<int>(f[0].y), static_cast<int>(f[0].z)))
+          continue;
         const auto base = static_cast<int32_t>(v.size());
         const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (const auto& c : corners) {
@@ -187,7 +194,8 @@ EdgeCheck WeldedEdgeCheck(const CutterMesh& m, double tolerance) {
   const double h = std::max(tolerance, 1e-300) * 4;
   struct KeyHash {
     size_t operator()(const std::tuple<int64_t, int64_t, int64_t>& k) const {
-      return std::hash<int64_t>()(std::get<0>(k) * 73856093 ^ std::get<1>(k) * 19349663 ^ std::get<2>(k) * 83492791);
+      return std::hash<int64_t>()(std::get<0>(k) * 73856093 ^ std::get<1>(k) * 19349663 ^
+                                  std::get<2>(k) * 83492791);
     }
   };
   std::unordered_map<std::tuple<int64_t, int64_t, int64_t>, std::vector<int32_t>, KeyHash> grid;
@@ -282,7 +290,8 @@ std::optional<std::string> FirstDifference(const CutterMesh& a, const CutterMesh
   if (auto d = CompareArray("Triangles", a.Triangles, b.Triangles)) return d;
   if (a.SubMeshCount() != b.SubMeshCount()) return std::string("SubMeshCount");
   for (int32_t s = 0; s < a.SubMeshCount(); ++s) {
-    if (auto d = CompareArray(("sub-mesh " + std::to_string(s)).c_str(), a.GetIndices(s), b.GetIndices(s))) return d;
+    if (auto d = CompareArray(("sub-mesh " + std::to_string(s)).c_str(), a.GetIndices(s), b.GetIndices(s)))
+      return d;
   }
   return std::nullopt;
 }

@@ -32,7 +32,8 @@ TEST(CutterMeshSide, CopiesByIndexWithoutSharing) {
   side.SubIndices.resize(2);
   side.AddTriangle(4, 7, 9, 1);
   side.AddTriangle(4, 7, 9, 1);
-  EXPECT_EQ(side.Vertices, (std::vector<Vector3>{{4, 0, 0}, {7, 0, 0}, {9, 0, 0}, {4, 0, 0}, {7, 0, 0}, {9, 0, 0}}));
+  EXPECT_EQ(side.Vertices,
+            (std::vector<Vector3>{{4, 0, 0}, {7, 0, 0}, {9, 0, 0}, {4, 0, 0}, {7, 0, 0}, {9, 0, 0}}));
   EXPECT_EQ(side.Normals[1], Vector3(0, 7, 0));
   EXPECT_EQ(side.UVs[2], Vector2(9, -9));
   ASSERT_EQ(side.BoneWeights.size(), 6u);

@@ -33,7 +33,8 @@ TEST(CutterPlane, SideOfPoints) {
   for (const Case& c : cases) EXPECT_EQ(plane.GetSide(c.point), c.side) << c.what;
 
   const CutterPlane zero({0, 0, 0}, {0, 0, 0});
-  for (const Vector3& q : {Vector3(1, 1, 1), Vector3(-1, -1, -1), Vector3(0, 5, 0)}) EXPECT_FALSE(zero.GetSide(q));
+  for (const Vector3& q : {Vector3(1, 1, 1), Vector3(-1, -1, -1), Vector3(0, 5, 0)})
+    EXPECT_FALSE(zero.GetSide(q));
 }
 
 TEST(CutterPlane, SideOfNonFinitePointsIsFalse) {

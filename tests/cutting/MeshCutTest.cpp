@@ -63,7 +63,8 @@ TEST_F(MeshCutTest, SplitTriangleGivesTwoTrianglesPerSideAndAFlatCap) {
   }
   // The triangles with area face (0, 0, 1) like the source.
   for (const CutterMesh* piece : {&left, &right}) {
-    const Vector3 g = Vector3::Cross(piece->Vertices[1] - piece->Vertices[0], piece->Vertices[2] - piece->Vertices[0]);
+    const Vector3 g =
+        Vector3::Cross(piece->Vertices[1] - piece->Vertices[0], piece->Vertices[2] - piece->Vertices[0]);
     EXPECT_GT(g.z, 0);
   }
   EXPECT_EQ(log.Count("cutter finish"), 1);
@@ -76,8 +77,10 @@ TEST_F(MeshCutTest, NothingToCut) {
     CutterMesh mesh;
     CutterPlane plane;
   } cases[] = {
-      {"all on the right", TriangleSoup({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), CutterPlane({2, 0, 0}, {1, 0, 0})},
-      {"all on the left", TriangleSoup({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), CutterPlane({2, 0, 0}, {-1, 0, 0})},
+      {"all on the right", TriangleSoup({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}),
+       CutterPlane({2, 0, 0}, {1, 0, 0})},
+      {"all on the left", TriangleSoup({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}),
+       CutterPlane({2, 0, 0}, {-1, 0, 0})},
       {"no triangles", TriangleSoup({}), CutterPlane({0, 0, 0}, {1, 0, 0})},
       {"zero normal", Cube(1), CutterPlane({0, 0, 0}, {0, 0, 0})},
   };
@@ -106,8 +109,8 @@ TEST_F(MeshCutTest, CornerOnThePlaneCountsAsRightAndWholeTrianglesGiveAnEmptyCap
 TEST_F(MeshCutTest, SubMeshesKeepTheirListsAndTheCapComesLast) {
   // Sub-mesh 0 is crossed by the plane x = 0.5; sub-mesh 1 lies wholly on the right.
   const std::vector<Vector3> v{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-3, 0, 0}, {-2, 0, 0}, {-3, 1, 0}};
-  const CutterMesh m = CutterMesh::FromArrays(v, std::vector<Vector3>(6, Vector3(0, 0, 1)), std::vector<Vector2>(6), {},
-                                              {{0, 1, 2}, {3, 4, 5}});
+  const CutterMesh m = CutterMesh::FromArrays(v, std::vector<Vector3>(6, Vector3(0, 0, 1)),
+                                              std::vector<Vector2>(6), {}, {{0, 1, 2}, {3, 4, 5}});
   const auto pieces = cut.Cut(m, CutterPlane({0.5f, 0, 0}, {1, 0, 0}));
   ASSERT_TRUE(pieces);
   const CutterMesh& left = (*pieces)[0];
@@ -129,8 +132,9 @@ TEST_F(MeshCutTest, CrossingCornerBlendsNormalUvAndBoneWeightsFromTheLeftCorner)
   a.boneIndex0 = 3, a.boneIndex1 = 5, a.weight0 = 0.75f, a.weight1 = 0.25f;
   b.boneIndex0 = 5, b.boneIndex1 = 6, b.weight0 = 0.5f, b.weight1 = 0.5f;
   c = b;
-  const CutterMesh m = CutterMesh::FromArrays({{0, 1, 0}, {0, -1, 0}, {1, -1, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 1, 0}},
-                                              {{0, 0}, {1, 1}, {1, 1}}, {a, b, c}, {{0, 1, 2}});
+  const CutterMesh m =
+      CutterMesh::FromArrays({{0, 1, 0}, {0, -1, 0}, {1, -1, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 1, 0}},
+                             {{0, 0}, {1, 1}, {1, 1}}, {a, b, c}, {{0, 1, 2}});
   const auto pieces = cut.Cut(m, CutterPlane({5, 0, 0}, {0, 1, 0}));
   ASSERT_TRUE(pieces);
   const CutterMesh& left = (*pieces)[0];
@@ -189,14 +193,26 @@ TEST_F(MeshCutTest, FiniteMeshesGiveFinitePieces) {
     bool weights;
     std::optional<Vector3> firstCutPoint;  // where the parallel edge crosses
   } cases[] = {
-      {"edge along x, just above the plane y = 0", {{1, 1e-6f, 0}, {0, 1e-6f, 0}, {0.5f, -1, 0}},
-       CutterPlane({0, 0, 0}, {0, 1, 0}), false, Vector3(0, 1e-6f, 0)},
-      {"edge along z on the plane point of an x plane", {{2e-6f, 0, 3}, {2e-6f, 0, 0}, {-1, 1, 0}},
-       CutterPlane({0, 0, 0}, {1, 0, 0}), true, Vector3(2e-6f, 0, 0)},
-      {"oblique plane, edge parallel to it", {{1.000003f, 0, 1.000001f}, {3e-6f, 0, 1e-6f}, {0, -1, 0}},
-       CutterPlane({0, 0, 0}, {1, 0, -1}), true, std::nullopt},
-      {"corners near the float limit", {{0, 1, 0}, {big, -1, 0}, {-big, -1, big}},
-       CutterPlane({0, 0, 0}, {0, 1, 0}), true, std::nullopt},
+      {"edge along x, just above the plane y = 0",
+       {{1, 1e-6f, 0}, {0, 1e-6f, 0}, {0.5f, -1, 0}},
+       CutterPlane({0, 0, 0}, {0, 1, 0}),
+       false,
+       Vector3(0, 1e-6f, 0)},
+      {"edge along z on the plane point of an x plane",
+       {{2e-6f, 0, 3}, {2e-6f, 0, 0}, {-1, 1, 0}},
+       CutterPlane({0, 0, 0}, {1, 0, 0}),
+       true,
+       Vector3(2e-6f, 0, 0)},
+      {"oblique plane, edge parallel to it",
+       {{1.000003f, 0, 1.000001f}, {3e-6f, 0, 1e-6f}, {0, -1, 0}},
+       CutterPlane({0, 0, 0}, {1, 0, -1}),
+       true,
+       std::nullopt},
+      {"corners near the float limit",
+       {{0, 1, 0}, {big, -1, 0}, {-big, -1, big}},
+       CutterPlane({0, 0, 0}, {0, 1, 0}),
+       true,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     // The triangle and a second copy of it facing the other way, so that both
@@ -205,8 +221,9 @@ TEST_F(MeshCutTest, FiniteMeshesGiveFinitePieces) {
     v.insert(v.end(), {c.corners[0], c.corners[2], c.corners[1]});
     std::vector<BoneWeight> w;
     if (c.weights) w.assign(6, heavy);
-    const CutterMesh m = CutterMesh::FromArrays(v, std::vector<Vector3>(6, Vector3(big, -big, 0)),
-                                                std::vector<Vector2>(6, Vector2(big, -big)), w, {{0, 1, 2, 3, 4, 5}});
+    const CutterMesh m =
+        CutterMesh::FromArrays(v, std::vector<Vector3>(6, Vector3(big, -big, 0)),
+                               std::vector<Vector2>(6, Vector2(big, -big)), w, {{0, 1, 2, 3, 4, 5}});
     const auto pieces = cut.Cut(m, c.plane);
     ASSERT_TRUE(pieces) << c.what;
     for (const CutterMesh& piece : *pieces) EXPECT_TRUE(AllFinite(piece)) << c.what;
@@ -225,7 +242,8 @@ TEST_F(MeshCutTest, PiecesCarryTheirBoneWeightsIntoTheNextCut) {
     weights[i].weight0 = skinned.Vertices[i].y * 0.5f + 0.5f;
     weights[i].weight1 = 1 - weights[i].weight0;
   }
-  skinned = CutterMesh::FromArrays(skinned.Vertices, skinned.Normals, skinned.UVs, weights, {skinned.GetIndices(0)});
+  skinned = CutterMesh::FromArrays(skinned.Vertices, skinned.Normals, skinned.UVs, weights,
+                                   {skinned.GetIndices(0)});
   const auto first = cut.Cut(skinned, CutterPlane({0, 0.1f, 0}, {0, 1, 0}));
   ASSERT_TRUE(first);
   const CutterMesh& piece = (*first)[1];
@@ -235,7 +253,8 @@ TEST_F(MeshCutTest, PiecesCarryTheirBoneWeightsIntoTheNextCut) {
   // The same as cutting a fresh snapshot made from the piece's arrays.
   std::vector<std::vector<int32_t>> lists;
   for (int32_t s = 0; s < piece.SubMeshCount(); ++s) lists.push_back(piece.GetIndices(s));
-  const CutterMesh snapshot = CutterMesh::FromArrays(piece.Vertices, piece.Normals, piece.UVs, piece.BoneWeights, lists);
+  const CutterMesh snapshot =
+      CutterMesh::FromArrays(piece.Vertices, piece.Normals, piece.UVs, piece.BoneWeights, lists);
   EXPECT_EQ(CutTesting::FirstDifference(again, cut.Cut(snapshot, CutterPlane({0.2f, 0, 0}, {1, 0, 0.3f}))),
             std::nullopt);
   for (const CutterMesh& p : *again) {
@@ -257,24 +276,29 @@ TEST_F(MeshCutTest, BadInputIsRejectedNamingTheProblem) {
   } cases[] = {
       {"short normals", [](CutterMesh& m) { m.Normals.pop_back(); }, true, "normals"},
       {"short uvs", [](CutterMesh& m) { m.UVs.clear(); }, true, "uvs"},
-      {"index list not in threes", [](CutterMesh& m) { m.GetIndices(0).push_back(0); }, true, "multiple of three"},
-      {"index beyond the vertices", [](CutterMesh& m) { m.GetIndices(0)[7] = 24; }, true, "index 24 at position 7"},
+      {"index list not in threes", [](CutterMesh& m) { m.GetIndices(0).push_back(0); }, true,
+       "multiple of three"},
+      {"index beyond the vertices", [](CutterMesh& m) { m.GetIndices(0)[7] = 24; }, true,
+       "index 24 at position 7"},
       {"negative index", [](CutterMesh& m) { m.GetIndices(0)[0] = -1; }, true, "index -1"},
       {"short bone weights",
        [](CutterMesh& m) {
-         m = CutterMesh::FromArrays(m.Vertices, m.Normals, m.UVs, std::vector<BoneWeight>(3), {m.GetIndices(0)});
+         m = CutterMesh::FromArrays(m.Vertices, m.Normals, m.UVs, std::vector<BoneWeight>(3),
+                                    {m.GetIndices(0)});
        },
        false, "bone weights"},
       {"long bone weights",
        [](CutterMesh& m) {
-         m = CutterMesh::FromArrays(m.Vertices, m.Normals, m.UVs, std::vector<BoneWeight>(25), {m.GetIndices(0)});
+         m = CutterMesh::FromArrays(m.Vertices, m.Normals, m.UVs, std::vector<BoneWeight>(25),
+                                    {m.GetIndices(0)});
        },
        false, "bone weights"},
   };
   for (const Case& c : cases) {
     CutterMesh m = Cube(1);
     c.spoil(m);
-    for (const CutterPlane& plane : {CutterPlane({0, 0.1f, 0}, {0, 1, 0}), CutterPlane({0, 5, 0}, {0, 1, 0})}) {
+    for (const CutterPlane& plane :
+         {CutterPlane({0, 0.1f, 0}, {0, 1, 0}), CutterPlane({0, 5, 0}, {0, 1, 0})}) {
       // Also when the plane misses the mesh: bad data is never "nothing to cut".
       try {
         (void)cut.Cut(m, plane);

@@ -23,7 +23,8 @@ namespace {
 
 std::filesystem::path DataFolder() {
   if (const char* d = std::getenv("SCINDRA_BENCH_DATA"); d && *d) return d;
-  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::filesystem::path(x) / "scindra" / "bench-data";
+  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
+    return std::filesystem::path(x) / "scindra" / "bench-data";
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home ? home : ".") / ".cache" / "scindra" / "bench-data";
 }
@@ -48,11 +49,13 @@ TEST_P(RealMeshCaps, EveryPieceOfAClosedMeshIsClosedAndTheVolumesAddUp) {
     SCOPED_TRACE(std::string(GetParam()) + ", normal (" + std::to_string(normal.x) + ", " +
                  std::to_string(normal.y) + ", " + std::to_string(normal.z) + ")");
     CapReport report;
-    const auto pieces = MeshCut().Cut(mesh, CutterPlane(centre, normal), CutOptions{CapMode::Robust, 1, &report});
+    const auto pieces =
+        MeshCut().Cut(mesh, CutterPlane(centre, normal), CutOptions{CapMode::Robust, 1, &report});
     ASSERT_TRUE(pieces);
     double sum = 0;
     for (const CutterMesh& piece : *pieces) {
-      const CutTesting::EdgeCheck edges = CutTesting::WeldedEdgeCheck(piece, CutTesting::WeldTolerance(piece));
+      const CutTesting::EdgeCheck edges =
+          CutTesting::WeldedEdgeCheck(piece, CutTesting::WeldTolerance(piece));
       if (input.open == 0 && input.opposite == 0) {
         EXPECT_EQ(edges.open, 0);
         EXPECT_EQ(edges.opposite, 0);
@@ -68,7 +71,8 @@ TEST_P(RealMeshCaps, EveryPieceOfAClosedMeshIsClosedAndTheVolumesAddUp) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fetched, RealMeshCaps, ::testing::Values("bunny.ply", "snowden.ply", "dragon-res1.ply"),
+INSTANTIATE_TEST_SUITE_P(Fetched, RealMeshCaps,
+                         ::testing::Values("bunny.ply", "snowden.ply", "dragon-res1.ply"),
                          [](const ::testing::TestParamInfo<const char*>& mesh) {
                            std::string name = mesh.param;
                            return name.substr(0, name.find_first_of(".-"));

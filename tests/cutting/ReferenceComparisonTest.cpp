@@ -31,7 +31,8 @@ std::vector<Vector3> PointPool(std::mt19937& rng) {
     // near pairs straddle a grid cell boundary.
     const float origin = std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? 0.0f : 1.0f;
     for (int i = -2; i <= 2; ++i) {
-      for (int k = -2; k <= 2; ++k) pool.emplace_back(origin + 7e-6f * static_cast<float>(i), 0.0f, 7e-6f * static_cast<float>(k));
+      for (int k = -2; k <= 2; ++k)
+        pool.emplace_back(origin + 7e-6f * static_cast<float>(i), 0.0f, 7e-6f * static_cast<float>(k));
     }
     return pool;
   }
@@ -43,17 +44,29 @@ std::vector<Vector3> PointPool(std::mt19937& rng) {
   for (size_t i = 0; i < base; ++i) {
     const Vector3 p = pool[i];
     switch (std::uniform_int_distribution<int>(0, 6)(rng)) {
-      case 0: pool.push_back(p + Vector3(4e-6f, 0, 0)); break;           // nearly equal
-      case 1: pool.push_back(p + Vector3(6e-6f, 6e-6f, 0)); break;       // nearly equal, two axes
-      case 2: pool.push_back(p + Vector3(0, 0, 1.2e-5f)); break;         // just too far
-      case 3: pool.push_back({p.x == 0 ? -0.0f : p.x, -0.0f, p.z}); break;  // minus zero
-      case 4: pool.push_back(p - Vector3(4e-6f, 0, 3e-6f)); break;          // nearly equal, across a cell edge
-      default: break;
+      case 0:
+        pool.push_back(p + Vector3(4e-6f, 0, 0));
+        break;  // nearly equal
+      case 1:
+        pool.push_back(p + Vector3(6e-6f, 6e-6f, 0));
+        break;  // nearly equal, two axes
+      case 2:
+        pool.push_back(p + Vector3(0, 0, 1.2e-5f));
+        break;  // just too far
+      case 3:
+        pool.push_back({p.x == 0 ? -0.0f : p.x, -0.0f, p.z});
+        break;  // minus zero
+      case 4:
+        pool.push_back(p - Vector3(4e-6f, 0, 3e-6f));
+        break;  // nearly equal, across a cell edge
+      default:
+        break;
     }
   }
   const float nan = std::numeric_limits<float>::quiet_NaN();
   if (std::uniform_int_distribution<int>(0, 9)(rng) == 0) pool.emplace_back(nan, 0.0f, 0.0f);
-  if (std::uniform_int_distribution<int>(0, 19)(rng) == 0) pool.emplace_back(std::numeric_limits<float>::infinity(), 0.0f, 0.0f);
+  if (std::uniform_int_distribution<int>(0, 19)(rng) == 0)
+    pool.emplace_back(std::numeric_limits<float>::infinity(), 0.0f, 0.0f);
   return pool;
 }
 
@@ -70,7 +83,8 @@ void ExpectSameWalk(const std::vector<Vector3>& points, const std::string& what)
   ASSERT_EQ(walker.PolygonCount(), expected.polygons.size()) << what;
   for (size_t p = 0; p < expected.polygons.size(); ++p) {
     const auto got = walker.Polygon(p);
-    ASSERT_EQ(std::vector<int32_t>(got.begin(), got.end()), expected.polygons[p]) << what << ", polygon " << p;
+    ASSERT_EQ(std::vector<int32_t>(got.begin(), got.end()), expected.polygons[p])
+        << what << ", polygon " << p;
   }
 }
 
@@ -138,10 +152,17 @@ CutterMesh RandomMesh(std::mt19937& rng, bool withWeights) {
   for (int i = 0; i < vertexCount; ++i) {
     Vector3 p(static_cast<float>(coord(rng)), static_cast<float>(coord(rng)), static_cast<float>(coord(rng)));
     switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
-      case 0: p.x += 3e-6f; break;
-      case 1: p = {-0.0f, p.y, -0.0f}; break;
-      case 2: p.z = std::numeric_limits<float>::quiet_NaN(); break;
-      default: break;
+      case 0:
+        p.x += 3e-6f;
+        break;
+      case 1:
+        p = {-0.0f, p.y, -0.0f};
+        break;
+      case 2:
+        p.z = std::numeric_limits<float>::quiet_NaN();
+        break;
+      default:
+        break;
     }
     v.push_back(p);
     n.emplace_back(unit(rng), unit(rng), unit(rng));
@@ -188,8 +209,9 @@ TEST(ReferenceComparison, WholeCutsOnRandomMeshes) {
     const bool lattice = round % 3 != 0;
     const Vector3 point = lattice ? Vector3(static_cast<float>(coord(rng)) + 0.5f, 0.25f, 0)
                                   : Vector3(unit(rng), unit(rng), unit(rng));
-    const Vector3 normal = lattice ? Vector3(static_cast<float>(coord(rng)), 1, static_cast<float>(coord(rng)))
-                                   : Vector3(unit(rng), unit(rng), unit(rng));
+    const Vector3 normal = lattice
+                               ? Vector3(static_cast<float>(coord(rng)), 1, static_cast<float>(coord(rng)))
+                               : Vector3(unit(rng), unit(rng), unit(rng));
     const CutterPlane plane(point, normal);
     bool expectedFailed = false, gotFailed = false;
     const auto expected = CutOrFail(expectedFailed, [&] { return CutTesting::ReferenceCut(mesh, plane); });
@@ -204,13 +226,16 @@ TEST(ReferenceComparison, WholeCutsOnRandomMeshes) {
 TEST(ReferenceComparison, WholeCutsOfClosedMeshes) {
   Debug::SetConsoleEnabled(false);
   const MeshCut cut;
-  const CutterMesh meshes[] = {CutTesting::Cube(1), CutTesting::UvSphere(1, 12, 16), CutTesting::UvSphere(3, 30, 40)};
+  const CutterMesh meshes[] = {CutTesting::Cube(1), CutTesting::UvSphere(1, 12, 16),
+                               CutTesting::UvSphere(3, 30, 40)};
   std::mt19937 rng(99);
   std::uniform_real_distribution<float> unit(-1, 1);
   for (const CutterMesh& mesh : meshes) {
     for (int round = 0; round < 20; ++round) {
-      const CutterPlane plane({unit(rng) * 0.5f, unit(rng) * 0.5f, unit(rng) * 0.5f}, {unit(rng), unit(rng), unit(rng)});
-      ASSERT_EQ(CutTesting::FirstDifference(CutTesting::ReferenceCut(mesh, plane), cut.Cut(mesh, plane)), std::nullopt)
+      const CutterPlane plane({unit(rng) * 0.5f, unit(rng) * 0.5f, unit(rng) * 0.5f},
+                              {unit(rng), unit(rng), unit(rng)});
+      ASSERT_EQ(CutTesting::FirstDifference(CutTesting::ReferenceCut(mesh, plane), cut.Cut(mesh, plane)),
+                std::nullopt)
           << "round " << round;
     }
   }

@@ -40,12 +40,16 @@ void RefCutFace(int32_t s, const std::array<bool, 3>& sides, const int32_t (&ind
     const auto i = static_cast<size_t>(index[k]);
     const RefCorner c{m.Vertices[i], m.Normals[i], m.UVs[i], w ? m.BoneWeights[i] : BoneWeight{}};
     if (sides[static_cast<size_t>(k)]) {
-      if (haveA) a[1] = c;
-      else a[0] = a[1] = c;
+      if (haveA)
+        a[1] = c;
+      else
+        a[0] = a[1] = c;
       haveA = true;
     } else {
-      if (haveB) b[1] = c;
-      else b[0] = b[1] = c;
+      if (haveB)
+        b[1] = c;
+      else
+        b[0] = b[1] = c;
       haveB = true;
     }
   }

@@ -43,18 +43,19 @@ std::vector<std::string> ManyRings(int columns, int rows) {
 
 const std::vector<Outline>& Outlines() {
   static const std::vector<Outline> outlines = {
-      {"nested squares",
-       {"#######", "#.....#", "#.###.#", "#.#.#.#", "#.###.#", "#.....#", "#######"}, 2, 2},
+      {"nested squares", {"#######", "#.....#", "#.###.#", "#.#.#.#", "#.###.#", "#.....#", "#######"}, 2, 2},
       {"ring",
-       {"..#####..", ".##...##.", "##.....##", "#.......#", "#.......#", "#.......#", "##.....##", ".##...##.",
-        "..#####.."},
-       1, 1},
+       {"..#####..", ".##...##.", "##.....##", "#.......#", "#.......#", "#.......#", "##.....##",
+        ".##...##.", "..#####.."},
+       1,
+       1},
       {"several islands", {"##..##..#", "##..##...", ".........", "###...##."}, 5, 0},
       {"comb", {"#########", "#.#.#.#.#", "#.#.#.#.#", "#.#.#.#.#"}, 1, 0},
       {"spiral",
        {"##########", ".........#", "########.#", "#......#.#", "#.####.#.#", "#.#..#.#.#", "#.#....#.#",
         "#.######.#", "#........#", "##########"},
-       1, 0},
+       1,
+       0},
       {"pinch point", {"##..", "##..", "..##", "..##"}, -1, 0},
       {"eighty rings", ManyRings(10, 8), 80, 80},
   };
@@ -80,11 +81,13 @@ TEST_F(RobustCapTest, OutlinesOfAnyShapeGiveClosedPiecesOfTheRightVolume) {
     const double cells = Cells(o);
     ASSERT_EQ(CutTesting::OpenEdgeBalance(slab), 0) << o.what;
     ASSERT_NEAR(CutTesting::SignedVolume(slab), cells, 1e-9) << o.what;
-    const Vector3 middle(static_cast<float>(o.rows[0].size()) / 2, static_cast<float>(o.rows.size()) / 2, 0.5f);
+    const Vector3 middle(static_cast<float>(o.rows[0].size()) / 2, static_cast<float>(o.rows.size()) / 2,
+                         0.5f);
     // Level through the middle of the slab, and tilted (the walls are cut
     // obliquely, the outline is the cells' outline sheared); the tilt keeps
     // the plane inside the slab, z within 0.3 ... 0.7.
-    const Vector3 tilted(0.2f / static_cast<float>(o.rows[0].size()), -0.2f / static_cast<float>(o.rows.size()), 1);
+    const Vector3 tilted(0.2f / static_cast<float>(o.rows[0].size()),
+                         -0.2f / static_cast<float>(o.rows.size()), 1);
     for (const Vector3& normal : {Vector3(0, 0, 1), tilted}) {
       const CutterPlane plane(middle, normal);
       CapReport report;
@@ -94,7 +97,8 @@ TEST_F(RobustCapTest, OutlinesOfAnyShapeGiveClosedPiecesOfTheRightVolume) {
       for (size_t p = 0; p < 2; ++p) {
         const CutterMesh& piece = (*pieces)[p];
         const std::string where = std::string(o.what) + (p == 0 ? ", left" : ", right");
-        const CutTesting::EdgeCheck edges = CutTesting::WeldedEdgeCheck(piece, CutTesting::WeldTolerance(piece));
+        const CutTesting::EdgeCheck edges =
+            CutTesting::WeldedEdgeCheck(piece, CutTesting::WeldTolerance(piece));
         EXPECT_EQ(edges.open, 0) << where;
         EXPECT_EQ(edges.opposite, 0) << where;
         const double v = CutTesting::SignedVolume(piece);
@@ -127,8 +131,9 @@ TEST_F(RobustCapTest, OutlinesOfAnyShapeGiveClosedPiecesOfTheRightVolume) {
           EXPECT_EQ(piece.Normals[static_cast<size_t>(i)], away) << where;
           const auto it = sideWeights.find({q.x, q.y, q.z});
           ASSERT_NE(it, sideWeights.end()) << where << ": a cap corner off the outline";
-          EXPECT_NE(std::find(it->second.begin(), it->second.end(), piece.BoneWeights[static_cast<size_t>(i)]),
-                    it->second.end())
+          EXPECT_NE(
+              std::find(it->second.begin(), it->second.end(), piece.BoneWeights[static_cast<size_t>(i)]),
+              it->second.end())
               << where;
         }
       }
@@ -179,7 +184,8 @@ TEST_F(RobustCapTest, AnOpenOutlineIsClosedAndReported) {
   }
   ASSERT_EQ(dropped, 2u);
   CapReport report;
-  const auto pieces = cut.Cut(slab, CutterPlane({4.5f, 4.5f, 0.5f}, {0, 0, 1}), CutOptions{CapMode::Robust, 1, &report});
+  const auto pieces =
+      cut.Cut(slab, CutterPlane({4.5f, 4.5f, 0.5f}, {0, 0, 1}), CutOptions{CapMode::Robust, 1, &report});
   ASSERT_TRUE(pieces);
   EXPECT_EQ(report.openChains, 1u);
   EXPECT_EQ(report.holes, 1u);
@@ -192,8 +198,8 @@ TEST_F(RobustCapTest, NearlyCoincidentEndsAreWeldedAndCrossingOutlinesStillFill)
   // covers, and the tessellator adds the crossing points).
   const float e = 1e-6f;
   const std::vector<Vector3> points = {
-      {0, 0, 0}, {2, 0, 0},         {2 + e, 0, 0}, {2, 2, 0},  {2, 2 + e, 0}, {0, 2, 0}, {0, 2, 0}, {0, e, 0},
-      {1, 1, 0}, {3, 1, 0},         {3, 1, 0},     {3, 3, 0},  {3, 3, 0},     {1, 3, 0}, {1, 3, 0}, {1, 1, 0},
+      {0, 0, 0}, {2, 0, 0}, {2 + e, 0, 0}, {2, 2, 0}, {2, 2 + e, 0}, {0, 2, 0}, {0, 2, 0}, {0, e, 0},
+      {1, 1, 0}, {3, 1, 0}, {3, 1, 0},     {3, 3, 0}, {3, 3, 0},     {1, 3, 0}, {1, 3, 0}, {1, 1, 0},
   };
   RobustCap cap;
   cap.Build(points, {}, CutterPlane({0, 0, 0}, {0, 0, 1}));

@@ -21,8 +21,8 @@ std::optional<Scindra::MeshCut::Pieces> CutAsInReadme(const std::vector<Vector3>
                                                       const std::vector<Vector3>& normals,
                                                       const std::vector<Vector2>& uvs,
                                                       const std::vector<BoneWeight>& boneWeights,
-                                                      const std::vector<int32_t>& indices, const Vector3& point,
-                                                      const Vector3& normal) {
+                                                      const std::vector<int32_t>& indices,
+                                                      const Vector3& point, const Vector3& normal) {
 #include "cut.inc"
   return pieces;
 }

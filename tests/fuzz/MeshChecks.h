@@ -23,7 +23,8 @@ inline void CheckMesh(const MeshData& mesh) {
     const Vector3& p = mesh.positions[i];
     const Vector3& q = mesh.normals[i];
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(q.x) ||
-        !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(mesh.uvs[i].x) || !std::isfinite(mesh.uvs[i].y))
+        !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(mesh.uvs[i].x) ||
+        !std::isfinite(mesh.uvs[i].y))
       Fault("a non-finite value was returned");
   }
   for (const SubMesh& s : mesh.subMeshes) {

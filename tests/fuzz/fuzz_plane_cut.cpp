@@ -34,9 +34,12 @@ float Coordinate(FuzzedDataProvider& in, bool& finite) {
       finite = finite && std::isfinite(v);
       return v;
     }
-    case 1: return in.ConsumeFloatingPointInRange<float>(-1000.0f, 1000.0f);
-    case 2: return 1e-6f * float(in.ConsumeIntegral<int8_t>());  // just off the plane
-    default: return float(in.ConsumeIntegral<int8_t>()) / 8.0f;
+    case 1:
+      return in.ConsumeFloatingPointInRange<float>(-1000.0f, 1000.0f);
+    case 2:
+      return 1e-6f * float(in.ConsumeIntegral<int8_t>());  // just off the plane
+    default:
+      return float(in.ConsumeIntegral<int8_t>()) / 8.0f;
   }
 }
 
@@ -89,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::vector<int32_t>> subMeshes(std::size_t(in.ConsumeIntegralInRange<int>(1, 3)));
   const int triangles = in.ConsumeIntegralInRange<int>(1, 128);
   for (int t = 0; t < triangles; ++t) {
-    std::vector<int32_t>& list = subMeshes[std::size_t(in.ConsumeIntegralInRange<int>(0, int(subMeshes.size()) - 1))];
+    std::vector<int32_t>& list =
+        subMeshes[std::size_t(in.ConsumeIntegralInRange<int>(0, int(subMeshes.size()) - 1))];
     for (int k = 0; k < 3; ++k) {
       // Now and then one past the end: the cut must refuse it.
       const int32_t index = in.ConsumeIntegralInRange<int32_t>(0, vertexCount);

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Engine::Reset();
   try {
-    const SceneDocument doc = SceneDocument::Parse(std::string(reinterpret_cast<const char*>(data), size), "fuzz.scene.json");
+    const SceneDocument doc =
+        SceneDocument::Parse(std::string(reinterpret_cast<const char*>(data), size), "fuzz.scene.json");
     SceneLoader::Build(doc);
     Engine::Frame(1.0f / 60.0f);
   } catch (const SceneLoadError&) {

@@ -1,5 +1,3 @@
-#include "services/SaveDataManager.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +11,7 @@
 #include "engine/serialization/JsonRecord.h"
 #include "services/DateTimeForJson.h"
 #include "services/SaveData.h"
+#include "services/SaveDataManager.h"
 #include "services/Strings.h"
 #include "tests/services/ServiceTestSupport.h"
 
@@ -43,7 +42,8 @@ class SaveDataTest : public ::testing::Test {
     const std::string field = defaultPath ? std::string("\"") + defaultPath + "\"" : "null";
     const std::string scene = dir.Write("Start.scene.json", R"({"objects": [
       {"id": 1, "name": "SaveDataManager", "components": [
-        {"type": "SaveDataManager", "fields": {"defaultSaveDataJson": )" + field + "}}]}]}");
+        {"type": "SaveDataManager", "fields": {"defaultSaveDataJson": )" +
+                                                                field + "}}]}]}");
     SceneManager::LoadSceneFileImmediate(scene);
     EXPECT_TRUE(SaveDataManager::i);
     return *SaveDataManager::i;
@@ -213,7 +213,8 @@ TEST(DateTimeForJsonTest, CopiesTheSixFieldsBothWaysAndRefusesImpossibleDates) {
   using namespace std::chrono;
   const local_seconds when = local_days{2026y / December / 24} + hours{16} + minutes{5} + seconds{9};
   const DateTimeForJson record(when);
-  EXPECT_EQ(JsonRecord::ToJson(record), R"({"year":2026,"month":12,"day":24,"hour":16,"minute":5,"second":9})");
+  EXPECT_EQ(JsonRecord::ToJson(record),
+            R"({"year":2026,"month":12,"day":24,"hour":16,"minute":5,"second":9})");
   EXPECT_EQ(JsonRecord::FromJson<DateTimeForJson>(JsonRecord::ToJson(record)).DateTime(), when);
 
   const DateTimeForJson leap(local_days{2024y / February / 29});
@@ -223,8 +224,9 @@ TEST(DateTimeForJsonTest, CopiesTheSixFieldsBothWaysAndRefusesImpossibleDates) {
     const char* json;
     const char* field;
   };
-  for (const Bad& b : {Bad{R"({"year":2025,"month":2,"day":29})", "day"}, Bad{R"({"month":13})", "month"},
-                       Bad{R"({"hour":24})", "hour"}, Bad{R"({"day":0})", "day"}, Bad{R"({"second":-1})", "second"}}) {
+  for (const Bad& b :
+       {Bad{R"({"year":2025,"month":2,"day":29})", "day"}, Bad{R"({"month":13})", "month"},
+        Bad{R"({"hour":24})", "hour"}, Bad{R"({"day":0})", "day"}, Bad{R"({"second":-1})", "second"}}) {
     SCOPED_TRACE(b.json);
     const auto r = JsonRecord::FromJson<DateTimeForJson>(b.json);
     try {

@@ -42,8 +42,9 @@ TEST_F(SettingsAssetTest, TheShippedAssetsLoadWithTheirContent) {
 
 TEST_F(SettingsAssetTest, DebugSwitchesStartOffWhateverTheFileSaysAndRunTimeChangesLast) {
   Resources::SetRoot(dir.path());
-  dir.Write("SettingAssets/DebugSettingSO.json",
-            R"({"document": "note", "isDelayScreenTrans": true, "hideGameCanvas": true, "hideConfetti": true})");
+  dir.Write(
+      "SettingAssets/DebugSettingSO.json",
+      R"({"document": "note", "isDelayScreenTrans": true, "hideGameCanvas": true, "hideConfetti": true})");
   DebugSettingSO* debug = DebugSettingSO::Instance();
   EXPECT_EQ(debug->document, "note");
   EXPECT_FALSE(debug->isDelayScreenTrans || debug->hideGameCanvas || debug->hideConfetti);

@@ -1,5 +1,3 @@
-#include "services/SocialScript.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/device/SocialSdk.h"
 #include "engine/scene/SceneManager.h"
+#include "services/SocialScript.h"
 #include "tests/services/ServiceTestSupport.h"
 
 using namespace services_test;
@@ -43,12 +42,11 @@ TEST_F(SocialScriptTest, ActivationsOverStartsPausesAndResumes) {
     int activations;
   };
   const Case cases[] = {
-      {"S", 1, 0},            // nothing is reported before initialisation completes
-      {"SC", 1, 1},           // a cold start: one initialisation, its activation after completion
-      {"SPRC", 1, 1},         // a resume while initialising starts no second one
-      {"SPRPRC", 1, 1},
-      {"SCPRPR", 1, 3},       // each resume of an initialised SDK is one activation
-      {"SCP", 1, 1},          // a pause reports nothing
+      {"S", 1, 0},     // nothing is reported before initialisation completes
+      {"SC", 1, 1},    // a cold start: one initialisation, its activation after completion
+      {"SPRC", 1, 1},  // a resume while initialising starts no second one
+      {"SPRPRC", 1, 1}, {"SCPRPR", 1, 3},  // each resume of an initialised SDK is one activation
+      {"SCP", 1, 1},                       // a pause reports nothing
       {"SPRCPR", 1, 2},
   };
   for (const Case& c : cases) {
@@ -62,9 +60,15 @@ TEST_F(SocialScriptTest, ActivationsOverStartsPausesAndResumes) {
           SceneManager::LoadSceneFileImmediate(dir.Write("Start.scene.json", R"({"objects": [
             {"id": 1, "name": "Social", "components": [{"type": "SocialScript"}]}]})"));
           break;
-        case 'P': Application::SetPaused(true); break;
-        case 'R': Application::SetPaused(false); break;
-        case 'C': sdk->CompleteInitialization(); break;
+        case 'P':
+          Application::SetPaused(true);
+          break;
+        case 'R':
+          Application::SetPaused(false);
+          break;
+        case 'C':
+          sdk->CompleteInitialization();
+          break;
       }
       Engine::Frame(kFrame);
     }
@@ -77,7 +81,8 @@ TEST_F(SocialScriptTest, ActivationsOverStartsPausesAndResumes) {
 TEST_F(SocialScriptTest, TheCompletionActionOutlivesTheComponent) {
   SceneManager::LoadSceneFileImmediate(dir.Write("Start.scene.json", R"({"objects": [
     {"id": 1, "name": "Social", "components": [{"type": "SocialScript"}]}]})"));
-  SceneManager::LoadSceneFileImmediate(dir.Write("Stage.scene.json", R"({"objects": [{"id": 1, "name": "Prop"}]})"));
+  SceneManager::LoadSceneFileImmediate(
+      dir.Write("Stage.scene.json", R"({"objects": [{"id": 1, "name": "Prop"}]})"));
   sdk->CompleteInitialization();
   EXPECT_EQ(Count("ActivateApp"), 1);
 }

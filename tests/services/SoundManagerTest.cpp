@@ -1,10 +1,9 @@
-#include "services/SoundManager.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/SceneManager.h"
 #include "services/SaveData.h"
+#include "services/SoundManager.h"
 #include "services/SoundResourceSO.h"
 #include "tests/services/ServiceTestSupport.h"
 
@@ -45,7 +44,8 @@ TEST_F(SoundManagerTest, StartUpMakesOneKeptSoundPlayerThatPlaysTheClearSound) {
   EXPECT_EQ(Object::FindObjectsOfType<SoundManager>().size(), 1u);
 
   // It survives a scene load.
-  SceneManager::LoadSceneFileImmediate(dir.Write("Stage.scene.json", R"({"objects": [{"id": 1, "name": "Prop"}]})"));
+  SceneManager::LoadSceneFileImmediate(
+      dir.Write("Stage.scene.json", R"({"objects": [{"id": 1, "name": "Prop"}]})"));
   ASSERT_TRUE(SoundManager::i);
   SoundManager::i->PlayOneShot(0);
   EXPECT_EQ(Played(), std::vector<std::string>{"Clear"});
@@ -53,16 +53,19 @@ TEST_F(SoundManagerTest, StartUpMakesOneKeptSoundPlayerThatPlaysTheClearSound) {
 
 TEST_F(SoundManagerTest, TheFirstSceneLoadOfARunMakesTheSoundPlayer) {
   LogCapture log;
-  SceneManager::LoadSceneFileImmediate(dir.Write("Start.scene.json", R"({"objects": [{"id": 1, "name": "UIRoot"}]})"));
+  SceneManager::LoadSceneFileImmediate(
+      dir.Write("Start.scene.json", R"({"objects": [{"id": 1, "name": "UIRoot"}]})"));
   EXPECT_TRUE(SoundManager::i);
-  SceneManager::LoadSceneFileImmediate(dir.Write("Stage.scene.json", R"({"objects": [{"id": 1, "name": "Prop"}]})"));
+  SceneManager::LoadSceneFileImmediate(
+      dir.Write("Stage.scene.json", R"({"objects": [{"id": 1, "name": "Prop"}]})"));
   EXPECT_EQ(log.Count("Created SoundManager"), 1);
   EXPECT_EQ(Object::FindObjectsOfType<SoundManager>().size(), 1u);
 }
 
 TEST_F(SoundManagerTest, PlayOneShotPlaysOnlyAnExistingClipWithSoundOn) {
   Resources::SetRoot(dir.path());
-  dir.Write("System/SoundManager.prefab.json", R"({"objects": [{"id": 1, "name": "SoundManager", "components": [
+  dir.Write("System/SoundManager.prefab.json",
+            R"({"objects": [{"id": 1, "name": "SoundManager", "components": [
     {"type": "AudioSource"}, {"type": "SoundManager", "fields": {"audioSource": {"object": 1, "type": "AudioSource"}}}]}]})");
   std::filesystem::create_directories(dir / "Sounds");
   std::filesystem::copy_file(Resources::DefaultRoot() + "/Sounds/Tap.wav", dir / "Sounds/Tap.wav");
@@ -79,9 +82,12 @@ TEST_F(SoundManagerTest, PlayOneShotPlaysOnlyAnExistingClipWithSoundOn) {
     bool plays;
   };
   const Case cases[] = {
-      {"first entry", false, 0, true},         {"sound switched off", true, 0, false},
-      {"switched on again", false, 0, true},   {"negative index", false, -1, false},
-      {"index past the end", false, 2, false}, {"entry without a clip", false, 1, false},
+      {"first entry", false, 0, true},
+      {"sound switched off", true, 0, false},
+      {"switched on again", false, 0, true},
+      {"negative index", false, -1, false},
+      {"index past the end", false, 2, false},
+      {"entry without a clip", false, 1, false},
       {"far past the end", false, INT32_MAX, false},
   };
   LogCapture log;
@@ -106,7 +112,8 @@ TEST_F(SoundManagerTest, WithoutTheTemplateOrTheSoundTableTheGameRunsSilent) {
   EXPECT_EQ(log.Count("Created SoundManager"), 0);
 
   // A template without the sound table: it plays nothing and says so once.
-  dir.Write("System/SoundManager.prefab.json", R"({"objects": [{"id": 1, "name": "SoundManager", "components": [
+  dir.Write("System/SoundManager.prefab.json",
+            R"({"objects": [{"id": 1, "name": "SoundManager", "components": [
     {"type": "AudioSource"}, {"type": "SoundManager", "fields": {"audioSource": {"object": 1, "type": "AudioSource"}}}]}]})");
   SoundManager::Init();
   ASSERT_TRUE(SoundManager::i);

@@ -1,10 +1,9 @@
-#include "services/StageTransManager.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 
 #include "engine/scene/SceneManager.h"
+#include "services/StageTransManager.h"
 #include "tests/services/ServiceTestSupport.h"
 
 using namespace services_test;
@@ -55,8 +54,8 @@ TEST_F(StageTransManagerTest, MultiSceneStagesFollowTheBuildList) {
   stages.LoadStageOnAppLaunch(true, 1, 1);  // the last-stage argument is ignored
   EXPECT_EQ(stages.LastStageNum(), 3);
   EXPECT_EQ(stages.CurrentStageNum(), 1);
-  EXPECT_EQ(stages.GetStageNames(),
-            (std::vector<std::string>{"1  Stage1.scene.json", "2  Stage2.scene.json", "3  Stage3.scene.json"}));
+  EXPECT_EQ(stages.GetStageNames(), (std::vector<std::string>{"1  Stage1.scene.json", "2  Stage2.scene.json",
+                                                              "3  Stage3.scene.json"}));
   EXPECT_EQ(ActiveBuildIndex(), 0) << "setting up loads nothing";
 
   stages.ReLoadStage();
@@ -87,7 +86,8 @@ TEST_F(StageTransManagerTest, WrittenStageNumbersAreClampedToTheStages) {
   UseBuildList({"Stage1", "Stage2", "Stage3"});
   stages.LoadStageOnAppLaunch(true, 9, 1);
   EXPECT_EQ(stages.CurrentStageNum(), 3) << "the start stage is clamped too";
-  const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {-4, 1}, {INT_MIN, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {INT_MAX, 3}};
+  const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {-4, 1}, {INT_MIN, 1}, {1, 1},
+                                               {2, 2}, {3, 3},  {4, 3},       {INT_MAX, 3}};
   for (const auto& [written, read] : cases) {
     stages.SetCurrentStageNum(written);
     EXPECT_EQ(stages.CurrentStageNum(), read) << "written " << written;

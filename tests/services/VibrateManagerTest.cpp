@@ -1,16 +1,14 @@
-#include "services/VibrateManager.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/device/DesktopJavaBridge.h"
 #include "engine/device/JavaBridge.h"
 #include "services/SaveData.h"
+#include "services/VibrateManager.h"
 #include "tests/services/ServiceTestSupport.h"
 
 using namespace services_test;
 
 namespace {
-
 
 class VibrateManagerTest : public ::testing::Test {
  protected:

@@ -28,7 +28,8 @@ class BladeRun : public SceneTest {
     box = GameObject::Find("Box")->GetComponent<Slicer>();
   }
   // Moves the blade by `dx` a frame until `done` or `frames` frames.
-  void Sweep(float dx, int frames, const std::function<bool()>& done = [] { return false; }) {
+  void Sweep(
+      float dx, int frames, const std::function<bool()>& done = [] { return false; }) {
     for (int i = 0; i < frames && !done(); ++i) {
       blade->transform()->SetPosition(blade->transform()->position() + Vector3(dx, 0, 0));
       Step();
@@ -123,7 +124,8 @@ TEST_F(BladeRun, PiecesDriftApartFadeAndGoAndARecutJoinsTheSameSequence) {
   ASSERT_TRUE(fade);
   for (const Handle<Slicer>& piece : sequence->Slicers()) {
     EXPECT_FALSE(piece->CanCut()) << "fading pieces cannot be cut";
-    EXPECT_EQ(piece->GetComponent<Renderer>()->sharedMaterial(), fade) << "one fading material for the sequence";
+    EXPECT_EQ(piece->GetComponent<Renderer>()->sharedMaterial(), fade)
+        << "one fading material for the sequence";
   }
   Step(74);  // 75 frames: 1.25 s of the fade
   EXPECT_NEAR(fade->GetFloat("_Destruction"), 0.25f, 0.01f);

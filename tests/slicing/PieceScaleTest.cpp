@@ -18,11 +18,13 @@ TEST_F(PieceScale, PiecesCoverExactlyWhatTheTargetCoveredUnderAScaledTurnedParen
     SetUp();
     Load("ScaledParent.scene.json");
     Step();
-    const Handle<Scindra::CutterTarget> target = GameObject::Find(name)->GetComponent<Scindra::CutterTarget>();
+    const Handle<Scindra::CutterTarget> target =
+        GameObject::Find(name)->GetComponent<Scindra::CutterTarget>();
     const Bounds before = target->SceneObject()->GetComponent<Renderer>()->bounds();
     const Handle<Scindra::Cutter> cutter = GameObject::Find("Cutter")->GetComponent<Scindra::Cutter>();
     std::vector<Handle<GameObject>> pieces;
-    cutter->OnCutted += [&](const std::vector<Handle<GameObject>>& p, const Scindra::CutterPlane&) { pieces = p; };
+    cutter->OnCutted +=
+        [&](const std::vector<Handle<GameObject>>& p, const Scindra::CutterPlane&) { pieces = p; };
     ASSERT_TRUE(cutter->Cut(target, before.center, {0.3f, 1, 0.1f}));
     Step();
     ASSERT_EQ(pieces.size(), 2u) << name;

@@ -57,7 +57,8 @@ class RopeRelease : public SceneTest {
 // Runs one second after the cut and returns the largest speed any body of
 // the pieces reached, checking on the way that the prop never falls faster
 // than free fall allows.
-float RunOneSecondAfterCut(const Handle<Rigidbody>& prop, const std::vector<std::vector<Handle<GameObject>>>& cuts) {
+float RunOneSecondAfterCut(const Handle<Rigidbody>& prop,
+                           const std::vector<std::vector<Handle<GameObject>>>& cuts) {
   float fastest = 0.0f;
   for (int frame = 1; frame <= 60; ++frame) {
     Engine::Frame(kFrame);
@@ -65,7 +66,8 @@ float RunOneSecondAfterCut(const Handle<Rigidbody>& prop, const std::vector<std:
     EXPECT_LE(prop->velocity().magnitude(), kG * t * 1.1f + 0.3f) << "the prop was yanked at t = " << t;
     for (const auto& pieces : cuts)
       for (const Handle<GameObject>& piece : pieces)
-        for (const Handle<Rigidbody>& body : BodiesOf(piece)) fastest = std::max(fastest, body->velocity().magnitude());
+        for (const Handle<Rigidbody>& body : BodiesOf(piece))
+          fastest = std::max(fastest, body->velocity().magnitude());
   }
   return fastest;
 }
@@ -99,8 +101,10 @@ TEST_F(RopeRelease, CuttingTheOnlyRopeDropsThePropInFreeFallAndTheUpperPieceStil
   for (const Handle<Joint>& joint : Object::FindObjectsOfType<Joint>()) {
     const Handle<Rigidbody> to = joint->connectedBody();
     if (!to) continue;
-    EXPECT_FALSE(Under(joint->gameObject(), above) && Under(to->gameObject(), below)) << joint->gameObject()->name();
-    EXPECT_FALSE(Under(joint->gameObject(), below) && Under(to->gameObject(), above)) << joint->gameObject()->name();
+    EXPECT_FALSE(Under(joint->gameObject(), above) && Under(to->gameObject(), below))
+        << joint->gameObject()->name();
+    EXPECT_FALSE(Under(joint->gameObject(), below) && Under(to->gameObject(), above))
+        << joint->gameObject()->name();
   }
   // The prop now hangs from the piece below, from the clone of the last bone.
   const Handle<Joint> propJoint = prop->GetComponent<Joint>();

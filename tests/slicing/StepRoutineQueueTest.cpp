@@ -79,7 +79,8 @@ TEST_F(StepRoutineQueue, ASecondUpdaterRemovesItselfWithAWarning) {
   EXPECT_TRUE(second) << "its object stays";
   ASSERT_EQ(capture.Entries().size(), 1u);
   EXPECT_EQ(capture.Entries()[0].level, LogLevel::Warning);
-  EXPECT_EQ(capture.Entries()[0].text.rfind("This instance will be deleted. Because this class is singleton behaviour. ", 0),
+  EXPECT_EQ(capture.Entries()[0].text.rfind(
+                "This instance will be deleted. Because this class is singleton behaviour. ", 0),
             0u);
 }
 

@@ -28,12 +28,13 @@ class SwipeCutter : public SceneTest {
     Load(scene);
     Step(30);
     const Handle<Scindra::Cutter> cutter = GameObject::Find("Swipe Cutter")->GetComponent<Scindra::Cutter>();
-    cutter->OnCutted += [this](const std::vector<Handle<GameObject>>& pieces, const Scindra::CutterPlane& plane) {
-      // The piece stands where the rope's mesh object stood: its rotation
-      // takes the plane's mesh-space normal to the world.
-      const Handle<Transform> piece = pieces[0]->transform();
-      seen.push_back({piece->parent()->name(), piece->TransformDirection(plane.Normal())});
-    };
+    cutter->OnCutted +=
+        [this](const std::vector<Handle<GameObject>>& pieces, const Scindra::CutterPlane& plane) {
+          // The piece stands where the rope's mesh object stood: its rotation
+          // takes the plane's mesh-space normal to the world.
+          const Handle<Transform> piece = pieces[0]->transform();
+          seen.push_back({piece->parent()->name(), piece->TransformDirection(plane.Normal())});
+        };
   }
   std::vector<SeenCut> seen;
 };
@@ -74,7 +75,7 @@ TEST_F(SwipeCutter, ASwipeAcrossTwoRopesCutsBothWithOneNormal) {
 TEST_F(SwipeCutter, TapsMissesAndPiecesCutNothingAndLogNoError) {
   LoadAndSettle("OneRope.scene.json");
   LogCapture log;
-  Swipe({0, 1.6f, 0}, {0, 1.6f, 0});  // a tap on the rope
+  Swipe({0, 1.6f, 0}, {0, 1.6f, 0});        // a tap on the rope
   Swipe({1.0f, 2.5f, 0}, {2.0f, 2.0f, 0});  // beside it
   Step(2);
   EXPECT_TRUE(seen.empty());
@@ -114,7 +115,8 @@ TEST_F(SwipeTrail, EachFrameShowsForTwoStepsAndTheTrailHidesOnTheSeventeenth) {
   for (int step = 1; step <= 16; ++step) {
     PhysicsStep();
     ASSERT_TRUE(trail->gameObject()->activeSelf()) << "step " << step;
-    EXPECT_EQ(material->GetTexture("_MainTex"), trail->frames[static_cast<size_t>((step - 1) / 2)]) << "step " << step;
+    EXPECT_EQ(material->GetTexture("_MainTex"), trail->frames[static_cast<size_t>((step - 1) / 2)])
+        << "step " << step;
   }
   PhysicsStep();
   EXPECT_FALSE(trail->gameObject()->activeSelf());

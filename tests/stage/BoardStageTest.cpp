@@ -114,7 +114,8 @@ TEST_F(BoardStage, StrikeFailsAtOnceAndReleasesThePeopleHalfASecondLater) {
   EXPECT_EQ(hook->hookState, HookController::HookState::Up);
   EXPECT_EQ(Variables::screenState, ScreenState::Failed);
   EXPECT_EQ(stage->stageState, BaseStageController::StageState::FAILED);
-  for (auto& p : people) EXPECT_LT(p->transform()->position().y, 1.0f) << p->name() << " dropped out of the scene";
+  for (auto& p : people)
+    EXPECT_LT(p->transform()->position().y, 1.0f) << p->name() << " dropped out of the scene";
 }
 
 TEST_F(BoardStage, ThePosesAreSetOnTheFirstFrameExceptIdle) {
@@ -123,9 +124,10 @@ TEST_F(BoardStage, ThePosesAreSetOnTheFirstFrameExceptIdle) {
   auto standing = people[1]->GetComponent<Animator>();
   EXPECT_TRUE(sitting->GetBool(PlayerAnimation::IsSittingFloorIdle));
   EXPECT_TRUE(AnimatorIn(people[0], "SittingFloorIdle"));
-  for (int32_t id : {PlayerAnimation::IsLayingDown, PlayerAnimation::IsSittingFloorIdle, PlayerAnimation::IsIdleCrouching,
-                     PlayerAnimation::IsSittingBenchIdle, PlayerAnimation::IsDance, PlayerAnimation::IsWin,
-                     PlayerAnimation::IsLose, PlayerAnimation::IsIdle, PlayerAnimation::IsFall})
+  for (int32_t id :
+       {PlayerAnimation::IsLayingDown, PlayerAnimation::IsSittingFloorIdle, PlayerAnimation::IsIdleCrouching,
+        PlayerAnimation::IsSittingBenchIdle, PlayerAnimation::IsDance, PlayerAnimation::IsWin,
+        PlayerAnimation::IsLose, PlayerAnimation::IsIdle, PlayerAnimation::IsFall})
     EXPECT_FALSE(standing->GetBool(id));
   EXPECT_TRUE(AnimatorIn(people[1], "Idle"));
 
@@ -142,11 +144,13 @@ TEST_F(BoardStage, ThePosesAreSetOnTheFirstFrameExceptIdle) {
 // Every resting pose through the people's own animator controller: the pose's
 // parameter leads to its state on the first frame, the fall to "Fall".
 using Pose = PlayerAnimation::CharacterDefaultAnimation;
-class PeoplesController : public StageTest, public ::testing::WithParamInterface<std::pair<Pose, const char*>> {};
+class PeoplesController : public StageTest,
+                          public ::testing::WithParamInterface<std::pair<Pose, const char*>> {};
 
 TEST_P(PeoplesController, ThePoseIsReachedAndLeftForTheFall) {
   const auto [pose, state] = GetParam();
-  LoadWith("StageBoard.scene.json", "\"controller\": \"Test/Stage/StagePerson\"", "\"controller\": \"Characters/Person\"");
+  LoadWith("StageBoard.scene.json", "\"controller\": \"Test/Stage/StagePerson\"",
+           "\"controller\": \"Characters/Person\"");
   Handle<GameObject> person = GameObject::Find("Person");
   person->GetComponent<PlayerAnimation>()->characterDefaultAnimation = pose;
   Frames(2);
@@ -166,7 +170,8 @@ TEST_P(PeoplesController, ThePoseIsReachedAndLeftForTheFall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, PeoplesController,
-                         ::testing::Values(std::pair{Pose::Idle, "Idle"}, std::pair{Pose::LayingDown, "LayingDown"},
+                         ::testing::Values(std::pair{Pose::Idle, "Idle"},
+                                           std::pair{Pose::LayingDown, "LayingDown"},
                                            std::pair{Pose::SittingFloorIdle, "SittingFloorIdle"},
                                            std::pair{Pose::IdleCrouching, "IdleCrouching"},
                                            std::pair{Pose::SittingBenchIdle, "SittingBenchIdle"},
@@ -226,7 +231,8 @@ TEST_F(BoardStage, AReloadWithinHalfASecondAfterAStrikeLeavesTheNewPeopleAlone) 
   for (const auto& e : log.Entries()) ADD_FAILURE() << "logged after the reload: " << e.text;
   for (const char* name : {"Person", "Person2"}) {
     EXPECT_TRUE(Get<BoxCollider>(name)->enabled()) << name;
-    EXPECT_FALSE(GameObject::Find(name)->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Fall"));
+    EXPECT_FALSE(
+        GameObject::Find(name)->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Fall"));
   }
 }
 

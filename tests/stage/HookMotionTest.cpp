@@ -75,7 +75,8 @@ TEST_P(HookRise, RisesSteadilyToSixAboveTheLastTap) {
   for (int f = 0; f < 420; ++f) {  // 7 s
     Frames(1);
     EXPECT_GE(At().y, last - 1e-4f) << "frame " << f << ": nothing pulls the rising hook back down";
-    EXPECT_NEAR(At().x, tappedAt.x, 0.02f) << "frame " << f << ": neither the swing nor the start move takes over";
+    EXPECT_NEAR(At().x, tappedAt.x, 0.02f)
+        << "frame " << f << ": neither the swing nor the start move takes over";
     last = At().y;
   }
   EXPECT_EQ(hook->hookState, HookController::HookState::Up) << "the swing never took over";

@@ -15,7 +15,8 @@ TEST_F(ScriptedStage, AClickOnTheTapButtonSendsTheHookUpToItsCatch) {
   LoadHookStage("StageBoard.scene.json");
   HeadlessRunner runner;
   // The swing starts at x = 0 two seconds in, right under the board.
-  runner.SetInputScript(InputScript::Parse(R"({ "events": [ { "time": 2.02, "type": "click", "object": "Tap" } ] })"));
+  runner.SetInputScript(
+      InputScript::Parse(R"({ "events": [ { "time": 2.02, "type": "click", "object": "Tap" } ] })"));
   LogCapture log;
   for (int f = 0; f < 240 && Variables::screenState == ScreenState::Game; ++f) runner.Step();
   for (const auto& e : log.Entries()) {

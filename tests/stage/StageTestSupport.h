@@ -13,20 +13,20 @@
 #include <sstream>
 #include <string>
 
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/builtin/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Script.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
+#include "engine/physics/Collider.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/AssetResolver.h"
 #include "engine/scene/SceneDocument.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/animation/Animator.h"
-#include "engine/core/Script.h"
-#include "engine/physics/Collider.h"
 #include "stage/HookController.h"
 #include "stage/StageTypes.h"
 #include "stage/TapController.h"
@@ -71,7 +71,8 @@ class StageTest : public ::testing::Test {
     std::stringstream text;
     text << in.rdbuf();
     std::string s = text.str();
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+      s.replace(at, from.size(), to);
     LogCapture log;
     SceneLoader::Build(SceneDocument::Parse(s, file));
     for (const auto& e : log.Entries()) ADD_FAILURE() << file << " logged while loading: " << e.text;
@@ -137,7 +138,8 @@ class HookTouchCounter : public Script {
   void OnTriggerEnter(Collider& other) override { triggers += other.CompareTag("Hook") ? 1 : 0; }
 };
 
-inline void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance, const std::string& what) {
+inline void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance,
+                       const std::string& what) {
   EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
   EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
   EXPECT_NEAR(actual.z, expected.z, tolerance) << what;

@@ -41,7 +41,8 @@ TEST_F(WalkerStage, TheWalkerWalksFromItsFirstFrame) {
   EXPECT_EQ(walker->playerState, Stage2PlayerController::PlayerState::Walk);
   const Vector3 at = Object("Walker")->transform()->position();
   Seconds(2.0f);
-  ExpectNear(Object("Walker")->transform()->position(), at + Vector3(1.0f, 0, 0), 1e-3f, "0.5 units a second along +x");
+  ExpectNear(Object("Walker")->transform()->position(), at + Vector3(1.0f, 0, 0), 1e-3f,
+             "0.5 units a second along +x");
 }
 
 TEST_F(WalkerStage, ADragOf30PixelsToTheLeftTurnsTheFigureBy30Degrees) {
@@ -118,7 +119,8 @@ TEST_F(PropsStage, TheCameraIsAtItsOffsetFromTheRunnerInEveryFrame) {
   for (int f = 0; f < 30; ++f) {
     Frames(1);
     ExpectNear(Object("Main Camera")->transform()->position(),
-               Object("Runner")->transform()->position() + Vector3(0, 3, -8), 1e-5f, "frame " + std::to_string(f));
+               Object("Runner")->transform()->position() + Vector3(0, 3, -8), 1e-5f,
+               "frame " + std::to_string(f));
   }
 }
 
@@ -151,9 +153,10 @@ TEST_F(StageTest, AFovFitterWithoutAReferenceSizeSaysSoAndKeepsTheFieldOfView) {
     LogCapture log;
     batch.Commit();
     ASSERT_EQ(log.Entries().size(), 1u);
-    EXPECT_EQ(log.Entries()[0].text,
-              "Camera: HorizontalFOVFitter._baseAspect must be a width and a height above 0 (got 1242.000000 x "
-              "0.000000); the camera keeps its field of view");
+    EXPECT_EQ(
+        log.Entries()[0].text,
+        "Camera: HorizontalFOVFitter._baseAspect must be a width and a height above 0 (got 1242.000000 x "
+        "0.000000); the camera keeps its field of view");
   }
   Frames(2);
   EXPECT_FLOAT_EQ(go->GetComponent<Camera>()->fieldOfView, 50.0f);

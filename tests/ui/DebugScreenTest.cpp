@@ -37,7 +37,8 @@ TEST_F(ScreenTest, AReleaseBuildShowsNoDebugOverlay) {
 TEST_F(DebugScreen, ShowsTheOverlayWithTheVersionAfterTheLabelsOwnText) {
   EXPECT_TRUE(Shown("DebugCanvas"));
   EXPECT_FALSE(Shown("DebugPanel"));
-  EXPECT_EQ(Find("VersionText")->GetComponent<Text>()->text, "ver " + TemplatePropertySO::Instance()->Version());
+  EXPECT_EQ(Find("VersionText")->GetComponent<Text>()->text,
+            "ver " + TemplatePropertySO::Instance()->Version());
 }
 
 TEST_F(DebugScreen, ClearAndFailActOnlyDuringPlay) {

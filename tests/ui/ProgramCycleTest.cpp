@@ -23,9 +23,10 @@ class ProgramCycle : public ::testing::Test {
     fs::create_directories(dir_ / "assets");
     fs::copy_file(SCINDRA_ASSETS "/ProjectSettings.json", dir_ / "assets/ProjectSettings.json");
     fs::create_directory_symlink(SCINDRA_ASSETS "/Resources", dir_ / "assets/Resources");
-    Write("assets/BuildList.json", std::string(R"({"scenes": [")") + SCINDRA_ASSETS "/Scenes/Start.scene.json\", \"" +
-                                SCINDRA_UI_TEST_SCENES "/StandIn.scene.json\", \"" SCINDRA_UI_TEST_SCENES
-                                "/StandInWithDispatcher.scene.json\"]}");
+    Write("assets/BuildList.json",
+          std::string(R"({"scenes": [")") + SCINDRA_ASSETS "/Scenes/Start.scene.json\", \"" +
+              SCINDRA_UI_TEST_SCENES "/StandIn.scene.json\", \"" SCINDRA_UI_TEST_SCENES
+                                     "/StandInWithDispatcher.scene.json\"]}");
     PreferenceStore::OpenInMemory();
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -33,7 +34,8 @@ class ProgramCycle : public ::testing::Test {
   void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
 
   std::string Run(const std::vector<std::string>& extra) {
-    std::vector<std::string> args{"--headless", "--assets", (dir_ / "assets").string(), "--trace", (dir_ / "trace.jsonl").string()};
+    std::vector<std::string> args{"--headless", "--assets", (dir_ / "assets").string(), "--trace",
+                                  (dir_ / "trace.jsonl").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::ostringstream err;
     EXPECT_EQ(RunScindra(ParseScindraArguments(args), err), 0) << err.str();
@@ -71,29 +73,31 @@ TEST_F(ProgramCycle, SplashGameClearNextFailedRestartRetryByButtonNames) {
     {"time": 5.6, "type": "click", "object": "DebugFailButton"},
     {"time": 7.2, "type": "click", "object": "RestartButton"},
     {"time": 7.6, "type": "click", "object": "RetryButton"}]})");
-  const std::string trace = Run({"--development", "--frames", "500", "--input", (dir_ / "cycle.json").string()});
-  const std::vector<std::string> expected{
-      R"("kind":"scene","name":"Start)",
-      R"("name":"screenState","value":4)",
-      R"("name":"ui.levelLabel","value":"LEVEL 001)",
-      R"("kind":"scene","name":"StandIn)",
-      R"("name":"screenState","value":0)",
-      "input script: click 'DebugClearButton",
-      R"("name":"screenState","value":1)",
-      "input script: click 'NextButton",
-      R"("kind":"scene","name":"StandInWithDispatcher)",
-      R"("name":"screenState","value":0)",
-      R"("name":"ui.levelLabel","value":"LEVEL 002)",
-      "input script: click 'DebugFailButton",
-      R"("name":"screenState","value":2)",
-      "input script: click 'RestartButton",
-      R"("kind":"scene","name":"StandInWithDispatcher)",
-      R"("name":"screenState","value":0)",
-      "input script: click 'RetryButton",
-      R"("kind":"scene","name":"StandInWithDispatcher)"};
+  const std::string trace =
+      Run({"--development", "--frames", "500", "--input", (dir_ / "cycle.json").string()});
+  const std::vector<std::string> expected{R"("kind":"scene","name":"Start)",
+                                          R"("name":"screenState","value":4)",
+                                          R"("name":"ui.levelLabel","value":"LEVEL 001)",
+                                          R"("kind":"scene","name":"StandIn)",
+                                          R"("name":"screenState","value":0)",
+                                          "input script: click 'DebugClearButton",
+                                          R"("name":"screenState","value":1)",
+                                          "input script: click 'NextButton",
+                                          R"("kind":"scene","name":"StandInWithDispatcher)",
+                                          R"("name":"screenState","value":0)",
+                                          R"("name":"ui.levelLabel","value":"LEVEL 002)",
+                                          "input script: click 'DebugFailButton",
+                                          R"("name":"screenState","value":2)",
+                                          "input script: click 'RestartButton",
+                                          R"("kind":"scene","name":"StandInWithDispatcher)",
+                                          R"("name":"screenState","value":0)",
+                                          "input script: click 'RetryButton",
+                                          R"("kind":"scene","name":"StandInWithDispatcher)"};
   EXPECT_EQ(Story(trace), expected) << trace;
-  EXPECT_NE(trace.find(R"("name":"ui.panels","value":["GameCanvas","ClearCanvas","DebugCanvas"])"), std::string::npos);
-  EXPECT_NE(trace.find(R"("name":"ui.panels","value":["GameCanvas","FailedCanvas","DebugCanvas"])"), std::string::npos);
+  EXPECT_NE(trace.find(R"("name":"ui.panels","value":["GameCanvas","ClearCanvas","DebugCanvas"])"),
+            std::string::npos);
+  EXPECT_NE(trace.find(R"("name":"ui.panels","value":["GameCanvas","FailedCanvas","DebugCanvas"])"),
+            std::string::npos);
   EXPECT_EQ(trace.find(R"("level":"error")"), std::string::npos) << trace;
 }
 

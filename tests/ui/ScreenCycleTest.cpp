@@ -8,8 +8,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/StageTransManager.h"
 #include "tests/ui/ScreenTestSupport.h"
@@ -129,9 +129,10 @@ TEST_F(ScreenCycle, ButtonsActOnlyOnTheirOwnScreen) {
     const char* button;
     bool reloads;
   };
-  for (const Case& c : {Case{ScreenState::Game, "RetryButton", true}, Case{ScreenState::Clear, "RetryButton", false},
-                        Case{ScreenState::Failed, "RetryButton", false}, Case{ScreenState::Splash, "RetryButton", false},
-                        Case{ScreenState::Game, "NextButton", false}, Case{ScreenState::Game, "RestartButton", false}}) {
+  for (const Case& c :
+       {Case{ScreenState::Game, "RetryButton", true}, Case{ScreenState::Clear, "RetryButton", false},
+        Case{ScreenState::Failed, "RetryButton", false}, Case{ScreenState::Splash, "RetryButton", false},
+        Case{ScreenState::Game, "NextButton", false}, Case{ScreenState::Game, "RestartButton", false}}) {
     SCOPED_TRACE(std::string(c.button) + " in state " + std::to_string(static_cast<int>(c.state)));
     StartProgram();
     InMemoryStore();
@@ -290,9 +291,9 @@ TEST(LevelLabel, PadsTheStageNumberToThreeDigits) {
     int32_t n;
     const char* label;
   };
-  for (const Case& c : {Case{1, "LEVEL 001"}, Case{9, "LEVEL 009"}, Case{42, "LEVEL 042"}, Case{100, "LEVEL 100"},
-                        Case{1234, "LEVEL 1234"}, Case{0, "LEVEL 000"}, Case{-1, "LEVEL -001"},
-                        Case{INT32_MIN, "LEVEL -2147483648"}}) {
+  for (const Case& c : {Case{1, "LEVEL 001"}, Case{9, "LEVEL 009"}, Case{42, "LEVEL 042"},
+                        Case{100, "LEVEL 100"}, Case{1234, "LEVEL 1234"}, Case{0, "LEVEL 000"},
+                        Case{-1, "LEVEL -001"}, Case{INT32_MIN, "LEVEL -2147483648"}}) {
     EXPECT_EQ(GameCanvasManager::LevelLabel(c.n), c.label) << c.n;
   }
 }

@@ -70,9 +70,9 @@ class ScreenTest : public ::testing::Test {
     RegisterScreenTypes();
     Application::SetDevelopmentBuild(development);
     Screen::SetResolution(621, 1104);
-    SceneManager::SetBuildList(BuildList({SCINDRA_ASSETS "/Scenes/Start.scene.json", "StandIn.scene.json",
-                                          "StandInWithDispatcher.scene.json"},
-                                         SCINDRA_UI_TEST_SCENES));
+    SceneManager::SetBuildList(BuildList(
+        {SCINDRA_ASSETS "/Scenes/Start.scene.json", "StandIn.scene.json", "StandInWithDispatcher.scene.json"},
+        SCINDRA_UI_TEST_SCENES));
   }
 
   static void InMemoryStore() { PreferenceStore::OpenInMemory(); }

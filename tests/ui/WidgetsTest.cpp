@@ -69,7 +69,8 @@ void BuildWidgetScene() {
     {"id": 6, "name": "Hand", "parent": 5, "components": [{"type": "Image", "fields": {"sprite": "UI/Hand"}}]},
     {"id": 7, "name": "Pad", "parent": 1, "components": [
       {"type": "Image"}, {"type": "EventTrigger"}, {"type": "EventTriggerController"}]}
-  ]})", "Widgets.scene.json"));
+  ]})",
+                                          "Widgets.scene.json"));
 }
 
 }  // namespace
@@ -77,8 +78,8 @@ void BuildWidgetScene() {
 // The switches follow the saved record, save on every press, and the saved
 // flags are what the next launch shows.
 TEST_F(ScreenTest, SwitchesFlipTheSavedFlagsAndPersistAcrossARestart) {
-  const std::filesystem::path store =
-      std::filesystem::temp_directory_path() / ("scindra_screens_switches_" + std::to_string(::getpid()) + ".sqlite3");
+  const std::filesystem::path store = std::filesystem::temp_directory_path() /
+                                      ("scindra_screens_switches_" + std::to_string(::getpid()) + ".sqlite3");
   std::filesystem::remove(store);
   PreferenceStore::Open(store.string());
   StartInStage();
@@ -260,7 +261,8 @@ TEST_F(ScreenTest, TheUiCameraTakesTheConfettiLayerAndOnlyTheEmittersDirectChild
     {"id": 2, "name": "Left", "components": [{"type": "ParticleSystem"}]},
     {"id": 3, "name": "Child", "parent": 2},
     {"id": 4, "name": "Grandchild", "parent": 3}
-  ]})", "Camera.scene.json"));
+  ]})",
+                                          "Camera.scene.json"));
   Frame();
   const int32_t confetti = LayerMask::NameToLayer("Confetti");
   EXPECT_EQ(Find("Cam")->GetComponent<Camera>()->cullingMask, 1 << confetti);

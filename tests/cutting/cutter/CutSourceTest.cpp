@@ -7,9 +7,9 @@
 #include "cutting/CutterObject.h"
 #include "cutting/CutterTarget.h"
 #include "cutting/CuttingComponents.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/scene/ComponentRegistry.h"
 
 namespace Scindra {
 namespace {

@@ -1,4 +1,5 @@
 // The cut worker: queue, event, notifications, errors, thread names, shutdown.
+#include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <chrono>
@@ -6,8 +7,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "cutting/AutoResetEvent.h"
 #include "cutting/CutWorker.h"
@@ -152,7 +151,8 @@ TEST_F(CutWorkerTest, AnExceptionInTheCutIsLoggedReportedAsFailedAndTheWorkerGoe
     if (e.level != LogLevel::Error) continue;
     ++errorLines;
     EXPECT_EQ(e.text.rfind("Error occuered in cutting. ", 0), 0u) << e.text;
-    EXPECT_GT(e.text.size(), std::string("Error occuered in cutting. ").size()) << "the exception's text follows";
+    EXPECT_GT(e.text.size(), std::string("Error occuered in cutting. ").size())
+        << "the exception's text follows";
   }
   EXPECT_EQ(errorLines, 1);
 }
@@ -167,7 +167,8 @@ TEST_F(CutWorkerTest, AThrowingReceiverIsLoggedAndTheJobKeepsItsOneOutcome) {
   worker.OnCutted += [](std::shared_ptr<CutterInfo>) { throw std::runtime_error("receiver broke"); };
   worker.OnFailed += [](std::shared_ptr<CutterInfo>) { throw std::runtime_error("failure receiver broke"); };
   LogCapture log;
-  for (int i = 0; i < kJobs; ++i) worker.EnqueueTask(SquareJob(i % 2 == 0 ? 0.5f : 5.0f));  // 5: the plane misses
+  for (int i = 0; i < kJobs; ++i)
+    worker.EnqueueTask(SquareJob(i % 2 == 0 ? 0.5f : 5.0f));  // 5: the plane misses
   ASSERT_TRUE(outcomes.WaitForTotal(kJobs));
   worker.Stop();  // every receiver has returned once joined
   std::lock_guard<std::mutex> lock(outcomes.mutex);
@@ -184,7 +185,8 @@ TEST_F(CutWorkerTest, ThreadCountsBeyondTheBoundAreRefusedWithNothingLeftRunning
       CutWorker worker(count);
       ADD_FAILURE() << "made";
     } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find("at most " + std::to_string(CutWorker::kMaxThreadCount)), std::string::npos)
+      EXPECT_NE(std::string(e.what()).find("at most " + std::to_string(CutWorker::kMaxThreadCount)),
+                std::string::npos)
           << e.what();
     }
   }
@@ -262,7 +264,7 @@ TEST_F(CutWorkerTest, ThreadsAreNamedByIndexAndLongNamesAreTruncatedForTheSystem
 TEST(AutoResetEventTest, ASignalWithoutWaiterStaysPendingForOneWait) {
   AutoResetEvent event;
   event.Set();
-  event.Set();  // signals do not add up
+  event.Set();   // signals do not add up
   event.Wait();  // returns at once: the signal was pending
 
   std::atomic<int> passed{0};

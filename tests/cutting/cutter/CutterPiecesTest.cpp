@@ -21,7 +21,8 @@ using CutterTesting::EngineTest;
 using CutterTesting::StepUntil;
 
 struct Box3 {
-  Vector3 min{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+  Vector3 min{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+              std::numeric_limits<float>::max()};
   Vector3 max{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
               -std::numeric_limits<float>::max()};
   void Add(const Vector3& p) {
@@ -48,8 +49,9 @@ std::vector<Vector3> StaticWorld(const GameObject& piece) {
 
 // Both pieces lie on their own side of the world plane (left = the side the
 // normal points into) and together span exactly the source's world box.
-void ExpectPiecesSplitTheSource(const std::vector<std::vector<Vector3>>& pieces, const std::vector<Vector3>& source,
-                                const Vector3& position, const Vector3& normal, float tolerance) {
+void ExpectPiecesSplitTheSource(const std::vector<std::vector<Vector3>>& pieces,
+                                const std::vector<Vector3>& source, const Vector3& position,
+                                const Vector3& normal, float tolerance) {
   ASSERT_EQ(pieces.size(), 2u);
   Box3 expected, got;
   for (const Vector3& p : source) expected.Add(p);
@@ -84,12 +86,13 @@ class CutterPieces : public EngineTest {
                                              const Vector3& normal) {
     std::vector<Handle<GameObject>> pieces;
     bool done = false;
-    EXPECT_TRUE(cutter->Cut(target, position, normal,
-                            [&](bool ok, const std::vector<Handle<GameObject>>& p, const CutterPlane&, const std::any&) {
-                              EXPECT_TRUE(ok);
-                              pieces = p;
-                              done = true;
-                            }));
+    EXPECT_TRUE(cutter->Cut(
+        target, position, normal,
+        [&](bool ok, const std::vector<Handle<GameObject>>& p, const CutterPlane&, const std::any&) {
+          EXPECT_TRUE(ok);
+          pieces = p;
+          done = true;
+        }));
     EXPECT_TRUE(StepUntil([&] { return done; })) << "the cut never completed";
     return pieces;
   }
@@ -110,8 +113,8 @@ TEST_F(CutterPieces, StaticPiecesArePlacedAndScaledByWhereTheMeshLives) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Handle<GameObject> holder =
-        c.meshOnChild ? GameObject::Create("Holder") : CutterTesting::MakeBoxObject("Crate", Vector3(1, 2, 1));
+    const Handle<GameObject> holder = c.meshOnChild ? GameObject::Create("Holder")
+                                                    : CutterTesting::MakeBoxObject("Crate", Vector3(1, 2, 1));
     holder->transform()->SetPositionAndRotation(Vector3(1, 2, 3), Quaternion::Euler(10, 20, 30));
     holder->transform()->SetLocalScale(Vector3(2, 2, 2));
     Handle<GameObject> meshObject = holder;
@@ -141,20 +144,23 @@ TEST_F(CutterPieces, StaticPiecesArePlacedAndScaledByWhereTheMeshLives) {
       EXPECT_EQ(container->name(), "[Cutterd]Crate" + std::to_string(i));
       EXPECT_FALSE(container->parent());
       CutterTesting::ExpectNear(container->position(), Vector3(1, 2, 3), 1e-5f);
-      EXPECT_NEAR(std::abs(Quaternion::Dot(container->rotation(), Quaternion::Euler(10, 20, 30))), 1.0f, 1e-5f);
+      EXPECT_NEAR(std::abs(Quaternion::Dot(container->rotation(), Quaternion::Euler(10, 20, 30))), 1.0f,
+                  1e-5f);
       EXPECT_EQ(container->localScale(), Vector3(2, 2, 2));
       CutterTesting::ExpectNear(piece->transform()->position(), meshPosition, 1e-4f);
       EXPECT_NEAR(std::abs(Quaternion::Dot(piece->transform()->rotation(), meshRotation)), 1.0f, 1e-5f);
       CutterTesting::ExpectNear(piece->transform()->localScale(), c.expectedPieceLocalScale, 1e-5f);
 
-      const std::vector<std::shared_ptr<Material>> materials = piece->GetComponent<MeshRenderer>()->sharedMaterials();
+      const std::vector<std::shared_ptr<Material>> materials =
+          piece->GetComponent<MeshRenderer>()->sharedMaterials();
       ASSERT_EQ(materials.size(), 2u);
       EXPECT_EQ(materials[0]->name, "Crate Material");
       EXPECT_EQ(materials[1]->name, "Cap") << "the cap material comes last";
       EXPECT_EQ(piece->GetComponent<MeshFilter>()->sharedMesh()->name, "Split Mesh");
       EXPECT_EQ(piece->GetComponent<MeshFilter>()->sharedMesh()->subMeshCount(), 2);
     }
-    ExpectPiecesSplitTheSource({StaticWorld(*pieces[0]), StaticWorld(*pieces[1])}, source, position, normal, 1e-3f);
+    ExpectPiecesSplitTheSource({StaticWorld(*pieces[0]), StaticWorld(*pieces[1])}, source, position, normal,
+                               1e-3f);
     // Shrunk at once, removed later.
     EXPECT_EQ(holder->transform()->localScale(), Vector3::zero());
     Engine::Reset();
@@ -195,7 +201,8 @@ TEST_F(CutterPieces, SkinnedTargetCutIntoStaticPiecesKeepsTheWorldShape) {
     EXPECT_EQ(materials[0]->name, "Rope (Instance)") << "a skinned renderer's own materials";
     EXPECT_EQ(materials[1]->name, "Default Cap");
   }
-  ExpectPiecesSplitTheSource({StaticWorld(*pieces[0]), StaticWorld(*pieces[1])}, source, position, normal, 2e-3f);
+  ExpectPiecesSplitTheSource({StaticWorld(*pieces[0]), StaticWorld(*pieces[1])}, source, position, normal,
+                             2e-3f);
 }
 
 TEST_F(CutterPieces, SkinnedPiecesFollowTheirCopiedBonesExactlyLikeTheOriginalHalves) {
@@ -219,7 +226,8 @@ TEST_F(CutterPieces, SkinnedPiecesFollowTheirCopiedBonesExactlyLikeTheOriginalHa
     const Handle<Transform> container = piece->transform()->parent();
     ASSERT_TRUE(container);
     EXPECT_EQ(container->name(), "[Cutterd]RopeMesh" + std::to_string(i));
-    EXPECT_FALSE(container->GetComponent<Animator>()) << "a target without an animator gives pieces without one";
+    EXPECT_FALSE(container->GetComponent<Animator>())
+        << "a target without an animator gives pieces without one";
     const Handle<SkinnedMeshRenderer> renderer = piece->GetComponent<SkinnedMeshRenderer>();
     ASSERT_TRUE(renderer);
     ASSERT_TRUE(renderer->rootBone());
@@ -278,7 +286,8 @@ TEST_F(CutterPieces, AnimatorIsCopiedAndPlaysTheSameStateAtTheSameTime) {
   animator->SetRuntimeAnimatorController(controller);
   const AnimatorStateInfo before = animator->GetCurrentAnimatorStateInfo(0);
 
-  const std::vector<Handle<GameObject>> pieces = CutAndWait(scene.target, scene.bones[6]->position(), Vector3(1, 0, 0));
+  const std::vector<Handle<GameObject>> pieces =
+      CutAndWait(scene.target, scene.bones[6]->position(), Vector3(1, 0, 0));
   ASSERT_EQ(pieces.size(), 2u);
   const Handle<Animator> copy = pieces[0]->transform()->parent()->GetComponent<Animator>();
   ASSERT_TRUE(copy);

@@ -116,8 +116,8 @@ class CutterRequests : public EngineTest {
     return [this, name, success](bool ok, const std::vector<Handle<GameObject>>& pieces, const CutterPlane&,
                                  const std::any& userdata) {
       if (success != nullptr) *success = ok;
-      journal.events.push_back("callback " + name + (ok ? " ok " : " failed ") + std::to_string(pieces.size()) +
-                               " " + std::any_cast<std::string>(userdata));
+      journal.events.push_back("callback " + name + (ok ? " ok " : " failed ") +
+                               std::to_string(pieces.size()) + " " + std::any_cast<std::string>(userdata));
     };
   }
 
@@ -166,15 +166,14 @@ TEST_F(CutterRequests, ATargetDestroyedByItsOwnReceiverStillGivesTheCutterAndCal
 }
 
 TEST_F(CutterRequests, FailureCallsTheCallbackThenOnFailedAndBuildsNothing) {
-  cutter->OnCutted += [&](const std::vector<Handle<GameObject>>&, const CutterPlane&) {
-    journal.events.push_back("cutter");
-  };
+  cutter->OnCutted +=
+      [&](const std::vector<Handle<GameObject>>&, const CutterPlane&) { journal.events.push_back("cutter"); };
   cutter->OnFailed += [&](Handle<GameObject> object) {
     journal.events.push_back(std::string("failed ") + (object == box ? "box" : "other"));
   };
   bool success = true;
-  ASSERT_TRUE(cutter->Cut(target, Vector3(5, 0, 0), Vector3(1, 0, 0), Recorder("miss", &success),
-                          std::string("u")));
+  ASSERT_TRUE(
+      cutter->Cut(target, Vector3(5, 0, 0), Vector3(1, 0, 0), Recorder("miss", &success), std::string("u")));
   ASSERT_TRUE(StepUntil([&] { return !journal.events.empty(); }));
   EXPECT_EQ(journal.events, (std::vector<std::string>{"callback miss failed 0 u", "failed box"}));
   EXPECT_FALSE(success);
@@ -186,7 +185,8 @@ TEST_F(CutterRequests, TwoRequestsForOneTargetAreCutFromTheirOwnSnapshots) {
   cutter->SetAutoDestroyTarget(false);
   // Per request (user data 1 or 2): the x range its two pieces cover in the world.
   std::map<int, std::pair<float, float>> spans;
-  auto callback = [&](bool ok, const std::vector<Handle<GameObject>>& pieces, const CutterPlane&, const std::any& u) {
+  auto callback = [&](bool ok, const std::vector<Handle<GameObject>>& pieces, const CutterPlane&,
+                      const std::any& u) {
     ASSERT_TRUE(ok);
     ASSERT_EQ(pieces.size(), 2u);
     std::pair<float, float> span{1e9f, -1e9f};
@@ -207,7 +207,8 @@ TEST_F(CutterRequests, TwoRequestsForOneTargetAreCutFromTheirOwnSnapshots) {
   EXPECT_NEAR(spans[1].second, 0.5f, 1e-4f);
   EXPECT_NEAR(spans[2].first, -1.0f, 1e-4f);
   EXPECT_NEAR(spans[2].second, 1.0f, 1e-4f);
-  EXPECT_EQ(box->transform()->localScale(), Vector3::one()) << "AutoDestroyTarget false keeps the target whole";
+  EXPECT_EQ(box->transform()->localScale(), Vector3::one())
+      << "AutoDestroyTarget false keeps the target whole";
   EXPECT_TRUE(box);
 }
 
@@ -322,7 +323,9 @@ TEST_F(CutterRequests, AWorkerThatCannotStartRefusesEveryRequestWithAnError) {
   EXPECT_FALSE(greedy->Cut(target, Vector3::zero(), Vector3(1, 0, 0), Recorder("never"), std::string()));
   for (int i = 0; i < 3; ++i) Engine::Frame(CutterTesting::kFrame);
   EXPECT_TRUE(journal.events.empty());
-  EXPECT_EQ(CountContaining(log, "Cutter on 'Greedy': no cut worker could be started (_workerThreadCount 2147483647)"), 2);
+  EXPECT_EQ(CountContaining(
+                log, "Cutter on 'Greedy': no cut worker could be started (_workerThreadCount 2147483647)"),
+            2);
 }
 
 // One job, one outcome: receivers that throw are logged, and every later
@@ -346,7 +349,8 @@ TEST_F(CutterRequests, ThrowingReceiversDoNotKeepTheOutcomeFromTheOthers) {
 }
 
 TEST_F(CutterRequests, DestroyingTheCutterWhileJobsRunStopsItsWorkers) {
-  for (int i = 0; i < 50; ++i) cutter->Cut(target, Vector3(0.01f * i, 0, 0), Vector3(1, 0, 0), Recorder("x"), std::string());
+  for (int i = 0; i < 50; ++i)
+    cutter->Cut(target, Vector3(0.01f * i, 0, 0), Vector3(1, 0, 0), Recorder("x"), std::string());
   Object::DestroyImmediate(cutter->gameObject());
   for (int i = 0; i < 5; ++i) Engine::Frame(CutterTesting::kFrame);
   EXPECT_TRUE(journal.events.empty());

@@ -38,7 +38,8 @@ class EngineTest : public ::testing::Test {
 inline bool StepUntil(const std::function<bool()>& done, double seconds = 5.0) {
   const auto start = std::chrono::steady_clock::now();
   while (!done()) {
-    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds) return false;
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds)
+      return false;
     Engine::Frame(kFrame);
     std::this_thread::yield();
   }

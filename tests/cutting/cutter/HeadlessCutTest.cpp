@@ -72,12 +72,14 @@ TEST(HeadlessCut, TheDemoLetsTheLowerPieceFall) {
   Scindra::CutterDemoScene scene = Scindra::BuildCutterDemoScene(def);
   scene.cutOnKey->dropGravity = 9.81f;
   std::vector<Handle<GameObject>> pieces;
-  scene.cutter->OnCutted += [&](const std::vector<Handle<GameObject>>& p, const Scindra::CutterPlane&) { pieces = p; };
+  scene.cutter->OnCutted +=
+      [&](const std::vector<Handle<GameObject>>& p, const Scindra::CutterPlane&) { pieces = p; };
   HeadlessRunner runner(1.0f / 60.0f);
   runner.SetInputScript(InputScript::Parse(R"([{"frame": 2, "type": "keyDown", "key": "C"}])"));
   runner.Run(3);
   ASSERT_EQ(pieces.size(), 2u);
-  const Vector3 before[2] = {pieces[0]->transform()->parent()->position(), pieces[1]->transform()->parent()->position()};
+  const Vector3 before[2] = {pieces[0]->transform()->parent()->position(),
+                             pieces[1]->transform()->parent()->position()};
   runner.Run(30);
   const float moved0 = before[0].y - pieces[0]->transform()->parent()->position().y;
   const float moved1 = before[1].y - pieces[1]->transform()->parent()->position().y;

@@ -1,9 +1,8 @@
-#include "engine/animation/Animator.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Script.h"
@@ -52,7 +51,8 @@ class AnimatorTest : public ::testing::Test {
     hips = GameObject::Create("Hips");
     hips->transform()->SetParent(person->transform(), false);
     animator = person->AddComponent<Animator>();
-    animator->SetRuntimeAnimatorController(AnimatorController::FromJson(nlohmann::json::parse(kController), "test"));
+    animator->SetRuntimeAnimatorController(
+        AnimatorController::FromJson(nlohmann::json::parse(kController), "test"));
   }
   void TearDown() override { Engine::Reset(); }
 

@@ -1,9 +1,8 @@
-#include "engine/audio/AudioSource.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"

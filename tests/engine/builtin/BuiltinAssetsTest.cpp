@@ -100,16 +100,30 @@ TEST_F(AssetsTest, BadFilesFailWithTheFileAndTheFault) {
   const auto mesh = ResolveError<Mesh>;
   const Case cases[] = {
       {"T/Bad.png", "not a png", ResolveError<Texture2D>, {"\"T/Bad.png\"", "Texture2D"}},
-      {"M/Malformed.mat.json", "{\"shader\": ", material, {"\"M/Malformed.mat.json\"", "Material", "malformed JSON"}},
-      {"M/Unknown.mat.json", R"({"colour": [1, 0, 0]})", material, {"M/Unknown.mat.json", "colour: unknown member"}},
+      {"M/Malformed.mat.json",
+       "{\"shader\": ",
+       material,
+       {"\"M/Malformed.mat.json\"", "Material", "malformed JSON"}},
+      {"M/Unknown.mat.json",
+       R"({"colour": [1, 0, 0]})",
+       material,
+       {"M/Unknown.mat.json", "colour: unknown member"}},
       {"M/Colour.mat.json", R"({"color": "red"})", material, {"M/Colour.mat.json", "color", "#RRGGBB"}},
-      {"M/Float.mat.json", R"({"floats": {"_Destruction": "x"}})", material,
+      {"M/Float.mat.json",
+       R"({"floats": {"_Destruction": "x"}})",
+       material,
        {"floats._Destruction", "expected a number"}},
-      {"M/Scale.mat.json", R"({"textures": {"_MainTex": {"texture": null, "scale": [1]}}})", material,
+      {"M/Scale.mat.json",
+       R"({"textures": {"_MainTex": {"texture": null, "scale": [1]}}})",
+       material,
        {"textures._MainTex.scale"}},
-      {"M/NoTexture.mat.json", R"({"textures": {"_MainTex": "Engine/Textures/Nope"}})", material,
+      {"M/NoTexture.mat.json",
+       R"({"textures": {"_MainTex": "Engine/Textures/Nope"}})",
+       material,
        {"M/NoTexture.mat.json", "textures._MainTex", "\"Engine/Textures/Nope\" was not found"}},
-      {"M/BadTexture.mat.json", R"({"textures": {"_MainTex": "T/Bad"}})", material,
+      {"M/BadTexture.mat.json",
+       R"({"textures": {"_MainTex": "T/Bad"}})",
+       material,
        {"M/BadTexture.mat.json", "\"T/Bad.png\" is not a valid Texture2D"}},
       {"S/Bad.wav", "RIFF....WAVE", ResolveError<AudioClip>, {"\"S/Bad.wav\"", "AudioClip"}},
       {"U/Bad.png", "GIF89a", ResolveError<Sprite>, {"\"U/Bad.png\"", "Sprite"}},
@@ -117,12 +131,17 @@ TEST_F(AssetsTest, BadFilesFailWithTheFileAndTheFault) {
       {"O/Short.obj", "# one\nv 0 0\n", mesh, {"O/Short.obj", "line 2", "x y z"}},
       {"O/NaN.obj", "v nan 0 0\n", mesh, {"O/NaN.obj", "line 1", "not finite"}},
       {"O/Empty.obj", "v 0 0 0\n", mesh, {"O/Empty.obj", "no face"}},
-      {"A/Bad.anim.json", R"({"tracks": 3})", ResolveError<AnimationClip>, {"\"A/Bad.anim.json\"", "AnimationClip"}},
+      {"A/Bad.anim.json",
+       R"({"tracks": 3})",
+       ResolveError<AnimationClip>,
+       {"\"A/Bad.anim.json\"", "AnimationClip"}},
       {"C/MissingClip.controller.json",
-       R"({"layers": [{"states": [{"name": "Idle", "clip": "Clips/Missing"}]}]})", ResolveError<AnimatorController>,
+       R"({"layers": [{"states": [{"name": "Idle", "clip": "Clips/Missing"}]}]})",
+       ResolveError<AnimatorController>,
        {"C/MissingClip.controller.json", "\"Clips/Missing\" was not found"}},
       {"C/BrokenClip.controller.json",
-       R"({"layers": [{"states": [{"name": "Idle", "clip": "Clips/Broken"}]}]})", ResolveError<AnimatorController>,
+       R"({"layers": [{"states": [{"name": "Idle", "clip": "Clips/Broken"}]}]})",
+       ResolveError<AnimatorController>,
        {"C/BrokenClip.controller.json", "\"Clips/Broken.anim.json\" is not a valid AnimationClip"}},
       {"V/List.avatar.json", "[1]", ResolveError<Avatar>, {"V/List.avatar.json", "JSON object"}},
   };
@@ -155,7 +174,7 @@ TEST_F(AssetsTest, ObjFacesStayOutwardAfterTheMirror) {
       "v 0 1 1\n"
       "f -5/1/1 -1/2/1 -2/3/1\n"  // 4 5 3 by counting back
       "usemtl Front\n"
-      "f 1 2 3\n",                  // back to the first sub-mesh; no normal on these corners
+      "f 1 2 3\n",  // back to the first sub-mesh; no normal on these corners
       "Quad");
   ASSERT_EQ(mesh->subMeshCount(), 2);
   EXPECT_EQ(mesh->GetTriangles(0).size(), 9u);  // the quad's two triangles and the last face
@@ -166,7 +185,7 @@ TEST_F(AssetsTest, ObjFacesStayOutwardAfterTheMirror) {
     const Vector3 a = v[static_cast<size_t>(quad[t])];
     const Vector3 b = v[static_cast<size_t>(quad[t + 1])];
     const Vector3 c = v[static_cast<size_t>(quad[t + 2])];
-    EXPECT_LE(a.x, 0.0f);  // x mirrored
+    EXPECT_LE(a.x, 0.0f);                                                     // x mirrored
     EXPECT_GT(Vector3::Cross(b - a, c - a).z, 0.0f) << "triangle " << t / 3;  // still facing +z
   }
   EXPECT_EQ(mesh->uv()[static_cast<size_t>(quad[0])], Vector2(0, 0));

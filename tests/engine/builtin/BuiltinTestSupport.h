@@ -45,8 +45,8 @@ class BuiltinTest : public ::testing::Test {
   // A fresh, empty resources folder as the root.
   void UseScratchResources() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch_ = std::filesystem::temp_directory_path() /
-               ("scindra-builtin-" + std::string(info->name()) + "-" + std::to_string(std::random_device{}()));
+    scratch_ = std::filesystem::temp_directory_path() / ("scindra-builtin-" + std::string(info->name()) +
+                                                         "-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(scratch_);
     Resources::SetRoot(scratch_.string());
     AssetResolver::Default().ClearCache();

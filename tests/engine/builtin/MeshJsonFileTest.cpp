@@ -1,8 +1,8 @@
 // Meshes with bones read from JSON: what a skinned figure needs arrives intact,
 // and each kind of bad file is refused with the member that is wrong.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/builtin/MeshJsonFile.h"
 #include "engine/mesh/Mesh.h"
@@ -47,11 +47,14 @@ TEST(MeshJsonFile, BadFilesNameWhatIsWrong) {
       {R"({"subMeshes": [[0,1,2]]})", "vertices: missing"},
       {R"({"vertices": [0,0,0, 1,0], "subMeshes": [[0,1,2]]})", "vertices: 5 numbers, not a multiple of 3"},
       {R"({"vertices": [0,0,0, 1,0,0, 0,"y",0], "subMeshes": [[0,1,2]]})", "vertices[7]: not a number"},
-      {R"({"vertices": [0,0,0, 1,0,0, 0,1e39,0], "subMeshes": [[0,1,2]]})", "vertices[7]: not a finite number"},
-      {R"({"vertices": [0,0,0, 1,0,0, 0,1,0], "subMeshes": [[0,1,3]]})", "subMeshes[0][2]: not a vertex index below 3"},
+      {R"({"vertices": [0,0,0, 1,0,0, 0,1e39,0], "subMeshes": [[0,1,2]]})",
+       "vertices[7]: not a finite number"},
+      {R"({"vertices": [0,0,0, 1,0,0, 0,1,0], "subMeshes": [[0,1,3]]})",
+       "subMeshes[0][2]: not a vertex index below 3"},
       {R"({"vertices": [0,0,0, 1,0,0, 0,1,0], "subMeshes": [[0,1]]})", "subMeshes[0]"},
       {R"({"vertices": [0,0,0, 1,0,0, 0,1,0], "subMeshes": [[]]})", "the mesh has no triangle"},
-      {R"({"vertices": [0,0,0, 1,0,0, 0,1,0], "uv": [0,0], "subMeshes": [[0,1,2]]})", "uv: 1 entries for 3 vertices"},
+      {R"({"vertices": [0,0,0, 1,0,0, 0,1,0], "uv": [0,0], "subMeshes": [[0,1,2]]})",
+       "uv: 1 entries for 3 vertices"},
       {R"({"vertices": [0,0,0, 1,0,0, 0,1,0], "bindposes": [[1,0,0]], "subMeshes": [[0,1,2]]})",
        "bindposes[0]: expected 16 numbers"},
       {R"({"vertices": [0,0,0], "boneWeights": [2,0,0,0, 1,0,0,0], "bindposes": [], "subMeshes": [[0,0,0]]})",

@@ -69,7 +69,8 @@ class ProceduralRopeTest : public BuiltinTest {
   static float MaxDistance(const std::vector<Vector3>& a, const std::vector<Vector3>& b) {
     EXPECT_EQ(a.size(), b.size());
     float worst = 0.0f;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) worst = std::max(worst, Vector3::Distance(a[i], b[i]));
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+      worst = std::max(worst, Vector3::Distance(a[i], b[i]));
     return worst;
   }
 };
@@ -89,7 +90,8 @@ TEST_F(ProceduralRopeTest, BuildsANestedBoneChainWithATubeThatBakesAsBuiltAtRest
   for (size_t i = 0; i < bones.size(); ++i) {
     EXPECT_EQ(bones[i]->gameObject()->name(), "Seg" + std::to_string(i));
     EXPECT_EQ(bones[i]->parent(), expectedParent) << "bone " << i;
-    EXPECT_TRUE(Vector3::NearlyEqual(bones[i]->localPosition(), i == 0 ? Vector3::zero() : Vector3(0, 0.5f, 0)));
+    EXPECT_TRUE(
+        Vector3::NearlyEqual(bones[i]->localPosition(), i == 0 ? Vector3::zero() : Vector3(0, 0.5f, 0)));
     expectedParent = bones[i];
   }
 
@@ -148,7 +150,8 @@ TEST_F(ProceduralRopeTest, PhysicsBonesAreJointedInChainOrderAndHangFromTheAncho
     const Handle<CapsuleCollider> capsule = bones[i]->GetComponent<CapsuleCollider>();
     ASSERT_TRUE(body && joint && capsule) << "bone " << i;
     EXPECT_FLOAT_EQ(body->mass(), 0.2f);
-    EXPECT_EQ(joint->connectedBody(), i == 0 ? anchor : bones[i - 1]->GetComponent<Rigidbody>()) << "bone " << i;
+    EXPECT_EQ(joint->connectedBody(), i == 0 ? anchor : bones[i - 1]->GetComponent<Rigidbody>())
+        << "bone " << i;
     EXPECT_FLOAT_EQ(joint->swing1Limit().limit, 25.0f);
     EXPECT_FLOAT_EQ(capsule->radius(), 0.08f);
     EXPECT_EQ(capsule->direction(), 1);
@@ -171,7 +174,8 @@ TEST_F(ProceduralRopeTest, ComponentsAfterItInASceneFileFindTheFinishedRope) {
       {"type": "RopeProbe"}]},
     {"id": 2, "name": "Skin", "parent": 1, "transform": {"position": [0, 0, 0]},
      "components": [{"type": "SkinnedMeshRenderer"}]}
-  ]})", "Rope.scene.json"));
+  ]})",
+                                                             "Rope.scene.json"));
   ASSERT_EQ(roots.size(), 1u);
   const Handle<ProceduralRope> rope = roots[0]->GetComponent<ProceduralRope>();
   ASSERT_TRUE(rope->isBuilt());
@@ -197,12 +201,14 @@ TEST_F(ProceduralRopeTest, ASceneFileAskingForTooManyBonesOrSegmentsIsRefusedBef
   } cases[] = {
       {R"("boneCount": 2147483647)", "ProceduralRope.boneCount", "at most 1024"},
       {R"("radialSegments": 100000)", "ProceduralRope.radialSegments", "at most 4096"},
-      {R"("radialSegments": 4096, "lengthSegments": 4096)", "ProceduralRope.lengthSegments", "vertices, more than"},
+      {R"("radialSegments": 4096, "lengthSegments": 4096)", "ProceduralRope.lengthSegments",
+       "vertices, more than"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fields);
     const std::string text = std::string(R"({"objects": [{"id": 1, "name": "Rope", "components": [
-      {"type": "ProceduralRope", "fields": {)") + c.fields + "}}]}]}";
+      {"type": "ProceduralRope", "fields": {)") +
+                             c.fields + "}}]}]}";
     try {
       SceneLoader::Build(SceneDocument::Parse(text, "Rope.scene.json"));
       ADD_FAILURE() << "loaded";
@@ -229,11 +235,29 @@ TEST_F(ProceduralRopeTest, BadSettingsAreReportedAndBuildNothing) {
       {[](ProceduralRope& r, float) { r.radialSegments = 2; }, "radialSegments"},
       {[](ProceduralRope& r, float) { r.boneCount = INT32_MAX; }, "boneCount must be at most 1024"},
       {[](ProceduralRope& r, float) { r.meshObjectName = ""; }, "meshObjectName"},
-      {[](ProceduralRope& r, float) { r.addPhysics = true; r.mass = 0; }, "mass"},
-      {[](ProceduralRope& r, float) { r.addPhysics = true; r.colliderRadius = 0.0f; }, "colliderRadius"},
-      {[](ProceduralRope& r, float) { r.addPhysics = true; r.jointAxis = Vector3::zero(); }, "jointAxis"},
-      {[](ProceduralRope& r, float n) { r.addPhysics = true; r.swing2Limit.limit = n; }, "swing2Limit"},
-      {[](ProceduralRope& r, float) { r.boneComponents = {"BoneProbe", "NoSuchThing"}; },
+      {[](ProceduralRope& r, float) {
+         r.addPhysics = true;
+         r.mass = 0;
+       },
+       "mass"},
+      {[](ProceduralRope& r, float) {
+         r.addPhysics = true;
+         r.colliderRadius = 0.0f;
+       },
+       "colliderRadius"},
+      {[](ProceduralRope& r, float) {
+         r.addPhysics = true;
+         r.jointAxis = Vector3::zero();
+       },
+       "jointAxis"},
+      {[](ProceduralRope& r, float n) {
+         r.addPhysics = true;
+         r.swing2Limit.limit = n;
+       },
+       "swing2Limit"},
+      {[](ProceduralRope& r, float) {
+         r.boneComponents = {"BoneProbe", "NoSuchThing"};
+       },
        "boneComponents[1]: \"NoSuchThing\" is not a registered component type"},
   };
   for (const Case& c : cases) {

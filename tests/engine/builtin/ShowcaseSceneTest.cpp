@@ -19,13 +19,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/resources/Texture2D.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneDocument.h"
 #include "engine/scene/SceneDump.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/resources/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -69,7 +69,8 @@ TEST_F(ShowcaseScene, EveryComponentArrivesWithItsFields) {
   EXPECT_FLOAT_EQ(Find("Ball")->GetComponent<Rigidbody>()->mass(), 2.0f);
   EXPECT_FLOAT_EQ(Find("Ball")->GetComponent<SphereCollider>()->radius(), 0.5f);
   EXPECT_FLOAT_EQ(Find("Post")->GetComponent<CapsuleCollider>()->radius(), 0.2f);
-  EXPECT_EQ(Find("Pill")->GetComponent<MeshFilter>()->sharedMesh()->name, "Procedural/Capsule?radius=0.25&height=1");
+  EXPECT_EQ(Find("Pill")->GetComponent<MeshFilter>()->sharedMesh()->name,
+            "Procedural/Capsule?radius=0.25&height=1");
 
   const Handle<GameObject> wedge = Find("Wedge");
   EXPECT_EQ(wedge->GetComponent<MeshFilter>()->sharedMesh()->subMeshCount(), 2);
@@ -108,11 +109,13 @@ TEST_F(ShowcaseScene, EveryComponentArrivesWithItsFields) {
   EXPECT_EQ(Find("Stages")->GetComponent<Dropdown>()->options.size(), 2u);
 
   // Every engine type is in the registry under its class name.
-  for (const char* type : {"MeshFilter", "MeshRenderer", "SkinnedMeshRenderer", "Camera", "LineRenderer",
-                           "ParticleSystem", "Animator", "AudioSource", "Rigidbody", "BoxCollider", "SphereCollider",
-                           "CapsuleCollider", "CharacterJoint", "ProceduralRope", "RectTransform", "Canvas",
-                           "CanvasScaler", "CanvasGroup", "Image", "Text", "Button", "Toggle", "ToggleGroup",
-                           "Dropdown", "EventTrigger", "EventSystem"})
+  for (const char* type :
+       {"MeshFilter",     "MeshRenderer",    "SkinnedMeshRenderer", "Camera",         "LineRenderer",
+        "ParticleSystem", "Animator",        "AudioSource",         "Rigidbody",      "BoxCollider",
+        "SphereCollider", "CapsuleCollider", "CharacterJoint",      "ProceduralRope", "RectTransform",
+        "Canvas",         "CanvasScaler",    "CanvasGroup",         "Image",          "Text",
+        "Button",         "Toggle",          "ToggleGroup",         "Dropdown",       "EventTrigger",
+        "EventSystem"})
     EXPECT_TRUE(ComponentRegistry::Find(type)) << type;
 }
 
@@ -123,7 +126,8 @@ TEST_F(ShowcaseScene, TheRopeIsBuiltOnItsMeshObjectAndHangsFromTheHook) {
   const Handle<SkinnedMeshRenderer> skin = Find("RopeMesh")->GetComponent<SkinnedMeshRenderer>();
   EXPECT_EQ(rope->skinnedRenderer(), skin);
   EXPECT_EQ(skin->sharedMaterial()->name, "Rope");
-  EXPECT_EQ(rope->bones()[0]->GetComponent<CharacterJoint>()->connectedBody(), Find("Hook")->GetComponent<Rigidbody>());
+  EXPECT_EQ(rope->bones()[0]->GetComponent<CharacterJoint>()->connectedBody(),
+            Find("Hook")->GetComponent<Rigidbody>());
   // Upside down under the hook at y = 5: the last bone starts 0.3 + 2.5 units lower.
   EXPECT_NEAR(rope->bones()[5]->position().y, 5.0f - 2.8f, 1e-4f);
   for (int i = 0; i < 50; ++i) Engine::Frame(0.02f);
@@ -145,7 +149,8 @@ TEST_F(ShowcaseScene, AnimatorControllerFromAFileIsUsableBeforeTheAnimatorWakes)
   const auto roots = SceneLoader::Build(SceneDocument::Parse(R"({"objects": [
     {"id": 1, "name": "Sleeper", "active": false,
      "components": [{"type": "Animator", "fields": {"controller": "Engine/Animations/Person"}}]}
-  ]})", "Sleeper.scene.json"));
+  ]})",
+                                                             "Sleeper.scene.json"));
   const Handle<Animator> animator = roots.at(0)->GetComponent<Animator>();
   EXPECT_FALSE(animator->GetBool("isFalling"));
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));

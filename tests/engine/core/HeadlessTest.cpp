@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "CoreTestSupport.h"
+#include "engine/core/Application.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Input.h"
-#include "engine/core/Application.h"
 #include "engine/core/RealtimeLoop.h"
 #include "engine/core/Trace.h"
 
@@ -17,13 +17,15 @@ class Probe : public Script {
  public:
   int taps = 0;
   void Start() override {
-    Trace::RegisterValue("taps", [h = Handle<Probe>(this)] { return nlohmann::ordered_json(h ? h->taps : -1); });
+    Trace::RegisterValue("taps",
+                         [h = Handle<Probe>(this)] { return nlohmann::ordered_json(h ? h->taps : -1); });
   }
   void Update() override {
     if (Input::GetMouseButtonDown(0)) {
       ++taps;
       const Vector3 p = Input::mousePosition();
-      Debug::Log("down at " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)));
+      Debug::Log("down at " + std::to_string(static_cast<int>(p.x)) + "," +
+                 std::to_string(static_cast<int>(p.y)));
     }
     if (Input::GetMouseButtonUp(0)) Debug::Log("up");
     if (Input::GetKeyDown(KeyCode::Space)) Debug::Log("space");
@@ -92,7 +94,7 @@ TEST_F(EngineTest, PointerStateLastsExactlyItsFrame) {
     {"frame": 6, "type": "pointerUp", "x": 5, "y": 5}])"));
   runner.Run(7);
   ASSERT_EQ(seen.size(), 7u);
-  const Seen expected[] = {{false, false, false, 0}, {true, true, false, 1}, {false, true, false, 1},
+  const Seen expected[] = {{false, false, false, 0}, {true, true, false, 1},   {false, true, false, 1},
                            {false, false, true, 1},  {false, false, false, 0}, {true, false, true, 1},
                            {false, false, false, 0}};
   for (size_t i = 0; i < 7; ++i) {
@@ -115,21 +117,25 @@ TEST_F(EngineTest, BadInputScriptsNameTheProblem) {
       {R"({"evts": []})", "missing \"events\""},
       {R"({"events": {}})", "\"events\" must be an array"},
       {R"([42])", "event 0: must be an object"},
-      {R"([{"type": "pointerDown", "x": 1, "y": 1}])", "event 0: needs exactly one of \"time\" and \"frame\""},
+      {R"([{"type": "pointerDown", "x": 1, "y": 1}])",
+       "event 0: needs exactly one of \"time\" and \"frame\""},
       {R"([{"time": 1, "frame": 2, "type": "pause"}])", "event 0: needs exactly one of"},
       {R"([{"time": -1, "type": "pause"}])", "event 0: \"time\" must be a number of seconds >= 0"},
       {R"([{"frame": 1.5, "type": "pause"}])", "event 0: \"frame\" must be a whole number"},
       {R"([{"time": 0, "type": "pause"}, {"time": 0, "type": "jump"}])", "event 1: unknown type \"jump\""},
       {R"([{"time": 0, "type": "pointerDown", "x": 1}])", "event 0: missing \"y\""},
       {R"([{"time": 0, "type": "pointerDown", "x": "1", "y": 1}])", "event 0: \"x\" must be a number"},
-      {R"([{"time": 0, "type": "pointerDown", "x": 1e300, "y": 1}])", "event 0: \"x\" is not a finite pixel position"},
-      {R"([{"time": 0, "type": "pointerUp", "x": 1, "y": 1, "button": 3}])", "event 0: \"button\" must be 0, 1 or 2"},
+      {R"([{"time": 0, "type": "pointerDown", "x": 1e300, "y": 1}])",
+       "event 0: \"x\" is not a finite pixel position"},
+      {R"([{"time": 0, "type": "pointerUp", "x": 1, "y": 1, "button": 3}])",
+       "event 0: \"button\" must be 0, 1 or 2"},
       {R"([{"time": 0, "type": "keyDown", "key": "Hyper"}])", "event 0: unknown key \"Hyper\""},
       {R"([{"time": 0, "type": "keyDown"}])", "event 0: missing \"key\""},
       // Misspelt keys are errors, not silently defaulted values.
       {R"({"events": [], "evnets": []})", "unknown key \"evnets\" (known: \"events\", \"about\")"},
       {R"([{"time": 0, "type": "pointerUp", "x": 1, "y": 1, "buton": 1}])",
-       "event 0: unknown key \"buton\" for a \"pointerUp\" event (known: \"time\", \"frame\", \"type\", \"x\", \"y\", \"button\")"},
+       "event 0: unknown key \"buton\" for a \"pointerUp\" event (known: \"time\", \"frame\", \"type\", "
+       "\"x\", \"y\", \"button\")"},
       {R"([{"time": 0, "type": "keyUp", "key": "Space", "x": 1}])", "event 0: unknown key \"x\""},
       {R"([{"frame": 0, "type": "pause", "until": 3}])", "event 0: unknown key \"until\""},
       {R"([{"frame": 0, "type": "click", "objet": "PlayButton"}])", "event 0: unknown key \"objet\""},
@@ -146,7 +152,8 @@ TEST_F(EngineTest, BadInputScriptsNameTheProblem) {
   }
   EXPECT_THROW(InputScript::Load("/nonexistent/script.json"), std::runtime_error);
   EXPECT_THROW(HeadlessRunner(0.0f), std::invalid_argument);
-  EXPECT_THROW(Input::QueueEvent({InputEvent::Type::PointerDown, 0, {std::nanf(""), 0}}), std::invalid_argument);
+  EXPECT_THROW(Input::QueueEvent({InputEvent::Type::PointerDown, 0, {std::nanf(""), 0}}),
+               std::invalid_argument);
 }
 
 TEST_F(EngineTest, TraceValuesAreWrittenOnChangeOnly) {
@@ -166,7 +173,8 @@ TEST_F(EngineTest, TraceValuesAreWrittenOnChangeOnly) {
   std::vector<std::string> values;
   int errors = 0;
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("\"kind\":\"value\"") != std::string::npos) values.push_back(line.substr(0, line.find(',')));
+    if (line.find("\"kind\":\"value\"") != std::string::npos)
+      values.push_back(line.substr(0, line.find(',')));
     if (line.find("Traced value 'broken' failed") != std::string::npos) ++errors;
   }
   EXPECT_EQ(values, (std::vector<std::string>{R"({"frame":1)", R"({"frame":3)"}));
@@ -187,7 +195,8 @@ TEST_F(EngineTest, ValuesRegisteredTwiceUnderOneNameAreTracedOnce) {
   std::istringstream lines(out.str());
   std::vector<std::string> values;
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("\"kind\":\"value\"") != std::string::npos) values.push_back(line.substr(line.find("\"value\":")));
+    if (line.find("\"kind\":\"value\"") != std::string::npos)
+      values.push_back(line.substr(line.find("\"value\":")));
   }
   EXPECT_EQ(values, (std::vector<std::string>{R"("value":1})", R"("value":2})"}));
 }

@@ -80,7 +80,9 @@ class Linked : public Script {
     remap.Apply(outside);
     remap.Apply(list);
   }
-  void Awake() override { Journal().push_back("Linked.Awake:" + std::string(inside ? "linked" : "unlinked")); }
+  void Awake() override {
+    Journal().push_back("Linked.Awake:" + std::string(inside ? "linked" : "unlinked"));
+  }
 };
 
 class Uncopyable : public Script {
@@ -141,16 +143,30 @@ TEST_F(EngineTest, InstantiatePlacement) {
     bool underParent;
   };
   const Case cases[] = {
-      {"alone: at the original's world pose, at the root", [&] { return Object::Instantiate(original); }, {11, 2, 3},
+      {"alone: at the original's world pose, at the root",
+       [&] { return Object::Instantiate(original); },
+       {11, 2, 3},
        false},
-      {"under a parent, local pose kept", [&] { return Object::Instantiate(original, parent, false); }, {1, 102, 3},
+      {"under a parent, local pose kept",
+       [&] { return Object::Instantiate(original, parent, false); },
+       {1, 102, 3},
        true},
-      {"under a parent, world pose kept", [&] { return Object::Instantiate(original, parent, true); }, {11, 2, 3},
+      {"under a parent, world pose kept",
+       [&] { return Object::Instantiate(original, parent, true); },
+       {11, 2, 3},
        true},
-      {"at a position", [&] { return Object::Instantiate(original, {5, 5, 5}, Quaternion::identity()); }, {5, 5, 5},
+      {"at a position",
+       [&] {
+         return Object::Instantiate(original, {5, 5, 5}, Quaternion::identity());
+       },
+       {5, 5, 5},
        false},
       {"at a position under a parent",
-       [&] { return Object::Instantiate(original, {5, 5, 5}, Quaternion::identity(), parent); }, {5, 5, 5}, true},
+       [&] {
+         return Object::Instantiate(original, {5, 5, 5}, Quaternion::identity(), parent);
+       },
+       {5, 5, 5},
+       true},
   };
   for (const Case& c : cases) {
     auto clone = c.make();

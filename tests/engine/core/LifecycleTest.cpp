@@ -22,9 +22,11 @@ Lines WithoutFixedSteps() {
 struct PhaseProbe {
   std::vector<ScopedHook> hooks;
   PhaseProbe() {
-    for (FramePhase phase : {FramePhase::Input, FramePhase::PhysicsStep, FramePhase::Timers, FramePhase::ValueWatches,
-                             FramePhase::Render, FramePhase::SceneLoad, FramePhase::EndOfFrame}) {
-      hooks.emplace_back(phase, "probe", [phase] { Journal().push_back(std::string("hook.") + FramePhaseName(phase)); });
+    for (FramePhase phase :
+         {FramePhase::Input, FramePhase::PhysicsStep, FramePhase::Timers, FramePhase::ValueWatches,
+          FramePhase::Render, FramePhase::SceneLoad, FramePhase::EndOfFrame}) {
+      hooks.emplace_back(phase, "probe",
+                         [phase] { Journal().push_back(std::string("hook.") + FramePhaseName(phase)); });
     }
   }
 };
@@ -70,8 +72,8 @@ TEST_F(EngineTest, FrameOrderTable) {
        {"hook.Input", "A.Start", "A.Update", "A.Routine", "hook.Timers", "A.LateUpdate", "hook.ValueWatches",
         "hook.Render", "hook.SceneLoad", "hook.EndOfFrame"}},
       {"second frame: one fixed step before Update",
-       {"hook.Input", "A.FixedUpdate", "hook.PhysicsStep", "A.Update", "A.Routine", "hook.Timers", "A.LateUpdate",
-        "hook.ValueWatches", "hook.Render", "hook.SceneLoad", "hook.EndOfFrame"}},
+       {"hook.Input", "A.FixedUpdate", "hook.PhysicsStep", "A.Update", "A.Routine", "hook.Timers",
+        "A.LateUpdate", "hook.ValueWatches", "hook.Render", "hook.SceneLoad", "hook.EndOfFrame"}},
   };
   for (const Case& c : frames) {
     Journal().clear();
@@ -81,9 +83,12 @@ TEST_F(EngineTest, FrameOrderTable) {
 }
 
 TEST_F(EngineTest, HooksRunByOrderThenRegistration) {
-  ScopedHook late(FramePhase::Timers, "late", [] { Journal().push_back("late"); }, 10);
-  ScopedHook first(FramePhase::Timers, "first", [] { Journal().push_back("first"); }, -5);
-  ScopedHook second(FramePhase::Timers, "second", [] { Journal().push_back("second"); }, -5);
+  ScopedHook late(
+      FramePhase::Timers, "late", [] { Journal().push_back("late"); }, 10);
+  ScopedHook first(
+      FramePhase::Timers, "first", [] { Journal().push_back("first"); }, -5);
+  ScopedHook second(
+      FramePhase::Timers, "second", [] { Journal().push_back("second"); }, -5);
   ScopedHook remover(FramePhase::Render, "remover", [&] { Engine::RemoveHook(late.id()); });
   Frames();
   EXPECT_EQ(Journal(), (Lines{"first", "second", "late"}));
@@ -189,7 +194,11 @@ TEST_F(EngineTest, ActivationAndEnablingCallbacks) {
       {[&] { Frames(); }, {"C.Start", "C.Update", "C.LateUpdate"}},
       {[&] { recorder->SetEnabled(false); }, {"C.OnDisable"}},
       {[&] { Frames(); }, {}},
-      {[&] { Object::Destroy(parent); Frames(); }, {"C.OnDestroy"}},
+      {[&] {
+         Object::Destroy(parent);
+         Frames();
+       },
+       {"C.OnDestroy"}},
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
     Journal().clear();
@@ -214,8 +223,8 @@ TEST_F(EngineTest, ObjectCreatedDuringUpdateStartsNextFrame) {
   auto go = GameObject::Create("spawner");
   go->AddComponent<Actor>("S", [](Actor&) { GameObject::Create("new")->AddComponent<Recorder>("N"); });
   Frames();
-  EXPECT_EQ(Journal(), (Lines{"S.Awake", "S.OnEnable", "S.Start", "S.Update", "N.Awake", "N.OnEnable",
-                              "S.LateUpdate"}));
+  EXPECT_EQ(Journal(),
+            (Lines{"S.Awake", "S.OnEnable", "S.Start", "S.Update", "N.Awake", "N.OnEnable", "S.LateUpdate"}));
   Journal().clear();
   Frames();
   EXPECT_EQ(WithoutFixedSteps(), (Lines{"N.Start", "S.Update", "N.Update", "S.LateUpdate", "N.LateUpdate"}));
@@ -230,8 +239,10 @@ TEST_F(EngineTest, DestroyDuringUpdateTakesEffectAtTheEndOfTheFrame) {
     Object::Destroy(victim);
     validRightAfter = victim.IsValid();
   });
-  ScopedHook render(FramePhase::Render, "render", [&] { Journal().push_back(victim ? "render:alive" : "render:gone"); });
-  ScopedHook load(FramePhase::SceneLoad, "load", [&] { Journal().push_back(victim ? "load:alive" : "load:gone"); });
+  ScopedHook render(FramePhase::Render, "render",
+                    [&] { Journal().push_back(victim ? "render:alive" : "render:gone"); });
+  ScopedHook load(FramePhase::SceneLoad, "load",
+                  [&] { Journal().push_back(victim ? "load:alive" : "load:gone"); });
   Frames();  // the first frame: Start of both, then K destroys V in its Update
   EXPECT_TRUE(validRightAfter);
   const Lines& j = Journal();
@@ -251,7 +262,8 @@ TEST_F(EngineTest, ChangesToLaterBehavioursDuringTheUpdateWalk) {
     bool secondUpdates;
   };
   const Case cases[] = {
-      {"deferred destroy: still updates this frame", [](Handle<Recorder> b) { Object::Destroy(b->gameObject()); }, true},
+      {"deferred destroy: still updates this frame",
+       [](Handle<Recorder> b) { Object::Destroy(b->gameObject()); }, true},
       {"immediate destroy", [](Handle<Recorder> b) { Object::DestroyImmediate(b->gameObject()); }, false},
       {"object deactivated", [](Handle<Recorder> b) { b->gameObject()->SetActive(false); }, false},
       {"behaviour disabled", [](Handle<Recorder> b) { b->SetEnabled(false); }, false},

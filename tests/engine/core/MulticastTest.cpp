@@ -15,7 +15,7 @@ TEST(Multicast, CallsInOrderAndToleratesChangesDuringACall) {
   Multicast<int>::Id second = 0;
   event.Add([&](int v) {
     calls.push_back("first " + std::to_string(v));
-    event.Remove(second);                                      // removed before its turn: not called
+    event.Remove(second);  // removed before its turn: not called
     event.Add([&](int w) { calls.push_back("late " + std::to_string(w)); });  // first called next time
   });
   second = event.Add([&](int v) { calls.push_back("second " + std::to_string(v)); });

@@ -23,7 +23,8 @@ TEST(TraceThreads, WorkerLogLinesAreWrittenWhole) {
   std::vector<std::thread> workers;
   for (int w = 0; w < 3; ++w) {
     workers.emplace_back([w, &stop] {
-      for (int n = 0; n < 200 && !stop; ++n) Debug::Log("worker " + std::to_string(w) + " line " + std::to_string(n));
+      for (int n = 0; n < 200 && !stop; ++n)
+        Debug::Log("worker " + std::to_string(w) + " line " + std::to_string(n));
     });
   }
   for (int f = 0; f < 50; ++f) Engine::Frame(1.0f / 60.0f);

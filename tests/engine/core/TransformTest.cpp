@@ -14,7 +14,8 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, const char* what
 
 class TransformTest : public EngineTest {
  protected:
-  Handle<Transform> Make(const char* name, Vector3 position = {}, Vector3 euler = {}, Vector3 scale = Vector3::one()) {
+  Handle<Transform> Make(const char* name, Vector3 position = {}, Vector3 euler = {},
+                         Vector3 scale = Vector3::one()) {
     auto t = GameObject::Create(name)->transform();
     t->SetLocalPosition(position);
     t->SetLocalEulerAngles(euler);
@@ -131,7 +132,8 @@ TEST_F(TransformTest, NonFiniteValuesAreRefused) {
   EXPECT_EQ(t->localScale(), Vector3::one());
   EXPECT_EQ(t->rotation(), Quaternion::identity());
   ASSERT_EQ(log.Entries().size(), 6u);
-  EXPECT_NE(log.Entries()[0].text.find("Transform 't': position"), std::string::npos) << log.Entries()[0].text;
+  EXPECT_NE(log.Entries()[0].text.find("Transform 't': position"), std::string::npos)
+      << log.Entries()[0].text;
 }
 
 TEST_F(TransformTest, ActivityFollowsTheNewParent) {

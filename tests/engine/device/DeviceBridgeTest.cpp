@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include "engine/device/DesktopJavaBridge.h"
 #include "engine/device/JavaBridge.h"
 #include "engine/device/SocialSdk.h"
 #include "engine/log/Debug.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -33,7 +33,9 @@ class EngineUiDrawTest : public GfxTest {
     rt->SetAnchoredPosition(Vector2(pixels.x, pixels.y));
     return go;
   }
-  static Color32 Pixel(const Texture2D& image, int x, int y) { return image.GetPixel32(x, image.height() - 1 - y); }
+  static Color32 Pixel(const Texture2D& image, int x, int y) {
+    return image.GetPixel32(x, image.height() - 1 - y);
+  }
   static std::string TopHit(const Vector2& p) {
     const auto hits = EventSystem::RaycastAll(p);
     return hits.empty() ? std::string() : hits.front().gameObject->name();

@@ -1,6 +1,6 @@
-#include "engine/gfx/FontAtlas.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/gfx/FontAtlas.h"
 
 namespace {
 
@@ -21,12 +21,12 @@ TEST(FontAtlas, Utf8DecodingNeverReadsPastTheTextAndMarksBadBytes) {
   };
   const Case cases[] = {
       {"Ab", {'A', 'b'}},
-      {"\xC3\xA9t\xC3\xA9", {0xE9, 't', 0xE9}},         // "été"
-      {"\xE3\x81\x82", {0x3042}},                       // a Japanese kana: decoded, drawn as '?'
-      {"x\xC3", {'x', 0xFFFD}},                         // cut short at the end
-      {"\xE3\x81", {0xFFFD, 0xFFFD}},                   // cut short: each byte marked
-      {"\x80\xFFz", {0xFFFD, 0xFFFD, 'z'}},             // stray continuation and invalid bytes
-      {"\xC3(", {0xFFFD, '('}},                         // lead byte without its continuation
+      {"\xC3\xA9t\xC3\xA9", {0xE9, 't', 0xE9}},  // "été"
+      {"\xE3\x81\x82", {0x3042}},                // a Japanese kana: decoded, drawn as '?'
+      {"x\xC3", {'x', 0xFFFD}},                  // cut short at the end
+      {"\xE3\x81", {0xFFFD, 0xFFFD}},            // cut short: each byte marked
+      {"\x80\xFFz", {0xFFFD, 0xFFFD, 'z'}},      // stray continuation and invalid bytes
+      {"\xC3(", {0xFFFD, '('}},                  // lead byte without its continuation
   };
   for (const Case& c : cases) {
     std::vector<uint32_t> got;

@@ -1,8 +1,6 @@
 // The window's input translation, through SDL's offscreen video driver (a
 // real SDL window and GL context with nothing on screen), so no display
 // server is needed.
-#include "engine/gfx/GameWindow.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
+#include "engine/gfx/GameWindow.h"
 #include "engine/gfx/GlRenderer.h"
 
 namespace {
@@ -58,7 +57,8 @@ class GameWindowTest : public ::testing::Test {
 TEST_F(GameWindowTest, MouseAndFingersBecomePointerZeroInPixelsFromTheBottomLeft) {
   EXPECT_EQ(Screen::width(), window->drawableWidth());
   EXPECT_EQ(Screen::height(), window->drawableHeight());
-  const float w = static_cast<float>(window->drawableWidth()), h = static_cast<float>(window->drawableHeight());
+  const float w = static_cast<float>(window->drawableWidth()),
+              h = static_cast<float>(window->drawableHeight());
   int ww = 0, wh = 0;
   SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &ww, &wh);
   const float sx = w / static_cast<float>(ww), sy = h / static_cast<float>(wh);
@@ -127,10 +127,11 @@ TEST(KeyCodeFromSdl, MapsLettersDigitsAndTheNamedKeys) {
     SDL_Keycode sdl;
     KeyCode key;
   };
-  for (const Case c : {Case{SDLK_a, KeyCode::A}, Case{SDLK_z, KeyCode::Z}, Case{SDLK_0, KeyCode::Alpha0},
-                       Case{SDLK_9, KeyCode::Alpha9}, Case{SDLK_F12, KeyCode::F12}, Case{SDLK_LEFT, KeyCode::LeftArrow},
-                       Case{SDLK_UP, KeyCode::UpArrow}, Case{SDLK_ESCAPE, KeyCode::Escape},
-                       Case{SDLK_LSHIFT, KeyCode::LeftShift}, Case{SDLK_CAPSLOCK, KeyCode::None}}) {
+  for (const Case c :
+       {Case{SDLK_a, KeyCode::A}, Case{SDLK_z, KeyCode::Z}, Case{SDLK_0, KeyCode::Alpha0},
+        Case{SDLK_9, KeyCode::Alpha9}, Case{SDLK_F12, KeyCode::F12}, Case{SDLK_LEFT, KeyCode::LeftArrow},
+        Case{SDLK_UP, KeyCode::UpArrow}, Case{SDLK_ESCAPE, KeyCode::Escape},
+        Case{SDLK_LSHIFT, KeyCode::LeftShift}, Case{SDLK_CAPSLOCK, KeyCode::None}}) {
     EXPECT_EQ(KeyCodeFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
   }
 }

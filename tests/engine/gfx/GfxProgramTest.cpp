@@ -1,8 +1,8 @@
-#include "engine/gfx/GfxProgram.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include "engine/gfx/GfxProgram.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ GfxRunOptions Parse(const std::vector<std::string>& args) {
 }
 
 TEST(GfxProgram, ReadsItsOptions) {
-  const GfxRunOptions o = Parse({"--viewer", "--screenshot", "out", "--every", "30", "--resolution", "621x1104"});
+  const GfxRunOptions o =
+      Parse({"--viewer", "--screenshot", "out", "--every", "30", "--resolution", "621x1104"});
   EXPECT_TRUE(o.viewer);
   EXPECT_EQ(o.screenshotDir, "out");
   EXPECT_EQ(o.screenshotEvery, 30);

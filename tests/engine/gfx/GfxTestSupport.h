@@ -48,7 +48,8 @@ class GfxTest : public ::testing::Test {
 
 inline bool Near(Color32 a, Color32 b, int tolerance = 3) {
   auto d = [](uint8_t x, uint8_t y) { return x > y ? x - y : y - x; };
-  return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance && d(a.a, b.a) <= tolerance;
+  return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance &&
+         d(a.a, b.a) <= tolerance;
 }
 
 inline std::string Describe(Color32 c) {

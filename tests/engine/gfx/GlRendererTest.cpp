@@ -1,10 +1,9 @@
-#include "engine/gfx/GlRenderer.h"
-
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
+#include "engine/gfx/GlRenderer.h"
 #include "engine/math/Quaternion.h"
 #include "engine/mesh/ProceduralMesh.h"
 #include "engine/render/Camera.h"
@@ -88,7 +87,8 @@ TEST_F(GlRendererTest, CamerasDrawOnlyTheLayersOfTheirCullingMask) {
 
   auto image = Capture();
   EXPECT_TRUE(Near(At(*image, 0.5f - 0.3f, 0.5f), {0, 255, 0, 255})) << Describe(At(*image, 0.2f, 0.5f));
-  EXPECT_TRUE(Near(At(*image, 0.5f + 0.3f, 0.5f), kBackground32)) << "confetti drawn by a camera without its layer";
+  EXPECT_TRUE(Near(At(*image, 0.5f + 0.3f, 0.5f), kBackground32))
+      << "confetti drawn by a camera without its layer";
 
   auto ui = MakeCamera("UI camera", 1, 1 << confetti, Camera::ClearFlags::Depth);
   image = Capture();
@@ -135,7 +135,8 @@ TEST_F(GlRendererTest, DestructionFadesFromWholeToGone) {
     const auto image = Capture();
     int covered = 0, total = 0;
     for (float fx = 0.35f; fx <= 0.65f; fx += 0.03f) {
-      for (float fy = 0.4f; fy <= 0.6f; fy += 0.02f, ++total) covered += Near(At(*image, fx, fy), kBackground32) ? 0 : 1;
+      for (float fy = 0.4f; fy <= 0.6f; fy += 0.02f, ++total)
+        covered += Near(At(*image, fx, fy), kBackground32) ? 0 : 1;
     }
     return static_cast<float>(covered) / static_cast<float>(total);
   };
@@ -163,8 +164,9 @@ TEST_F(GlRendererTest, SubMeshesDrawWithTheirOwnMaterialsAndAMissingOneIsMagenta
     const bool facing = vertices[static_cast<std::size_t>(all[t])].z < -0.49f &&
                         vertices[static_cast<std::size_t>(all[t + 1])].z < -0.49f &&
                         vertices[static_cast<std::size_t>(all[t + 2])].z < -0.49f;
-    (facing ? front : rest).insert((facing ? front : rest).end(), all.begin() + static_cast<long>(t),
-                                   all.begin() + static_cast<long>(t) + 3);
+    (facing ? front : rest)
+        .insert((facing ? front : rest).end(), all.begin() + static_cast<long>(t),
+                all.begin() + static_cast<long>(t) + 3);
   }
   mesh->SetTriangles(rest, 0);
   mesh->SetTriangles(front, 1);
@@ -191,17 +193,19 @@ TEST_F(GlRendererTest, BackFacesAreCulledUnlessTheShaderDrawsBothSides) {
     const char* shader;
     bool visible;
   };
-  for (const Case c : {Case{"front", false, 1, "Unlit/Color", true}, Case{"back", true, 1, "Unlit/Color", false},
-                       Case{"front mirrored", false, -1, "Unlit/Color", true},
-                       Case{"back mirrored", true, -1, "Unlit/Color", false},
-                       Case{"back, two-sided", true, 1, "Unlit/DoubleSided", true}}) {
+  for (const Case c :
+       {Case{"front", false, 1, "Unlit/Color", true}, Case{"back", true, 1, "Unlit/Color", false},
+        Case{"front mirrored", false, -1, "Unlit/Color", true},
+        Case{"back mirrored", true, -1, "Unlit/Color", false},
+        Case{"back, two-sided", true, 1, "Unlit/DoubleSided", true}}) {
     SCOPED_TRACE(c.name);
     Engine::Reset();
     Screen::SetResolution(120, 200);
     MakeCamera("Camera");
     auto mesh = std::make_shared<Mesh>();
     mesh->SetVertices({{-2, -2, 0}, {-2, 2, 0}, {2, 2, 0}, {2, -2, 0}});
-    mesh->SetTriangles(c.reversed ? std::vector<int32_t>{0, 2, 1, 0, 3, 2} : std::vector<int32_t>{0, 1, 2, 0, 2, 3});
+    mesh->SetTriangles(c.reversed ? std::vector<int32_t>{0, 2, 1, 0, 3, 2}
+                                  : std::vector<int32_t>{0, 1, 2, 0, 2, 3});
     auto go = GameObject::Create("Quad");
     go->transform()->SetLocalScale({c.scaleX, 1, 1});
     go->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
@@ -275,7 +279,8 @@ TEST_F(GlRendererTest, LineRibbonAndParticlesFaceTheCamera) {
 TEST_F(GlRendererTest, TexturesStandTheRightWayUpOnMeshesAndImages) {
   auto texture = std::make_shared<Texture2D>(2, 8);
   for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 2; ++x) texture->SetPixel32(x, y, y < 4 ? Color32{255, 0, 0, 255} : Color32{0, 255, 0, 255});
+    for (int x = 0; x < 2; ++x)
+      texture->SetPixel32(x, y, y < 4 ? Color32{255, 0, 0, 255} : Color32{0, 255, 0, 255});
   }  // the upper half red, the lower half green
   MakeCamera("Camera");
   auto mesh = std::make_shared<Mesh>();
@@ -287,7 +292,8 @@ TEST_F(GlRendererTest, TexturesStandTheRightWayUpOnMeshesAndImages) {
   auto material = std::make_shared<Material>("Unlit/Texture");
   material->SetMainTexture(texture);
   quad->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
-  const int32_t id = GlRenderer::AddUiSource([texture](UiPainter& ui) { ui.DrawImage(Rect(80, 60, 30, 80), texture); });
+  const int32_t id =
+      GlRenderer::AddUiSource([texture](UiPainter& ui) { ui.DrawImage(Rect(80, 60, 30, 80), texture); });
   const auto image = Capture();
   GlRenderer::RemoveUiSource(id);
   // The mesh quad covers x 0.1 ... 0.43 of the picture (from -3 to -1 at 10 units, 60 degrees).

@@ -1,14 +1,14 @@
-#include "engine/gfx/ScreenshotRecorder.h"
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/PngWriter.h"
+#include "engine/gfx/ScreenshotRecorder.h"
 #include "engine/log/Debug.h"
 #include "engine/mesh/ProceduralMesh.h"
 #include "engine/render/Camera.h"
@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 
 class TempFolder {
  public:
-  TempFolder() : path_(fs::temp_directory_path() / ("scindra_gfx_" + std::to_string(::getpid()) + "_" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+  TempFolder()
+      : path_(fs::temp_directory_path() / ("scindra_gfx_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     fs::remove_all(path_);
     fs::create_directories(path_);
   }

@@ -1,11 +1,10 @@
 // The viewer scene exists twice, as a scene file and in code: both must load
 // and show the same picture.
-#include "engine/gfx/ViewerScene.h"
-
 #include "cutting/CuttingComponents.h"
 #include "engine/builtin/EngineTypes.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/LayerMask.h"
+#include "engine/gfx/ViewerScene.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/engine/gfx/GfxTestSupport.h"
@@ -54,7 +53,8 @@ TEST_F(ViewerSceneTest, TheSceneFileShowsWhatTheCodeBuilds) {
       differing += Near(fromFile->GetPixel32(x, y), fromCode->GetPixel32(x, y), 8) ? 0 : 1;
     }
   }
-  EXPECT_LT(differing, fromFile->width() * fromFile->height() / 200) << "more than 0.5 % of the pixels differ";
+  EXPECT_LT(differing, fromFile->width() * fromFile->height() / 200)
+      << "more than 0.5 % of the pixels differ";
   // Not an empty picture: the board is there, below the figure.
   EXPECT_FALSE(Near(At(*fromCode, 0.5f, 0.4f), At(*fromCode, 0.5f, 0.3f), 10));
 }

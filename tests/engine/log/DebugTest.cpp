@@ -1,9 +1,9 @@
-#include "engine/log/Debug.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
+
+#include "engine/log/Debug.h"
 
 TEST(Debug, CaptureRecordsLevelAndTextInOrder) {
   Debug::SetConsoleEnabled(false);

@@ -1,8 +1,8 @@
-#include "engine/math/Mathf.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/math/Mathf.h"
 
 TEST(Mathf, ConstantsAreTheGamesSinglePrecisionFactors) {
   EXPECT_EQ(Mathf::Deg2Rad, 0.017453292f);
@@ -43,8 +43,8 @@ TEST(Mathf, WrappingAndAngles) {
   struct Case {
     float t, length, repeat, pingPong;
   };
-  const Case cases[] = {{0, 3, 0, 0},     {1, 3, 1, 1}, {3.5f, 3, 0.5f, 2.5f}, {-1, 3, 2, 1},
-                        {7, 3, 1, 1},     {4, 3, 1, 2}, {6, 3, 0, 0}};
+  const Case cases[] = {{0, 3, 0, 0}, {1, 3, 1, 1}, {3.5f, 3, 0.5f, 2.5f}, {-1, 3, 2, 1},
+                        {7, 3, 1, 1}, {4, 3, 1, 2}, {6, 3, 0, 0}};
   for (const Case& c : cases) {
     EXPECT_NEAR(Mathf::Repeat(c.t, c.length), c.repeat, 1e-5f) << c.t;
     EXPECT_NEAR(Mathf::PingPong(c.t, c.length), c.pingPong, 1e-5f) << c.t;

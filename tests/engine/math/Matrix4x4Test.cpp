@@ -1,8 +1,8 @@
-#include "engine/math/Matrix4x4.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/math/Matrix4x4.h"
 
 namespace {
 
@@ -19,14 +19,14 @@ void ExpectMatrix(const Matrix4x4& a, const Matrix4x4& b, float tol = 1e-5f) {
 }  // namespace
 
 TEST(Matrix4x4, StorageIsColumnMajor) {
-  const Matrix4x4 m = Matrix4x4::FromRows({1, 2, 3, 4,  //
-                                           5, 6, 7, 8,  //
+  const Matrix4x4 m = Matrix4x4::FromRows({1, 2, 3, 4,     //
+                                           5, 6, 7, 8,     //
                                            9, 10, 11, 12,  //
                                            13, 14, 15, 16});
   EXPECT_EQ(m(0, 1), 2.0f);
   EXPECT_EQ(m(1, 0), 5.0f);
-  EXPECT_EQ(m[1], 5.0f);   // index 1 = row 1 of column 0
-  EXPECT_EQ(m[4], 2.0f);   // index 4 = row 0 of column 1
+  EXPECT_EQ(m[1], 5.0f);  // index 1 = row 1 of column 0
+  EXPECT_EQ(m[4], 2.0f);  // index 4 = row 0 of column 1
   EXPECT_EQ(m.GetColumn(3), Vector4(4, 8, 12, 16));
   EXPECT_EQ(m.GetRow(3), Vector4(13, 14, 15, 16));
   EXPECT_EQ(m.transpose().GetRow(3), Vector4(4, 8, 12, 16));
@@ -72,8 +72,11 @@ TEST(Matrix4x4, LossyScaleIsTheLengthOfEachBasisColumn) {
   struct Case {
     Vector3 euler, scale;
   };
-  const Case cases[] = {{{0, 0, 0}, {1, 1, 1}}, {{0, 0, 0}, {2, 3, 4}}, {{30, 60, 90}, {2, 3, 4}},
-                        {{0, 45, 0}, {0.5f, 0.5f, 0.5f}}, {{10, 0, 0}, {-2, 1, 1}}};
+  const Case cases[] = {{{0, 0, 0}, {1, 1, 1}},
+                        {{0, 0, 0}, {2, 3, 4}},
+                        {{30, 60, 90}, {2, 3, 4}},
+                        {{0, 45, 0}, {0.5f, 0.5f, 0.5f}},
+                        {{10, 0, 0}, {-2, 1, 1}}};
   for (const Case& c : cases) {
     const Matrix4x4 m = Matrix4x4::TRS({5, 6, 7}, Quaternion::Euler(c.euler), c.scale);
     ExpectVec(m.lossyScale(), {std::fabs(c.scale.x), std::fabs(c.scale.y), std::fabs(c.scale.z)});

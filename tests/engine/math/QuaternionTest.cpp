@@ -1,10 +1,9 @@
-#include "engine/math/Quaternion.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
 
 namespace {
 
@@ -19,8 +18,8 @@ void ExpectVec(const Vector3& a, const Vector3& b, float tol = kTol) {
 // Same rotation: q and -q both accepted.
 void ExpectSameRotation(const Quaternion& a, const Quaternion& b) {
   EXPECT_NEAR(std::fabs(Quaternion::Dot(a, b)), 1.0f, 1e-5f)
-      << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", " << b.y
-      << ", " << b.z << ", " << b.w << ")";
+      << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", " << b.y << ", "
+      << b.z << ", " << b.w << ")";
 }
 
 }  // namespace
@@ -115,7 +114,8 @@ TEST(Quaternion, InverseUndoesAndAngleMeasures) {
   EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::AngleAxis(70, {1, 1, 0})), 70.0f, 1e-3f);
   // q and -q are the same rotation: angle 0.
   EXPECT_EQ(Quaternion::Angle(q, {-q.x, -q.y, -q.z, -q.w}), 0.0f);
-  EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::AngleAxis(180, Vector3::up())), 180.0f, 1e-3f);
+  EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::AngleAxis(180, Vector3::up())), 180.0f,
+              1e-3f);
   // Zero quaternion: no division by zero.
   EXPECT_EQ(Quaternion::Inverse({0, 0, 0, 0}), Quaternion::identity());
   EXPECT_EQ(Quaternion::Normalize({0, 0, 0, 0}), Quaternion::identity());
@@ -128,8 +128,8 @@ TEST(Quaternion, LookRotationAndFromTo) {
     Vector3 forward, up;
   };
   const Case cases[] = {
-      {{0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}},
-      {{1, 2, 3}, {0, 1, 0}}, {{0, 1, 0}, {0, 1, 0}},  // up parallel to forward
+      {{0, 0, 1}, {0, 1, 0}},  {{1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}},
+      {{1, 2, 3}, {0, 1, 0}},  {{0, 1, 0}, {0, 1, 0}},  // up parallel to forward
       {{0, -1, 0}, {0, 1, 0}}, {{1, 1, 0}, {0, 0, 1}},
   };
   for (const Case& c : cases) {
@@ -145,9 +145,13 @@ TEST(Quaternion, LookRotationAndFromTo) {
   ExpectSameRotation(Quaternion::LookRotation(Vector3::right()), Quaternion::AngleAxis(90, Vector3::up()));
   EXPECT_EQ(Quaternion::LookRotation(Vector3::zero()), Quaternion::identity());
 
-  const Vector3 pairs[][2] = {{{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, 1}}, {{1, 0, 0}, {-1, 0, 0}},
-                              {{0, 1, 0}, {0, -3, 0}}, {{1, 2, 3}, {-3, 1, 0.5f}}};
-  for (const auto& p : pairs) ExpectVec(Quaternion::FromToRotation(p[0], p[1]) * p[0].normalized(), p[1].normalized());
+  const Vector3 pairs[][2] = {{{1, 0, 0}, {0, 1, 0}},
+                              {{0, 0, 1}, {0, 0, 1}},
+                              {{1, 0, 0}, {-1, 0, 0}},
+                              {{0, 1, 0}, {0, -3, 0}},
+                              {{1, 2, 3}, {-3, 1, 0.5f}}};
+  for (const auto& p : pairs)
+    ExpectVec(Quaternion::FromToRotation(p[0], p[1]) * p[0].normalized(), p[1].normalized());
   EXPECT_EQ(Quaternion::FromToRotation(Vector3::zero(), Vector3::up()), Quaternion::identity());
 }
 

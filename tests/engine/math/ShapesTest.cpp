@@ -39,7 +39,7 @@ TEST(Bounds, MinMaxEncapsulateContains) {
   s.SetMinMax({-1, -1, -1}, {3, 1, 1});
   EXPECT_EQ(s.center, Vector3(1, 0, 0));
   EXPECT_EQ(s.size(), Vector3(4, 2, 2));
-  EXPECT_TRUE(s.Intersects(Bounds({4, 0, 0}, {2, 2, 2})));   // touching
+  EXPECT_TRUE(s.Intersects(Bounds({4, 0, 0}, {2, 2, 2})));  // touching
   EXPECT_FALSE(s.Intersects(Bounds({5, 0, 0}, {1, 1, 1})));
   EXPECT_EQ(s.ClosestPoint({10, 0.5f, -5}), Vector3(3, 0.5f, -1));
   s.Expand(2);
@@ -56,8 +56,8 @@ TEST(Rect, EdgesAndContains) {
     Vector2 p;
     bool inside;
   };
-  const Case cases[] = {{{10, 20}, true}, {{39.9f, 59.9f}, true}, {{40, 30}, false},
-                        {{20, 60}, false}, {{9.9f, 30}, false},   {{25, 40}, true}};
+  const Case cases[] = {{{10, 20}, true},  {{39.9f, 59.9f}, true}, {{40, 30}, false},
+                        {{20, 60}, false}, {{9.9f, 30}, false},    {{25, 40}, true}};
   for (const Case& c : cases) EXPECT_EQ(r.Contains(c.p), c.inside) << c.p.x << "," << c.p.y;
 
   const Rect inverted(40, 60, -30, -40);

@@ -1,9 +1,9 @@
-#include "engine/math/Vector3.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "engine/math/Vector3.h"
 
 TEST(Vector3, NormalizeGivesZeroAtOrBelowTheThreshold) {
   // Exactly 0.00001 long: not strictly greater, so zero.
@@ -32,8 +32,8 @@ TEST(Vector3, EqualityAndNearEquality) {
   EXPECT_TRUE(Vector3(-0.0f, 0, 0) == Vector3(0.0f, 0, 0));
   const float nan = std::numeric_limits<float>::quiet_NaN();
   EXPECT_FALSE(Vector3(nan, 0, 0) == Vector3(nan, 0, 0));
-  EXPECT_TRUE(Vector3::NearlyEqual({0, 0, 0}, {0.000009f, 0, 0}));   // 8.1e-11
-  EXPECT_FALSE(Vector3::NearlyEqual({0, 0, 0}, {0.00001f, 0, 0}));   // 1e-10
+  EXPECT_TRUE(Vector3::NearlyEqual({0, 0, 0}, {0.000009f, 0, 0}));  // 8.1e-11
+  EXPECT_FALSE(Vector3::NearlyEqual({0, 0, 0}, {0.00001f, 0, 0}));  // 1e-10
   EXPECT_FALSE(Vector3::NearlyEqual({nan, 0, 0}, {nan, 0, 0}));
 }
 

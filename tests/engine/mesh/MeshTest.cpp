@@ -1,5 +1,3 @@
-#include "engine/mesh/Mesh.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+
+#include "engine/mesh/Mesh.h"
 
 namespace {
 
@@ -77,26 +77,66 @@ TEST(Mesh, BadInputThrowsAndLeavesTheMeshAsItWas) {
     const char* mention;  // the message names this
   };
   const Case cases[] = {
-      {"sub-mesh past the end", [](Mesh& m) { m.SetTriangles({0, 1, 2}, 1); }, true, "sub-mesh 1"},
-      {"negative sub-mesh", [](Mesh& m) { m.SetTriangles({0, 1, 2}, -1); }, true, "sub-mesh -1"},
+      {"sub-mesh past the end",
+       [](Mesh& m) {
+         m.SetTriangles({0, 1, 2}, 1);
+       },
+       true, "sub-mesh 1"},
+      {"negative sub-mesh",
+       [](Mesh& m) {
+         m.SetTriangles({0, 1, 2}, -1);
+       },
+       true, "sub-mesh -1"},
       {"read past the end", [](Mesh& m) { (void)m.GetTriangles(1); }, true, "sub-mesh 1"},
-      {"index beyond the vertices", [](Mesh& m) { m.SetTriangles({0, 1, 5}, 0); }, false, "index 5"},
-      {"negative index", [](Mesh& m) { m.SetTriangles({0, -1, 2}, 0); }, false, "index -1"},
-      {"index beyond, all-triangles setter", [](Mesh& m) { m.SetTriangles({0, 1, 2, 9, 1, 2}); }, false, "index 9"},
-      {"not whole triangles", [](Mesh& m) { m.SetTriangles({0, 1}, 0); }, false, "2 indices"},
-      {"too few vertices for the triangles", [](Mesh& m) { m.SetVertices({{0, 0, 0}, {1, 1, 1}}); }, false,
-       "index 3"},
-      {"NaN vertex", [nan](Mesh& m) { m.SetVertices({{0, 0, 0}, {0, nan, 0}, {1, 0, 0}, {1, 1, 0}, {}}); }, false,
-       "vertex 1"},
-      {"normals of the wrong length", [](Mesh& m) { m.SetNormals({{0, 0, 1}}); }, false, "normals"},
-      {"uvs of the wrong length", [](Mesh& m) { m.SetUV({{0, 0}, {1, 1}}); }, false, "uv"},
+      {"index beyond the vertices",
+       [](Mesh& m) {
+         m.SetTriangles({0, 1, 5}, 0);
+       },
+       false, "index 5"},
+      {"negative index",
+       [](Mesh& m) {
+         m.SetTriangles({0, -1, 2}, 0);
+       },
+       false, "index -1"},
+      {"index beyond, all-triangles setter",
+       [](Mesh& m) {
+         m.SetTriangles({0, 1, 2, 9, 1, 2});
+       },
+       false, "index 9"},
+      {"not whole triangles",
+       [](Mesh& m) {
+         m.SetTriangles({0, 1}, 0);
+       },
+       false, "2 indices"},
+      {"too few vertices for the triangles",
+       [](Mesh& m) {
+         m.SetVertices({{0, 0, 0}, {1, 1, 1}});
+       },
+       false, "index 3"},
+      {"NaN vertex",
+       [nan](Mesh& m) {
+         m.SetVertices({{0, 0, 0}, {0, nan, 0}, {1, 0, 0}, {1, 1, 0}, {}});
+       },
+       false, "vertex 1"},
+      {"normals of the wrong length",
+       [](Mesh& m) {
+         m.SetNormals({{0, 0, 1}});
+       },
+       false, "normals"},
+      {"uvs of the wrong length",
+       [](Mesh& m) {
+         m.SetUV({{0, 0}, {1, 1}});
+       },
+       false, "uv"},
       {"bone weights of the wrong length", [](Mesh& m) { m.SetBoneWeights({BoneWeight{}}); }, false,
        "boneWeights"},
-      {"weighted negative bone", [](Mesh& m) {
+      {"weighted negative bone",
+       [](Mesh& m) {
          std::vector<BoneWeight> w(5);
          w[3].set(0, -2, 1.0f);
          m.SetBoneWeights(w);
-       }, false, "vertex 3"},
+       },
+       false, "vertex 3"},
       {"negative sub-mesh count", [](Mesh& m) { m.SetSubMeshCount(-1); }, false, "-1"},
   };
   for (const Case& c : cases) {
@@ -106,7 +146,8 @@ TEST(Mesh, BadInputThrowsAndLeavesTheMeshAsItWas) {
       EXPECT_THROW(c.act(m), std::out_of_range);
     else
       EXPECT_THROW(c.act(m), std::invalid_argument);
-    EXPECT_NE(MessageOf([&] { c.act(m); }).find(c.mention), std::string::npos) << MessageOf([&] { c.act(m); });
+    EXPECT_NE(MessageOf([&] { c.act(m); }).find(c.mention), std::string::npos)
+        << MessageOf([&] { c.act(m); });
     // Unchanged.
     EXPECT_EQ(m.vertexCount(), 5);
     EXPECT_EQ(m.subMeshCount(), 1);

@@ -1,5 +1,3 @@
-#include "engine/mesh/ProceduralMesh.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <tuple>
 
 #include "engine/math/Mathf.h"
+#include "engine/mesh/ProceduralMesh.h"
 
 namespace {
 
@@ -25,7 +24,8 @@ struct Shape {
 bool IsClosedAndConsistent(const Mesh& m) {
   std::map<std::tuple<long, long, long>, int> ids;
   auto id = [&](const Vector3& p) {
-    const auto key = std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+    const auto key =
+        std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
     return ids.emplace(key, static_cast<int>(ids.size())).first->second;
   };
   const auto v = m.vertices();
@@ -50,17 +50,47 @@ TEST(ProceduralMesh, ShapesAreClosedOutwardAndTheRightSize) {
   const float pi = Mathf::PI;
   const Shape shapes[] = {
       {"box", ProceduralMesh::Box({2, 4, 6}), 24, 12, {-1, -2, -3}, {1, 2, 3}, {}, 48},
-      {"sphere", ProceduralMesh::Sphere(0.5f, 24, 16), 425, 720, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {},
+      {"sphere",
+       ProceduralMesh::Sphere(0.5f, 24, 16),
+       425,
+       720,
+       {-0.5f, -0.5f, -0.5f},
+       {0.5f, 0.5f, 0.5f},
+       {},
        4.0f / 3.0f * pi * 0.125f},
       {"coarse sphere", ProceduralMesh::Sphere(1, 3, 2), 12, 6, {-0.5f, -1, -0.87f}, {1, 1, 0.87f}, {}, -1},
-      {"cylinder", ProceduralMesh::Cylinder(0.5f, 2, 24, 1), 102, 96, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, {},
+      {"cylinder",
+       ProceduralMesh::Cylinder(0.5f, 2, 24, 1),
+       102,
+       96,
+       {-0.5f, -1, -0.5f},
+       {0.5f, 1, 0.5f},
+       {},
        pi * 0.25f * 2},
       {"tall cylinder", ProceduralMesh::Cylinder(1, 3, 8, 4), 65, 80, {-1, -1.5f, -1}, {1, 1.5f, 1}, {}, -1},
-      {"capsule", ProceduralMesh::Capsule(0.5f, 2, 24, 8), 450, 768, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, {},
+      {"capsule",
+       ProceduralMesh::Capsule(0.5f, 2, 24, 8),
+       450,
+       768,
+       {-0.5f, -1, -0.5f},
+       {0.5f, 1, 0.5f},
+       {},
        pi * 0.25f * 1 + 4.0f / 3.0f * pi * 0.125f},
-      {"capsule without a straight part", ProceduralMesh::Capsule(0.5f, 1, 24, 8), 425, 720,
-       {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {}, 4.0f / 3.0f * pi * 0.125f},
-      {"rope", ProceduralMesh::Rope().mesh, 1107, 2016, {-0.05f, 0, -0.05f}, {0.05f, 6, 0.05f}, {0, 3, 0},
+      {"capsule without a straight part",
+       ProceduralMesh::Capsule(0.5f, 1, 24, 8),
+       425,
+       720,
+       {-0.5f, -0.5f, -0.5f},
+       {0.5f, 0.5f, 0.5f},
+       {},
+       4.0f / 3.0f * pi * 0.125f},
+      {"rope",
+       ProceduralMesh::Rope().mesh,
+       1107,
+       2016,
+       {-0.05f, 0, -0.05f},
+       {0.05f, 6, 0.05f},
+       {0, 3, 0},
        pi * 0.0025f * 6},
   };
   for (const Shape& s : shapes) {
@@ -146,8 +176,14 @@ TEST(ProceduralMesh, RejectsBadParameters) {
   longRope.lengthSegments = 4096;
   longRope.radialSegments = 4096;
   const std::pair<const char*, std::function<void()>> cases[] = {
-      {"size.y", [] { ProceduralMesh::Box({1, 0, 1}); }},
-      {"size.x", [nan] { ProceduralMesh::Box({nan, 1, 1}); }},
+      {"size.y",
+       [] {
+         ProceduralMesh::Box({1, 0, 1});
+       }},
+      {"size.x",
+       [nan] {
+         ProceduralMesh::Box({nan, 1, 1});
+       }},
       {"radius", [] { ProceduralMesh::Sphere(-1); }},
       {"longitudeSegments", [] { ProceduralMesh::Sphere(1, 2, 4); }},
       {"latitudeSegments", [] { ProceduralMesh::Sphere(1, 8, 1); }},

@@ -1,11 +1,10 @@
-#include "engine/mesh/Skinning.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/ProceduralMesh.h"
+#include "engine/mesh/Skinning.h"
 
 namespace {
 
@@ -40,8 +39,9 @@ TEST(Skinning, BentTwoBoneTubeMatchesHandValues) {
   const RopeTube rope = TwoBoneTube();
   // Bone 1 turned +90 degrees about z (right becomes up) at its rest place;
   // the renderer sits at x = 10 in the world.
-  const Matrix4x4 bones[] = {Matrix4x4::identity(),
-                             Matrix4x4::TRS({0, 2, 0}, Quaternion::AngleAxis(90, Vector3::forward()), Vector3::one())};
+  const Matrix4x4 bones[] = {
+      Matrix4x4::identity(),
+      Matrix4x4::TRS({0, 2, 0}, Quaternion::AngleAxis(90, Vector3::forward()), Vector3::one())};
   const Matrix4x4 worldToRenderer = Matrix4x4::Translate({-10, 0, 0});
   const Skinning::Result baked = Skinning::Bake(*rope.mesh, bones, worldToRenderer);
 
@@ -62,7 +62,8 @@ TEST(Skinning, BentTwoBoneTubeMatchesHandValues) {
       {{-0.5f, 1, 0}, {-9.75f, 1.25f, 0}, {-0.70710678f, -0.70710678f, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.restPosition.x << "," << c.restPosition.y << "," << c.restPosition.z);
+    SCOPED_TRACE(testing::Message() << c.restPosition.x << "," << c.restPosition.y << ","
+                                    << c.restPosition.z);
     const size_t i = FindVertex(rest, c.restPosition);
     ExpectVec(baked.vertices[i], c.bakedPosition);
     ExpectVec(baked.normals[i], c.bakedNormal);
@@ -127,5 +128,6 @@ TEST(Skinning, UnweightedMeshesAndBadInput) {
   EXPECT_NO_THROW(Skinning::Bake(v, {}, weights, bind, bones, Matrix4x4::identity()));
   // Normals of the wrong length.
   const std::vector<Vector3> twoNormals(2);
-  EXPECT_THROW(Skinning::Bake(v, twoNormals, weights, bind, bones, Matrix4x4::identity()), std::invalid_argument);
+  EXPECT_THROW(Skinning::Bake(v, twoNormals, weights, bind, bones, Matrix4x4::identity()),
+               std::invalid_argument);
 }

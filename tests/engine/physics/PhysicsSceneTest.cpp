@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/Script.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
@@ -23,12 +24,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneDocument.h"
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/ProjectSettings.h"
-#include "engine/core/LayerMask.h"
-#include "engine/scene/ComponentRegistry.h"
 
 namespace {
 
@@ -188,7 +188,8 @@ TEST_F(PhysicsScene, AThrowingContactReceiverIsLoggedAndTheOthersStillHear) {
 
 TEST_F(PhysicsScene, SphereCastAllFindsEveryColliderInDistanceOrder) {
   // Made out of order, at x = 6, 2, 4; the swept sphere has radius 0.25.
-  for (float x : {6.0f, 2.0f, 4.0f}) Box("Bone" + std::to_string(static_cast<int>(x)), {x, 0, 0}, {1, 1, 1}, false);
+  for (float x : {6.0f, 2.0f, 4.0f})
+    Box("Bone" + std::to_string(static_cast<int>(x)), {x, 0, 0}, {1, 1, 1}, false);
   Handle<GameObject> ignored = Box("Ignored", {3, 0, 0}, {0.5f, 0.5f, 0.5f}, false);
   ignored->SetLayer(2);  // "Ignore Raycast" is not in the default mask
   Steps(1);
@@ -326,7 +327,8 @@ TEST_F(PhysicsScene, SameSceneAndFramesGiveTheSameRun) {
     Floor();
     std::vector<Handle<GameObject>> boxes;
     for (int i = 0; i < 12; ++i) {
-      Handle<GameObject> b = Box("Box", {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0}, {1, 1, 1}, true);
+      Handle<GameObject> b = Box(
+          "Box", {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0}, {1, 1, 1}, true);
       b->transform()->SetRotation(Quaternion::Euler(7.0f * static_cast<float>(i), 0, 3));
       boxes.push_back(b);
     }
@@ -371,8 +373,9 @@ class RopeScene : public PhysicsScene {
   void SetUp() override {
     PhysicsScene::SetUp();
     for (int i = 0; i < 3; ++i) {
-      Handle<GameObject> bone = Box(std::string(1, static_cast<char>('A' + i)), {0, 4.0f - static_cast<float>(i), 0},
-                                    {0.2f, 1, 0.2f}, true, i > 0 ? bones[i - 1]->transform() : Handle<Transform>());
+      Handle<GameObject> bone =
+          Box(std::string(1, static_cast<char>('A' + i)), {0, 4.0f - static_cast<float>(i), 0},
+              {0.2f, 1, 0.2f}, true, i > 0 ? bones[i - 1]->transform() : Handle<Transform>());
       auto joint = bone->AddComponent<CharacterJoint>();
       joint->SetAnchor({0, 0.5f, 0});  // top end
       if (i > 0) joint->SetConnectedBody(bones[i - 1]->GetComponent<Rigidbody>());
@@ -380,12 +383,15 @@ class RopeScene : public PhysicsScene {
     }
     Steps(1);
   }
-  Handle<CharacterJoint> joint(int i) const { return bones[static_cast<size_t>(i)]->GetComponent<CharacterJoint>(); }
+  Handle<CharacterJoint> joint(int i) const {
+    return bones[static_cast<size_t>(i)]->GetComponent<CharacterJoint>();
+  }
   // Distance between a bone's top end and the bottom end of the bone above (or A's hanging point).
   float Gap(int i) const {
     const Vector3 top = bones[static_cast<size_t>(i)]->transform()->TransformPoint({0, 0.5f, 0});
-    const Vector3 above = i == 0 ? Vector3{0, 4.5f, 0}
-                                 : bones[static_cast<size_t>(i) - 1]->transform()->TransformPoint({0, -0.5f, 0});
+    const Vector3 above = i == 0
+                              ? Vector3{0, 4.5f, 0}
+                              : bones[static_cast<size_t>(i) - 1]->transform()->TransformPoint({0, -0.5f, 0});
     return Vector3::Distance(top, above);
   }
   std::vector<Handle<GameObject>> bones;
@@ -424,7 +430,8 @@ TEST_F(RopeScene, DestroyedConnectedBodyReadsEmptyAndCanBeReplaced) {
   joint(2)->SetConnectedBody(bones[0]->GetComponent<Rigidbody>());
   Steps(100);
   // C keeps the 1-unit gap to A it had when it was reconnected.
-  EXPECT_NEAR(Vector3::Distance(bones[2]->transform()->position(), bones[0]->transform()->position()), 2.0f, 0.05f);
+  EXPECT_NEAR(Vector3::Distance(bones[2]->transform()->position(), bones[0]->transform()->position()), 2.0f,
+              0.05f);
 }
 
 TEST_F(RopeScene, RopeShrunkToZeroScaleKeepsSteppingWithoutBrokenPoses) {
@@ -456,8 +463,8 @@ TEST_F(PhysicsScene, LongDampedRopeStaysInOnePiece) {
   Handle<Transform> parent = anchor->transform();
   Handle<Rigidbody> previous = anchor->GetComponent<Rigidbody>();
   for (int i = 0; i < kBones; ++i) {
-    Handle<GameObject> bone =
-        Box("Bone", {0, 10 - kLength * (static_cast<float>(i) + 0.5f), 0}, {0.08f, kLength, 0.08f}, true, parent);
+    Handle<GameObject> bone = Box("Bone", {0, 10 - kLength * (static_cast<float>(i) + 0.5f), 0},
+                                  {0.08f, kLength, 0.08f}, true, parent);
     Handle<Rigidbody> rb = bone->GetComponent<Rigidbody>();
     rb->SetMass(0.1f);
     auto joint = bone->AddComponent<CharacterJoint>();
@@ -475,7 +482,8 @@ TEST_F(PhysicsScene, LongDampedRopeStaysInOnePiece) {
     Engine::Frame(kStep);
     for (int i = 1; i < kBones; ++i) {
       const Vector3 top = bodies[static_cast<size_t>(i)]->transform()->TransformPoint({0, kLength * 0.5f, 0});
-      const Vector3 above = bodies[static_cast<size_t>(i) - 1]->transform()->TransformPoint({0, -kLength * 0.5f, 0});
+      const Vector3 above =
+          bodies[static_cast<size_t>(i) - 1]->transform()->TransformPoint({0, -kLength * 0.5f, 0});
       worstGap = std::max(worstGap, Vector3::Distance(top, above));
     }
   }
@@ -602,7 +610,8 @@ TEST_F(PhysicsScene, ComponentsLoadFromASceneFile) {
                     {"type": "BoxCollider", "fields": {"size": [0.2, 1, 0.2], "isTrigger": false}},
                     {"type": "CharacterJoint", "fields": {"connectedBody": {"object": 2}, "anchor": [0, 0.5, 0],
                                                           "swing1Limit": {"limit": 30}}}]}
-  ]})", "Rope.scene.json"));
+  ]})",
+                                                             "Rope.scene.json"));
   ASSERT_EQ(roots.size(), 2u);
   Handle<Transform> bone = roots[1]->transform()->GetChild(0);
   EXPECT_EQ(bone->GetComponent<BoxCollider>()->size(), Vector3(0.2f, 1, 0.2f));  // as written, not fitted
@@ -617,7 +626,8 @@ TEST_F(PhysicsScene, ComponentsLoadFromASceneFile) {
 
 TEST_F(PhysicsScene, LayersTheProjectSettingsKeepApartPassThroughEachOther) {
   ProjectSettings::Apply(R"({"layers": {"9": "Rope", "10": "Ghost"},
-    "ignoredLayerCollisions": [["Ghost", "Default"]]})", "ProjectSettings.json");
+    "ignoredLayerCollisions": [["Ghost", "Default"]]})",
+                         "ProjectSettings.json");
   Floor();
   Handle<GameObject> ghost = Box("Ghost", {-2, 2, 0}, {1, 1, 1}, true);
   ghost->SetLayer(LayerMask::NameToLayer("Ghost"));
@@ -625,10 +635,10 @@ TEST_F(PhysicsScene, LayersTheProjectSettingsKeepApartPassThroughEachOther) {
   rope->SetLayer(LayerMask::NameToLayer("Rope"));
   int contacts = 0;
   for (Handle<GameObject> go : {ghost, rope}) go->AddComponent<ContactCounter>()->count = &contacts;
-  Steps(100);  // 2 s
-  EXPECT_LT(ghost->transform()->position().y, -5.0f);             // fell through the floor
-  EXPECT_NEAR(rope->transform()->position().y, 0.5f, 0.02f);      // rests on it
-  EXPECT_EQ(contacts, 1);                                         // only the rope's landing
+  Steps(100);                                                 // 2 s
+  EXPECT_LT(ghost->transform()->position().y, -5.0f);         // fell through the floor
+  EXPECT_NEAR(rope->transform()->position().y, 0.5f, 0.02f);  // rests on it
+  EXPECT_EQ(contacts, 1);                                     // only the rope's landing
   EXPECT_TRUE(Physics::GetIgnoreLayerCollision(10, 0));
   // Code may change the matrix further; Engine::Reset restores "everything collides".
   Physics::IgnoreLayerCollision(9, 0);
@@ -649,9 +659,10 @@ TEST_F(PhysicsScene, ConstraintFlagListsRoundTripThroughTheDumpAndTheLoader) {
       {R"(["FreezePositionZ", "FreezeRotation"])", C::FreezePositionZ | C::FreezeRotation,
        R"(["FreezePositionZ","FreezeRotation"])"},
       {R"("FreezeRotation")", C::FreezeRotation, R"("FreezeRotation")"},
-      {R"(["FreezePositionX", "FreezePositionY", "FreezePositionZ"])", C::FreezePosition, R"("FreezePosition")"},
-      {R"(["FreezePositionX", "FreezeRotationY", "FreezeRotationY"])", C::FreezePositionX | C::FreezeRotationY,
-       R"(["FreezePositionX","FreezeRotationY"])"},
+      {R"(["FreezePositionX", "FreezePositionY", "FreezePositionZ"])", C::FreezePosition,
+       R"("FreezePosition")"},
+      {R"(["FreezePositionX", "FreezeRotationY", "FreezeRotationY"])",
+       C::FreezePositionX | C::FreezeRotationY, R"(["FreezePositionX","FreezeRotationY"])"},
       {"[]", C::None, R"("None")"},
   };
   for (const Case& c : cases) {
@@ -659,7 +670,9 @@ TEST_F(PhysicsScene, ConstraintFlagListsRoundTripThroughTheDumpAndTheLoader) {
     auto load = [](const std::string& constraints) {
       Engine::Reset();
       return SceneLoader::Build(SceneDocument::Parse(R"({"objects": [{"id": 1, "name": "Body", "components": [
-        {"type": "Rigidbody", "fields": {"constraints": )" + constraints + "}}]}]}", "Body.scene.json"))[0]
+        {"type": "Rigidbody", "fields": {"constraints": )" +
+                                                         constraints + "}}]}]}",
+                                                     "Body.scene.json"))[0]
           ->GetComponent<Rigidbody>();
     };
     Handle<Rigidbody> body = load(c.written);
@@ -671,7 +684,9 @@ TEST_F(PhysicsScene, ConstraintFlagListsRoundTripThroughTheDumpAndTheLoader) {
   for (const char* bad : {"120", R"(["FreezeRotation", "Freeze"])", R"([8])"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(SceneLoader::Build(SceneDocument::Parse(std::string(R"({"objects": [{"id": 1, "name": "Body",
-      "components": [{"type": "Rigidbody", "fields": {"constraints": )") + bad + "}}]}]}", "Body.scene.json")),
+      "components": [{"type": "Rigidbody", "fields": {"constraints": )") +
+                                                             bad + "}}]}]}",
+                                                         "Body.scene.json")),
                  SceneLoadError);
   }
 }

@@ -1,13 +1,13 @@
 // The Bullet world on its own: resting contact, contact begins, casts,
 // axis freezing, joints, determinism and refused input.
-#include "engine/physics/PhysicsWorld.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+
+#include "engine/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ void StepMany(PhysicsWorld& w, int steps) {
 TEST(PhysicsWorld, BoxFallingOntoStaticBoxComesToRestOnIt) {
   PhysicsWorld w;
   Floor(w);
-  const PhysicsBodyId box = w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 3, 0}, {Box(2, {0.5f, 0.5f, 0.5f})}));
+  const PhysicsBodyId box =
+      w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 3, 0}, {Box(2, {0.5f, 0.5f, 0.5f})}));
   StepMany(w, 200);  // 4 s
   EXPECT_NEAR(w.Position(box).y, 0.5f, 0.02f);
   EXPECT_NEAR(w.Position(box).x, 0.0f, 1e-3f);
@@ -73,7 +74,8 @@ TEST(PhysicsWorld, CollisionAndTriggerBeginOnceEach) {
   Floor(w, 1);
   // A static trigger zone the falling box passes through on its way to the floor.
   w.CreateBody(BodyAt(PhysicsBodyType::Static, {0, 2, 0}, {Box(10, {1, 0.2f, 1}, true)}));
-  const PhysicsBodyId box = w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 4, 0}, {Box(2, {0.25f, 0.25f, 0.25f})}));
+  const PhysicsBodyId box =
+      w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 4, 0}, {Box(2, {0.25f, 0.25f, 0.25f})}));
 
   int triggerBegins = 0, collisionBegins = 0, triggerEnds = 0;
   PhysicsContactEvent collision;
@@ -113,7 +115,8 @@ TEST(PhysicsWorld, CollisionAndTriggerBeginOnceEach) {
 TEST(PhysicsWorld, ContactEndsWhenSeparatingAndBeginsAgain) {
   PhysicsWorld w;
   Floor(w);
-  const PhysicsBodyId box = w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 0.6f, 0}, {Box(2, {0.5f, 0.5f, 0.5f})}));
+  const PhysicsBodyId box =
+      w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 0.6f, 0}, {Box(2, {0.5f, 0.5f, 0.5f})}));
   struct Counts {
     int begins = 0, ends = 0;
   };
@@ -195,10 +198,12 @@ TEST(PhysicsWorld, SphereCastReturnsEveryHitSortedByDistance) {
   PhysicsWorld w;
   // Made far to near so that Bullet's own order is not the sorted one.
   for (uint64_t id : {30u, 20u, 10u}) {
-    w.CreateBody(BodyAt(PhysicsBodyType::Static, {static_cast<float>(id) / 5.0f, 0, 0}, {Box(id, {0.5f, 0.5f, 0.5f})}));
+    w.CreateBody(BodyAt(PhysicsBodyType::Static, {static_cast<float>(id) / 5.0f, 0, 0},
+                        {Box(id, {0.5f, 0.5f, 0.5f})}));
   }
-  w.CreateBody(BodyAt(PhysicsBodyType::Static, {4, 0, 0}, {Box(40, {0.5f, 0.5f, 0.5f}, false, 5)}));  // masked out
-  w.CreateBody(BodyAt(PhysicsBodyType::Static, {0, 0, 0}, {Box(50, {0.5f, 0.5f, 0.5f})}));            // at the start
+  w.CreateBody(
+      BodyAt(PhysicsBodyType::Static, {4, 0, 0}, {Box(40, {0.5f, 0.5f, 0.5f}, false, 5)}));  // masked out
+  w.CreateBody(BodyAt(PhysicsBodyType::Static, {0, 0, 0}, {Box(50, {0.5f, 0.5f, 0.5f})}));   // at the start
 
   const auto hits = w.SphereCastAll({0, 0, 0}, 0.25f, {1, 0, 0}, 10.0f, ~(1u << 5));
   ASSERT_EQ(hits.size(), 4u);
@@ -285,8 +290,10 @@ TEST(PhysicsWorld, DragSlowsABodyByOnePlusDragTimesStepEachStep) {
 TEST(PhysicsWorld, KinematicBodyPushesDynamicOne) {
   PhysicsWorld w;
   w.SetGravity({0, 0, 0});
-  const PhysicsBodyId pusher = w.CreateBody(BodyAt(PhysicsBodyType::Kinematic, {0, 0, 0}, {Box(1, {0.5f, 0.5f, 0.5f})}));
-  const PhysicsBodyId ball = w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {1.5f, 0, 0}, {Box(2, {0.5f, 0.5f, 0.5f})}));
+  const PhysicsBodyId pusher =
+      w.CreateBody(BodyAt(PhysicsBodyType::Kinematic, {0, 0, 0}, {Box(1, {0.5f, 0.5f, 0.5f})}));
+  const PhysicsBodyId ball =
+      w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {1.5f, 0, 0}, {Box(2, {0.5f, 0.5f, 0.5f})}));
   for (int i = 1; i <= 50; ++i) {
     w.SetKinematicTarget(pusher, {0.04f * static_cast<float>(i), 0, 0}, Quaternion::identity());  // 2 units/s
     w.Step(kStep);
@@ -298,7 +305,8 @@ TEST(PhysicsWorld, KinematicBodyPushesDynamicOne) {
 TEST(PhysicsWorld, SleepingBodyIsWokenAndReportedWhenAKinematicBodyArrives) {
   PhysicsWorld w;
   Floor(w);
-  const PhysicsBodyId board = w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 0.5f, 0}, {Box(2, {0.5f, 0.5f, 0.5f})}));
+  const PhysicsBodyId board =
+      w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 0.5f, 0}, {Box(2, {0.5f, 0.5f, 0.5f})}));
   StepMany(w, 150);  // 3 s at rest
   ASSERT_TRUE(w.IsSleeping(board));
   PhysicsShapeDef catcher = Box(11, {0.2f, 0.2f, 0.2f}, true);
@@ -321,12 +329,14 @@ TEST(PhysicsWorld, SleepingBodyIsWokenAndReportedWhenAKinematicBodyArrives) {
 
 TEST(PhysicsWorld, JointHoldsBodyAndGoesWithItsConnectedBody) {
   PhysicsWorld w;
-  const PhysicsBodyId top = w.CreateBody(BodyAt(PhysicsBodyType::Kinematic, {0, 5, 0}, {Box(1, {0.1f, 0.1f, 0.1f})}));
-  const PhysicsBodyId bone = w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 4, 0}, {Box(2, {0.1f, 0.5f, 0.1f})}));
+  const PhysicsBodyId top =
+      w.CreateBody(BodyAt(PhysicsBodyType::Kinematic, {0, 5, 0}, {Box(1, {0.1f, 0.1f, 0.1f})}));
+  const PhysicsBodyId bone =
+      w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 4, 0}, {Box(2, {0.1f, 0.5f, 0.1f})}));
   PhysicsJointDef j;
   j.body = bone;
   j.connectedBody = top;
-  j.anchor = {0, 0.5f, 0};           // top end of the bone
+  j.anchor = {0, 0.5f, 0};            // top end of the bone
   j.connectedAnchor = {0, -0.5f, 0};  // below the top body
   j.axis = {0, 1, 0};
   j.swingAxis = {1, 0, 0};
@@ -347,7 +357,8 @@ TEST(PhysicsWorld, JointHoldsBodyAndGoesWithItsConnectedBody) {
 
 TEST(PhysicsWorld, JointWithoutConnectedBodyHoldsToTheWorld) {
   PhysicsWorld w;
-  const PhysicsBodyId bone = w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 4, 0}, {Box(2, {0.1f, 0.5f, 0.1f})}));
+  const PhysicsBodyId bone =
+      w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 4, 0}, {Box(2, {0.1f, 0.5f, 0.1f})}));
   PhysicsJointDef j;
   j.body = bone;
   j.anchor = {0, 0.5f, 0};
@@ -369,9 +380,9 @@ TEST(PhysicsWorld, JointLimitsHoldSwingAndLopsidedTwist) {
     float minTwist, maxTwist, maxSwing;  // what the bone may reach, degrees
   };
   const Case cases[] = {
-      {{8, 0, 0}, -20, 70, 20, -999, 999, 24},   // swung hard about x: stops near 20 degrees
-      {{0, -6, 0}, -10, 60, 40, -14, 64, 5},     // twisted forward about the axis: stops near 60 ...
-      {{0, 6, 0}, -10, 60, 40, -14, 64, 5},      // ... and backward near -10
+      {{8, 0, 0}, -20, 70, 20, -999, 999, 24},  // swung hard about x: stops near 20 degrees
+      {{0, -6, 0}, -10, 60, 40, -14, 64, 5},    // twisted forward about the axis: stops near 60 ...
+      {{0, 6, 0}, -10, 60, 40, -14, 64, 5},     // ... and backward near -10
   };
   for (const Case& c : cases) {
     PhysicsWorld w;
@@ -446,7 +457,9 @@ TEST(PhysicsWorld, SameInputsGiveTheSameSimulation) {
     Floor(w);
     std::vector<PhysicsBodyId> ids;
     for (int i = 0; i < 20; ++i) {
-      PhysicsBodyDef d = BodyAt(PhysicsBodyType::Dynamic, {0.3f * static_cast<float>(i % 4), 1.0f + 1.1f * static_cast<float>(i), 0.1f * static_cast<float>(i % 3)},
+      PhysicsBodyDef d = BodyAt(PhysicsBodyType::Dynamic,
+                                {0.3f * static_cast<float>(i % 4), 1.0f + 1.1f * static_cast<float>(i),
+                                 0.1f * static_cast<float>(i % 3)},
                                 {Box(100 + static_cast<uint64_t>(i), {0.5f, 0.5f, 0.5f})});
       d.rotation = Quaternion::Euler(10.0f * static_cast<float>(i), 0, 5.0f);
       ids.push_back(w.CreateBody(d));
@@ -465,9 +478,11 @@ TEST(PhysicsWorld, SameInputsGiveTheSameSimulation) {
 
 TEST(PhysicsWorld, StaleIdsAreInvalidAndBadInputIsRefused) {
   PhysicsWorld w;
-  const PhysicsBodyId a = w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 0, 0}, {Box(1, {0.5f, 0.5f, 0.5f})}));
+  const PhysicsBodyId a =
+      w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 0, 0}, {Box(1, {0.5f, 0.5f, 0.5f})}));
   w.DestroyBody(a);
-  const PhysicsBodyId b = w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 0, 0}, {Box(2, {0.5f, 0.5f, 0.5f})}));
+  const PhysicsBodyId b =
+      w.CreateBody(BodyAt(PhysicsBodyType::Dynamic, {0, 0, 0}, {Box(2, {0.5f, 0.5f, 0.5f})}));
   EXPECT_EQ(a.index, b.index);  // the slot is reused ...
   EXPECT_FALSE(w.IsValid(a));   // ... but the old id does not reach the new body
   EXPECT_THROW(w.Position(a), std::invalid_argument);

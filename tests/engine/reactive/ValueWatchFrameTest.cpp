@@ -41,9 +41,7 @@ TEST_F(ValueWatchFrame, SeesTheValueAsTheFrameLeftItAndEndsWithItsObject) {
   Handle<GameObject> canvas = GameObject::Create("canvas");
   canvas->AddComponent<Writer>();
   std::vector<int> seen;
-  WatchEveryFrame([] { return g_value; })
-      .Subscribe([&](int v) { seen.push_back(v); })
-      .AddTo(canvas);
+  WatchEveryFrame([] { return g_value; }).Subscribe([&](int v) { seen.push_back(v); }).AddTo(canvas);
   Engine::Frame(1.0f / 60.0f);
   Engine::Frame(1.0f / 60.0f);
   Engine::Frame(1.0f / 60.0f);

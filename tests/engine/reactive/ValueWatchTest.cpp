@@ -40,9 +40,7 @@ TEST_F(ValueWatch, ReportsFirstObservationAndEveryChangeSeenAtAFrame) {
       {{9}, {}},         // assigning the same value is no change
   };
   std::vector<int> reported;
-  WatchEveryFrame([this] { return value; }).Subscribe([&](int v) {
-    reported.push_back(v);
-  });
+  WatchEveryFrame([this] { return value; }).Subscribe([&](int v) { reported.push_back(v); });
   for (size_t f = 0; f < frames.size(); ++f) {
     for (int w : frames[f].writes) value = w;
     reported.clear();
@@ -58,20 +56,15 @@ TEST_F(ValueWatch, ScreenSwitchingWithFilterAndPairwise) {
   const Screen self = Screen::Clear;
   std::vector<std::string> calls;
   auto watch = WatchEveryFrame([&] { return state; });
-  watch.Where([&](Screen s) { return s == self; }).Subscribe([&](Screen) {
-    calls.push_back("open");
-  });
+  watch.Where([&](Screen s) { return s == self; }).Subscribe([&](Screen) { calls.push_back("open"); });
   watch.Pairwise()
       .Where([&](const Pair<Screen>& p) { return p.Previous == self && p.Current != self; })
       .Subscribe([&](const Pair<Screen>&) { calls.push_back("close"); });
 
   const std::vector<std::pair<Screen, std::vector<std::string>>> frames = {
       {Screen::Game, {}},  // first observation: no close, no open
-      {Screen::Clear, {"open"}},
-      {Screen::Game, {"close"}},
-      {Screen::Failed, {}},
-      {Screen::Clear, {"open"}},
-      {Screen::Clear, {}},
+      {Screen::Clear, {"open"}}, {Screen::Game, {"close"}}, {Screen::Failed, {}},
+      {Screen::Clear, {"open"}}, {Screen::Clear, {}},
   };
   for (size_t f = 0; f < frames.size(); ++f) {
     state = frames[f].first;
@@ -100,18 +93,17 @@ TEST_F(ValueWatch, SubscriptionsEndByDisposeOrWithTheirObject) {
   };
   bool objectAlive = true;
   int disposedCalls = 0, ownedCalls = 0, targetCalls = 0, completed = 0;
-  Subscription disposed =
-      WatchEveryFrame([this] { return value; }).Subscribe([&](int) { ++disposedCalls; });
-  WatchEveryFrame([this] { return value; })
-      .Subscribe([&](int) { ++ownedCalls; })
-      .AddTo(FakeHandle{&objectAlive});
+  Subscription disposed = WatchEveryFrame([this] { return value; }).Subscribe([&](int) { ++disposedCalls; });
+  WatchEveryFrame([this] {
+    return value;
+  }).Subscribe([&](int) {
+      ++ownedCalls;
+    }).AddTo(FakeHandle{&objectAlive});
   // A watch of a value on the object itself: its getter must not run after the object is gone.
-  WatchEveryFrame(FakeHandle{&objectAlive},
-                           [&] {
-                             EXPECT_TRUE(objectAlive);
-                             return value;
-                           })
-      .Subscribe([&](int) { ++targetCalls; }, [&] { ++completed; });
+  WatchEveryFrame(FakeHandle{&objectAlive}, [&] {
+    EXPECT_TRUE(objectAlive);
+    return value;
+  }).Subscribe([&](int) { ++targetCalls; }, [&] { ++completed; });
   Frame();
   disposed.Dispose();
   objectAlive = false;

@@ -1,10 +1,10 @@
-#include "engine/render/Material.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+
+#include "engine/render/Material.h"
 
 TEST(Material, PropertiesDefaultsAndCopies) {
   Material m("Unlit/Texture");

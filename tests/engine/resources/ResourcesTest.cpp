@@ -1,12 +1,11 @@
-#include "engine/resources/Resources.h"
+#include <gtest/gtest.h>
 
 #include "engine/log/Debug.h"
 #include "engine/resources/AudioClip.h"
 #include "engine/resources/ObjectTemplate.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"
 #include "engine/resources/Texture2D.h"
-
-#include <gtest/gtest.h>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -57,7 +56,9 @@ std::string Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, b
   return Chunk("fmt ", body);
 }
 
-std::string Riff(const std::string& chunks) { return "RIFF" + LE(static_cast<uint32_t>(4 + chunks.size()), 4) + "WAVE" + chunks; }
+std::string Riff(const std::string& chunks) {
+  return "RIFF" + LE(static_cast<uint32_t>(4 + chunks.size()), 4) + "WAVE" + chunks;
+}
 
 std::string Floats(std::initializer_list<float> values) {
   std::string s;
@@ -112,7 +113,8 @@ TEST_F(ResourcesFolder, TextAssetsLoadWithOrWithoutExtensionAndAreShared) {
   EXPECT_EQ(Resources::Load<TextAsset>("Data/Absent"), nullptr);
   ASSERT_EQ(capture.Entries().size(), 1u);
   EXPECT_EQ(capture.Entries()[0].level, LogLevel::Warning);
-  EXPECT_NE(capture.Entries()[0].text.find("\"Data/Absent\""), std::string::npos) << capture.Entries()[0].text;
+  EXPECT_NE(capture.Entries()[0].text.find("\"Data/Absent\""), std::string::npos)
+      << capture.Entries()[0].text;
 }
 
 TEST_F(ResourcesFolder, WavFilesOfEveryFormatDecode) {
@@ -125,24 +127,58 @@ TEST_F(ResourcesFolder, WavFilesOfEveryFormatDecode) {
     std::vector<float> firstValues;
   };
   const Case cases[] = {
-      {"pcm8", Riff(Fmt(1, 1, 8000, 8) + Chunk("data", std::string("\x00\x80\xC0", 3))), 1, 8000, 3, {-1.0f, 0.0f, 0.5f}},
-      {"pcm16", Riff(Fmt(1, 2, 44100, 16) + Chunk("data", LE(0x8000, 2) + LE(0x4000, 2) + LE(0, 2) + LE(0x7FFF, 2))), 2,
-       44100, 2, {-1.0f, 0.5f, 0.0f, 32767.0f / 32768.0f}},
-      {"pcm24", Riff(Fmt(1, 1, 48000, 24) + Chunk("data", LE(0xC00000, 3) + LE(0x400000, 3))), 1, 48000, 2,
+      {"pcm8",
+       Riff(Fmt(1, 1, 8000, 8) + Chunk("data", std::string("\x00\x80\xC0", 3))),
+       1,
+       8000,
+       3,
+       {-1.0f, 0.0f, 0.5f}},
+      {"pcm16",
+       Riff(Fmt(1, 2, 44100, 16) + Chunk("data", LE(0x8000, 2) + LE(0x4000, 2) + LE(0, 2) + LE(0x7FFF, 2))),
+       2,
+       44100,
+       2,
+       {-1.0f, 0.5f, 0.0f, 32767.0f / 32768.0f}},
+      {"pcm24",
+       Riff(Fmt(1, 1, 48000, 24) + Chunk("data", LE(0xC00000, 3) + LE(0x400000, 3))),
+       1,
+       48000,
+       2,
        {-0.5f, 0.5f}},
       {"pcm32", Riff(Fmt(1, 1, 22050, 32) + Chunk("data", LE(0x80000000u, 4))), 1, 22050, 1, {-1.0f}},
-      {"float32", Riff(Fmt(3, 2, 96000, 32) + Chunk("data", Floats({0.25f, -0.75f, 1.0f, 0.0f}))), 2, 96000, 2,
+      {"float32",
+       Riff(Fmt(3, 2, 96000, 32) + Chunk("data", Floats({0.25f, -0.75f, 1.0f, 0.0f}))),
+       2,
+       96000,
+       2,
        {0.25f, -0.75f, 1.0f, 0.0f}},
-      {"extensible pcm16", Riff(Fmt(1, 1, 16000, 16, true) + Chunk("data", LE(0x2000, 2))), 1, 16000, 1, {0.25f}},
+      {"extensible pcm16",
+       Riff(Fmt(1, 1, 16000, 16, true) + Chunk("data", LE(0x2000, 2))),
+       1,
+       16000,
+       1,
+       {0.25f}},
       // An odd-sized chunk before the data is padded to an even size.
-      {"padded list chunk", Riff(Fmt(1, 1, 8000, 8) + Chunk("LIST", "odd") + Chunk("data", std::string("\xFF", 1))), 1,
-       8000, 1, {127.0f / 128.0f}},
+      {"padded list chunk",
+       Riff(Fmt(1, 1, 8000, 8) + Chunk("LIST", "odd") + Chunk("data", std::string("\xFF", 1))),
+       1,
+       8000,
+       1,
+       {127.0f / 128.0f}},
       // Streaming encoders write 0xFFFFFFFF for the unknown data length.
-      {"streamed", "RIFF" + LE(0xFFFFFFFFu, 4) + "WAVE" + Fmt(1, 1, 8000, 16) + "data" + LE(0xFFFFFFFFu, 4) +
-                       LE(0x4000, 2) + LE(0xC000, 2),
-       1, 8000, 2, {0.5f, -0.5f}},
+      {"streamed",
+       "RIFF" + LE(0xFFFFFFFFu, 4) + "WAVE" + Fmt(1, 1, 8000, 16) + "data" + LE(0xFFFFFFFFu, 4) +
+           LE(0x4000, 2) + LE(0xC000, 2),
+       1,
+       8000,
+       2,
+       {0.5f, -0.5f}},
       // Bytes after the declared RIFF size are not samples.
-      {"trailing bytes", Riff(Fmt(1, 1, 8000, 8) + Chunk("data", std::string("\x80", 1))) + "junkjunk", 1, 8000, 1,
+      {"trailing bytes",
+       Riff(Fmt(1, 1, 8000, 8) + Chunk("data", std::string("\x80", 1))) + "junkjunk",
+       1,
+       8000,
+       1,
        {0.0f}},
   };
   for (const Case& c : cases) {
@@ -179,8 +215,10 @@ TEST_F(ResourcesFolder, MalformedWavIsAnErrorNamingTheFile) {
       {"no channels", Riff(Fmt(1, 0, 8000, 16) + Chunk("data", "ab")), "0 channels"},
       {"zero rate", Riff(Fmt(1, 1, 0, 16) + Chunk("data", "ab")), "sample rate 0 Hz"},
       {"compressed", Riff(Fmt(2, 1, 8000, 16) + Chunk("data", "ab")), "sample format 2 is not supported"},
-      {"partial frame", Riff(Fmt(1, 2, 8000, 16) + Chunk("data", "abcdef")), "not a whole number of 4-byte frames"},
-      {"nan sample", Riff(Fmt(3, 1, 8000, 32) + Chunk("data", Floats({0.5f, NAN}))), "sample 1 is not a finite number"},
+      {"partial frame", Riff(Fmt(1, 2, 8000, 16) + Chunk("data", "abcdef")),
+       "not a whole number of 4-byte frames"},
+      {"nan sample", Riff(Fmt(3, 1, 8000, 32) + Chunk("data", Floats({0.5f, NAN}))),
+       "sample 1 is not a finite number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,7 +236,9 @@ TEST_F(ResourcesFolder, MalformedWavIsAnErrorNamingTheFile) {
 std::string Png(int w, int h, const std::vector<uint8_t>& rgba) {
   std::string out;
   stbi_write_png_to_func(
-      [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); },
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<char*>(data), size);
+      },
       &out, w, h, 4, rgba.data(), w * 4);
   return out;
 }
@@ -221,14 +261,16 @@ TEST_F(ResourcesFolder, PngDecodesToRgbaRowsFromTheTop) {
     const char* name;
     std::string bytes;
   };
-  const Case bad[] = {{"Truncated", png.substr(0, png.size() / 2)}, {"Header", png.substr(0, 20)}, {"Text", "not an image"}};
+  const Case bad[] = {
+      {"Truncated", png.substr(0, png.size() / 2)}, {"Header", png.substr(0, 20)}, {"Text", "not an image"}};
   for (const Case& c : bad) {
     SCOPED_TRACE(c.name);
     const fs::path file = root_ / "Textures" / (std::string(c.name) + ".png");
     WriteFile(file, c.bytes);
     LogCapture capture;
     EXPECT_EQ(Resources::Load<Texture2D>(std::string("Textures/") + c.name), nullptr);
-    EXPECT_TRUE(LoggedError(capture, file.string() + "\" is not a valid Texture2D: the image cannot be decoded"));
+    EXPECT_TRUE(
+        LoggedError(capture, file.string() + "\" is not a valid Texture2D: the image cannot be decoded"));
   }
 }
 
@@ -277,8 +319,9 @@ TEST_F(ResourcesFolder, SettingsAssetsLoadAsRecordsWithAssetReferences) {
   WriteFile(root_ / "SettingAssets" / "Broken.json", R"({"resources":[{"name":7}]})");
   LogCapture capture;
   EXPECT_EQ(Resources::Load<Broken>("SettingAssets/Broken"), nullptr);
-  EXPECT_TRUE(LoggedError(capture, (root_ / "SettingAssets" / "Broken.json").string() + "\" is not a valid Broken: "
-                                   "Broken.resources[0].name: expected a string, got an integer"));
+  EXPECT_TRUE(LoggedError(capture, (root_ / "SettingAssets" / "Broken.json").string() +
+                                       "\" is not a valid Broken: "
+                                       "Broken.resources[0].name: expected a string, got an integer"));
 }
 
 TEST_F(ResourcesFolder, PathsCannotLeaveTheFolder) {
@@ -289,9 +332,9 @@ TEST_F(ResourcesFolder, PathsCannotLeaveTheFolder) {
   fs::create_directory_symlink(base_ / "outside", root_ / "linkdir");
   fs::create_symlink(root_ / "Inside" / "real.txt", root_ / "alias.txt");
 
-  const char* refused[] = {"../secret",       "Inside/../../secret", "..",        "/etc/passwd",
-                           "Inside\\real",    "",                    ".",         "escape",
-                           "linkdir/secret",  "Inside/./../..//secret"};
+  const char* refused[] = {
+      "../secret",      "Inside/../../secret",   "..", "/etc/passwd", "Inside\\real", "", ".", "escape",
+      "linkdir/secret", "Inside/./../..//secret"};
   for (const char* path : refused) {
     SCOPED_TRACE(path);
     LogCapture capture;
@@ -323,7 +366,8 @@ TEST_F(ResourcesFolder, ObjectTemplatesNeedARegisteredLoader) {
                                               t->json = file.bytes;
                                               return t;
                                             });
-  const auto loaded = std::dynamic_pointer_cast<Template>(Resources::Load<ObjectTemplate>("System/SoundManager"));
+  const auto loaded =
+      std::dynamic_pointer_cast<Template>(Resources::Load<ObjectTemplate>("System/SoundManager"));
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->name, "SoundManager");
   EXPECT_EQ(loaded->json, R"({"objects":[]})");

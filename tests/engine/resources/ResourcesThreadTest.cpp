@@ -1,10 +1,4 @@
-#include "engine/resources/Resources.h"
-
-#include "engine/log/Debug.h"
-#include "engine/resources/TextAsset.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +6,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/log/Debug.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextAsset.h"
 
 namespace fs = std::filesystem;
 

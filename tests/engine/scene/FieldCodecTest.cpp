@@ -1,8 +1,8 @@
-#include "engine/scene/FieldCodec.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "engine/scene/FieldCodec.h"
 
 using namespace Scindra::Serialization;
 

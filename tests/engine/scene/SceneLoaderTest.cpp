@@ -1,5 +1,3 @@
-#include "engine/scene/SceneLoader.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -12,6 +10,7 @@
 #include "engine/scene/ObjectTemplates.h"
 #include "engine/scene/SceneDump.h"
 #include "engine/scene/SceneLoadError.h"
+#include "engine/scene/SceneLoader.h"
 #include "tests/engine/scene/TestComponents.h"
 
 using namespace scene_test;
@@ -120,68 +119,87 @@ TEST_F(SceneLoaderTest, ABadFileNamesFileObjectAndFieldAndLeavesNothingBehind) {
   struct Case {
     const char* what;
     const char* json;
-    const char* object;   // as the error names it; "" for the file as a whole
+    const char* object;  // as the error names it; "" for the file as a whole
     const char* field;
     const char* problem;  // a part of the message
   };
-  const std::string kDeep = R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"links": )" +
-                            std::string(300, '[') + std::string(300, ']') + "}}]}]}";
+  const std::string kDeep =
+      R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"links": )" +
+      std::string(300, '[') + std::string(300, ']') + "}}]}]}";
   // More than 16 members: duplicates are found by hashing, not by a scan.
   std::string wide = R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {)";
   for (int i = 0; i < 20; ++i) wide += "\"k" + std::to_string(i) + "\": 0, ";
   wide += R"("k7": 1}}]}]})";
   const Case cases[] = {
-      {"key given twice in a large object", wide.c_str(), "'A' (id 1)", "Probe.fields", "\"k7\" appears twice"},
+      {"key given twice in a large object", wide.c_str(), "'A' (id 1)", "Probe.fields",
+       "\"k7\" appears twice"},
       {"malformed JSON", R"({"objects": [ {"id": 1,, } ]})", "", "", "malformed JSON at line 1"},
-      {"key given twice", R"({"objects": [{"id": 1, "name": "A", "name": "B"}]})", "'A' (id 1)", "name", "appears twice"},
-      {"key given twice in fields", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"speed": 1, "speed": 2}}]}]})",
+      {"key given twice", R"({"objects": [{"id": 1, "name": "A", "name": "B"}]})", "'A' (id 1)", "name",
+       "appears twice"},
+      {"key given twice in fields",
+       R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"speed": 1, "speed": 2}}]}]})",
        "'A' (id 1)", "Probe.fields", "\"speed\" appears twice"},
       {"nested too deeply", kDeep.c_str(), "'GameObject' (id 1)", "Probe.fields", "deeper than 256"},
       {"half a surrogate pair", R"({"objects": [{"id": 1, "name": "A\udd00"}]})", "", "",
        "column 41: a string whose \\u escapes are not valid UTF-16"},
-      {"invalid UTF-8", "{\"objects\": [{\"id\": 1, \"name\": \"\xff\"}]}", "", "", "malformed JSON at line 1, column 33: Invalid encoding"},
+      {"invalid UTF-8", "{\"objects\": [{\"id\": 1, \"name\": \"\xff\"}]}", "", "",
+       "malformed JSON at line 1, column 33: Invalid encoding"},
       {"no objects", R"({"object": []})", "", "object", "unknown key"},
       {"id missing", R"({"objects": [{"name": "A"}]})", "#0 in \"objects\"", "id", "missing"},
       {"duplicate id", R"({"objects": [{"id": 1, "name": "A"}, {"id": 1, "name": "B"}]})", "'B' (id 1)", "id",
        "used by 'A' (id 1)"},
       // The bad value shown in the message holds a fault of its own.
-      {"id with a key twice", R"({"objects": [{"id": {"k": 1, "k": 2}, "name": "A"}]})", "#0 in \"objects\"", "id",
-       "got an object (the key \"k\" appears twice in one object)"},
+      {"id with a key twice", R"({"objects": [{"id": {"k": 1, "k": 2}, "name": "A"}]})", "#0 in \"objects\"",
+       "id", "got an object (the key \"k\" appears twice in one object)"},
       {"missing parent", R"({"objects": [{"id": 1, "name": "A", "parent": 9}]})", "'A' (id 1)", "parent",
        "no object with id 9"},
-      {"parent cycle", R"({"objects": [{"id": 1, "name": "A", "parent": 2}, {"id": 2, "name": "B", "parent": 1}]})",
+      {"parent cycle",
+       R"({"objects": [{"id": 1, "name": "A", "parent": 2}, {"id": 2, "name": "B", "parent": 1}]})",
        "'A' (id 1)", "parent", "loops back"},
-      {"chain into a parent cycle", R"({"objects": [{"id": 1, "name": "A", "parent": 2}, {"id": 2, "name": "B", "parent": 3},
+      {"chain into a parent cycle",
+       R"({"objects": [{"id": 1, "name": "A", "parent": 2}, {"id": 2, "name": "B", "parent": 3},
                                                     {"id": 3, "name": "C", "parent": 2}]})",
        "'A' (id 1)", "parent", "runs into a loop at 'B' (id 2)"},
-      {"bad rotation", R"({"objects": [{"id": 1, "name": "A", "transform": {"rotation": [0, 0]}}]})", "'A' (id 1)",
-       "transform.rotation", "quaternion"},
+      {"bad rotation", R"({"objects": [{"id": 1, "name": "A", "transform": {"rotation": [0, 0]}}]})",
+       "'A' (id 1)", "transform.rotation", "quaternion"},
       {"unknown layer", R"({"objects": [{"id": 1, "name": "A", "layer": "Nope"}]})", "'A' (id 1)", "layer",
        "no layer is named \"Nope\""},
-      {"unknown component", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe"}, {"type": "Nope"}]}]})",
+      {"unknown component",
+       R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe"}, {"type": "Nope"}]}]})",
        "'A' (id 1)", "components[1].type", "unknown component type \"Nope\""},
-      {"unknown field", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"sped": 1}}]}]})",
+      {"unknown field",
+       R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"sped": 1}}]}]})",
        "'A' (id 1)", "Probe.sped", "unknown field (fields of Probe: speed, mode"},
-      {"wrong value type", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"speed": "fast"}}]}]})",
+      {"wrong value type",
+       R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"speed": "fast"}}]}]})",
        "'A' (id 1)", "Probe.speed", "expected a number, got a string"},
-      {"bad enum name", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"mode": "Lap"}}]}]})",
+      {"bad enum name",
+       R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"mode": "Lap"}}]}]})",
        "'A' (id 1)", "Probe.mode", "members: Idle, Swing"},
-      {"reference to no object", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"target": 4}}]}]})",
+      {"reference to no object",
+       R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"target": 4}}]}]})",
        "'A' (id 1)", "Probe.target", "no object with id 4"},
-      {"component not on the object", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"body": 2}}]},
+      {"component not on the object",
+       R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"body": 2}}]},
                                                       {"id": 2, "name": "B"}]})",
        "'A' (id 1)", "Probe.body", "object 'B' (id 2) has no Body component"},
-      {"component of the wrong type", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"body": {"object": 1, "type": "Probe"}}}]}]})",
+      {"component of the wrong type",
+       R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"body": {"object": 1, "type": "Probe"}}}]}]})",
        "'A' (id 1)", "Probe.body.type", "a Probe is not a Body"},
-      {"transform reference naming a component", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"pivot": {"object": 1, "type": "Probe"}}}]}]})",
+      {"transform reference naming a component",
+       R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"pivot": {"object": 1, "type": "Probe"}}}]}]})",
        "'A' (id 1)", "Probe.pivot.type", "names the object only"},
-      {"bad reference in a record", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"links": [{"at": 1}, {"at": 8}]}}]}]})",
+      {"bad reference in a record",
+       R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"links": [{"at": 1}, {"at": 8}]}}]}]})",
        "'A' (id 1)", "Probe.links[1].at", "no object with id 8"},
-      {"missing asset", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"mesh": "Textures/Rope"}}]}]})",
+      {"missing asset",
+       R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"mesh": "Textures/Rope"}}]}]})",
        "'A' (id 1)", "Probe.mesh", "Mesh \"Textures/Rope\" was not found"},
-      {"missing template", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"prefab": {"template": "Effects/None"}}}]}]})",
+      {"missing template",
+       R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"prefab": {"template": "Effects/None"}}}]}]})",
        "'A' (id 1)", "Probe.prefab.template", "nothing found at \"Effects/None\""},
-      {"disabled plain component", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Marker", "enabled": false}]}]})",
+      {"disabled plain component",
+       R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Marker", "enabled": false}]}]})",
        "'A' (id 1)", "Marker.enabled", "cannot be disabled"},
       {"failure while building", R"({"objects": [{"id": 1, "name": "A", "components": [{"type": "Probe"}]},
                                                 {"id": 2, "name": "B", "components": [{"type": "Exploding"}]}]})",
@@ -208,20 +226,24 @@ TEST_F(SceneLoaderTest, NumbersReadAsWrittenWhateverTheirExponent) {
   const struct {
     const char* number;
     float expected;
-  } cases[] = {{"0e99", 0.0f}, {"0.000e300", 0.0f}, {"-0.0e-400", 0.0f}, {"1e-400", 0.0f},
-               {"2.5e0", 2.5f}, {"12345678901234567890", 12345678901234567890.0f}, {"0.1", 0.1f}};
+  } cases[] = {{"0e99", 0.0f},   {"0.000e300", 0.0f}, {"-0.0e-400", 0.0f},
+               {"1e-400", 0.0f}, {"2.5e0", 2.5f},     {"12345678901234567890", 12345678901234567890.0f},
+               {"0.1", 0.1f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
     Engine::Reset();
-    const auto roots = Load(std::string(R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"speed": )") +
-                            c.number + "}}]}]}");
+    const auto roots =
+        Load(std::string(R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"speed": )") +
+             c.number + "}}]}]}");
     EXPECT_EQ(ProbeOf(roots[0]).speed, c.expected);
   }
   try {
-    Load(R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"speed": 1e999}}]}]})", "Big.scene.json");
+    Load(R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"speed": 1e999}}]}]})",
+         "Big.scene.json");
     ADD_FAILURE() << "loaded";
   } catch (const SceneLoadError& e) {
-    EXPECT_NE(std::string(e.what()).find("Big.scene.json: malformed JSON at line 1"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Big.scene.json: malformed JSON at line 1"), std::string::npos)
+        << e.what();
     EXPECT_NE(std::string(e.what()).find("double"), std::string::npos) << e.what();
   }
 }
@@ -278,10 +300,12 @@ TEST_F(SceneLoaderTest, TemplatesInstantiateWithInternalReferencesRemappedToTheC
   ASSERT_TRUE(templ.IsValid());
   EXPECT_TRUE(templ->isTemplate());
   EXPECT_EQ(ObjectTemplates::Load("Effects/Spark"), templ) << "a template is loaded once";
-  const auto viaResources = std::dynamic_pointer_cast<SceneObjectTemplate>(Resources::Load<ObjectTemplate>("Effects/Spark"));
+  const auto viaResources =
+      std::dynamic_pointer_cast<SceneObjectTemplate>(Resources::Load<ObjectTemplate>("Effects/Spark"));
   ASSERT_TRUE(viaResources);
   EXPECT_EQ(viaResources->root, templ);
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"Awake Blade", "OnEnable Blade"})) << "templates run no hooks";
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Awake Blade", "OnEnable Blade"}))
+      << "templates run no hooks";
 
   Handle<GameObject> clone = Object::Instantiate(templ, Vector3(0, 1, 0), Quaternion::identity());
   EXPECT_EQ(clone->name(), "Spark(Clone)");
@@ -320,8 +344,8 @@ TEST_F(SceneLoaderTest, TheDumpWritesFieldsInDeclarationOrderWithReferencesByNam
   const auto& fields = dump["components"][0]["fields"];
   std::vector<std::string> keys;
   for (auto it = fields.begin(); it != fields.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"enabled", "speed", "mode", "target", "pivot", "body", "peer", "peers",
-                                            "links", "mesh", "prefab", "hidden"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"enabled", "speed", "mode", "target", "pivot", "body", "peer",
+                                            "peers", "links", "mesh", "prefab", "hidden"}));
   EXPECT_EQ(fields["target"].dump(), R"({"object":"Weight"})");
   EXPECT_EQ(fields["body"].dump(), R"({"object":"Weight","type":"HeavyBody"})");
   EXPECT_EQ(fields["mesh"], "Meshes/Rope");

@@ -1,5 +1,3 @@
-#include "engine/scene/SceneManager.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -10,6 +8,7 @@
 #include "engine/core/Trace.h"
 #include "engine/log/Debug.h"
 #include "engine/scene/SceneLoadError.h"
+#include "engine/scene/SceneManager.h"
 #include "tests/engine/scene/TestComponents.h"
 
 using namespace scene_test;
@@ -85,7 +84,10 @@ TEST_F(SceneManagerTest, ALoadReplacesTheScenesAtTheEndOfTheFrameAndKeepsDontDes
 
   // Asked for during the frame, the load waits until every other phase is done.
   bool propDuringFrame = false, stageDuringFrame = true, stageAtEnd = false;
-  ScopedHook ask(FramePhase::Timers, "ask", [] { SceneManager::LoadScene(2); SceneManager::LoadScene(1); });
+  ScopedHook ask(FramePhase::Timers, "ask", [] {
+    SceneManager::LoadScene(2);
+    SceneManager::LoadScene(1);
+  });
   ScopedHook render(FramePhase::Render, "look", [&] {
     propDuringFrame = prop.IsValid();
     stageDuringFrame = Find("Stage1Prop").IsValid();
@@ -103,8 +105,10 @@ TEST_F(SceneManagerTest, ALoadReplacesTheScenesAtTheEndOfTheFrameAndKeepsDontDes
   EXPECT_TRUE(root->transformRef().GetChild(0).IsValid()) << "the kept tree keeps its children";
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Stage1");
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"OnDestroy StartProp", "Awake Stage1Prop", "OnEnable Stage1Prop"}));
-  EXPECT_NE(trace.str().find(R"("kind":"scene","name":"Stage1","buildIndex":1)"), std::string::npos) << trace.str();
+  EXPECT_EQ(Journal(),
+            (std::vector<std::string>{"OnDestroy StartProp", "Awake Stage1Prop", "OnEnable Stage1Prop"}));
+  EXPECT_NE(trace.str().find(R"("kind":"scene","name":"Stage1","buildIndex":1)"), std::string::npos)
+      << trace.str();
 }
 
 TEST_F(SceneManagerTest, SceneLoadedReachesReceiversInOrderAfterAwakeAndBeforeStart) {
@@ -116,7 +120,8 @@ TEST_F(SceneManagerTest, SceneLoadedReachesReceiversInOrderAfterAwakeAndBeforeSt
                     (mode == LoadSceneMode::Single ? " single" : " additive"));
     calls.insert(calls.end(), Journal().begin(), Journal().end());
   });
-  SceneManager::sceneLoaded().Add([&](Scene scene, LoadSceneMode) { calls.push_back("second " + scene.name); });
+  SceneManager::sceneLoaded().Add(
+      [&](Scene scene, LoadSceneMode) { calls.push_back("second " + scene.name); });
   SceneManager::LoadScene(1);
   Journal().clear();
   Engine::Frame(kFrame);
@@ -130,7 +135,8 @@ TEST_F(SceneManagerTest, SceneLoadedReachesReceiversInOrderAfterAwakeAndBeforeSt
 TEST_F(SceneManagerTest, StartUpHooksRunOnceAfterTheFirstLoadInRegistrationOrderBeforeAnyStart) {
   struct Cleanup {
     ~Cleanup() {
-      for (const char* name : {"sound", "save", "broken", "late"}) Application::RemoveAfterFirstSceneLoadHook(name);
+      for (const char* name : {"sound", "save", "broken", "late"})
+        Application::RemoveAfterFirstSceneLoadHook(name);
     }
   } cleanup;
   std::vector<std::string> calls;
@@ -151,7 +157,8 @@ TEST_F(SceneManagerTest, StartUpHooksRunOnceAfterTheFirstLoadInRegistrationOrder
   EXPECT_THROW(SceneManager::LoadSceneImmediate(3), SceneLoadError);  // a failed load is no first load
   EXPECT_TRUE(calls.empty());
   SceneManager::LoadSceneImmediate(1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"sceneLoaded", "sound", "Awake Stage1Prop", "OnEnable Stage1Prop", "save"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"sceneLoaded", "sound", "Awake Stage1Prop",
+                                             "OnEnable Stage1Prop", "save"}));
   EXPECT_EQ(log.Count("start-up hook \"broken\" failed: no template"), 1);
 
   calls.clear();
@@ -168,7 +175,8 @@ TEST_F(SceneManagerTest, StartUpHooksRunOnceAfterTheFirstLoadInRegistrationOrder
   Application::AddAfterFirstSceneLoadHook("late", hook("late"));
   EXPECT_FALSE(Application::afterFirstSceneLoadHooksRan());
   SceneManager::LoadSceneImmediate(2);
-  EXPECT_EQ(calls, (std::vector<std::string>{"sound", "Awake Stage2Prop", "OnEnable Stage2Prop", "save", "late"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"sound", "Awake Stage2Prop", "OnEnable Stage2Prop", "save", "late"}));
 }
 
 TEST_F(SceneManagerTest, ABrokenSceneLeavesTheLoadedScenesAsTheyAre) {

@@ -1,6 +1,5 @@
 // The scindra program, run as a separate process on the sample assets.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -30,8 +29,10 @@ TEST(ScindraProgram, TheSameScriptGivesTheSameTraceByteForByte) {
   scene_test::TempDir dir;
   const std::string common = std::string("--headless --frames 120 --assets ") + SCINDRA_ASSETS + " --input " +
                              SCINDRA_ASSETS + "/Input/tap.json --trace ";
-  ASSERT_EQ(RunProgram(common + dir.path() + "/a.jsonl", dir.path() + "/a.err"), 0) << ReadFile(dir.path() + "/a.err");
-  ASSERT_EQ(RunProgram(common + dir.path() + "/b.jsonl", dir.path() + "/b.err"), 0) << ReadFile(dir.path() + "/b.err");
+  ASSERT_EQ(RunProgram(common + dir.path() + "/a.jsonl", dir.path() + "/a.err"), 0)
+      << ReadFile(dir.path() + "/a.err");
+  ASSERT_EQ(RunProgram(common + dir.path() + "/b.jsonl", dir.path() + "/b.err"), 0)
+      << ReadFile(dir.path() + "/b.err");
   const std::string a = ReadFile(dir.path() + "/a.jsonl");
   EXPECT_EQ(a, ReadFile(dir.path() + "/b.jsonl"));
 
@@ -59,7 +60,8 @@ TEST(ScindraProgram, BadArgumentsAndBadScenesFailWithAMessage) {
       {"--frames -3", 2, "at least 0"},
       {"--scene x --build-index 1", 2, "exclude each other"},
       {"--wat", 2, "unknown argument"},
-      {std::string("--headless --frames 1 --assets ") + SCINDRA_ASSETS + " --build-index 9", 1, "outside the build list"},
+      {std::string("--headless --frames 1 --assets ") + SCINDRA_ASSETS + " --build-index 9", 1,
+       "outside the build list"},
       {std::string("--headless --frames 1 --assets ") + SCINDRA_ASSETS + " --scene " + bad, 1,
        "object 'A' (id 1), field Spinner.degreesPerSecond: expected a number, got a string"},
       // Without --headless: a window where there is a display, a headless run
@@ -82,8 +84,8 @@ TEST(ScindraProgram, TheTraceNeverReplacesAnInputAndAFailedTraceFailsTheRun) {
   const std::string script = dir.Write("script.json", R"({"events": []})");
   const std::string link = dir.path() + "/link.jsonl";
   ASSERT_EQ(::symlink(scene.c_str(), link.c_str()), 0);
-  const std::string run = std::string("--headless --frames 3 --assets ") + SCINDRA_ASSETS + " --scene " + scene +
-                          " --input " + script + " --trace ";
+  const std::string run = std::string("--headless --frames 3 --assets ") + SCINDRA_ASSETS + " --scene " +
+                          scene + " --input " + script + " --trace ";
   const std::string err = dir.path() + "/err.txt";
   const struct {
     std::string trace;

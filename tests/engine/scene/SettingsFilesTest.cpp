@@ -24,7 +24,8 @@ TEST(SettingsFiles, BadBuildListsAndLayerTablesNameTheFieldAndApplyNothing) {
       {"BuildList.json", R"({"scenes": ["A.scene.json", "A.scene.json"]})", "scenes[1]", "listed twice"},
       {"BuildList.json", R"({"scenes": [)", "", "malformed JSON"},
       {"ProjectSettings.json", R"({"layers": {"8": "Rope", "40": "Far"}})", "layers.40", "0 ... 31"},
-      {"ProjectSettings.json", R"({"layers": {"8": "Rope", "9": "Rope"}})", "layers.9", "layer 8 has that name"},
+      {"ProjectSettings.json", R"({"layers": {"8": "Rope", "9": "Rope"}})", "layers.9",
+       "layer 8 has that name"},
       {"ProjectSettings.json", R"({"layers": {"8x": "Rope"}})", "layers.8x", "0 ... 31"},
       {"ProjectSettings.json", R"({"tags": []})", "tags", "unknown key"},
       {"ProjectSettings.json", R"({"layers": {"9": "Rope"}, "ignoredLayerCollisions": [["Rope", "Ropes"]]})",
@@ -62,7 +63,8 @@ TEST(SettingsFiles, BadBuildListsAndLayerTablesNameTheFieldAndApplyNothing) {
   EXPECT_TRUE(LayerMask::IsLayerCollisionIgnored(9, 9));
   EXPECT_TRUE(LayerMask::IsLayerCollisionIgnored(8, 0));
   EXPECT_FALSE(LayerMask::IsLayerCollisionIgnored(9, 0));
-  const BuildList list = BuildList::Load(dir.Write("Game/BuildList.json", R"({"scenes": ["Scenes/Start.scene.json"]})"));
+  const BuildList list =
+      BuildList::Load(dir.Write("Game/BuildList.json", R"({"scenes": ["Scenes/Start.scene.json"]})"));
   EXPECT_EQ(list.PathAt(0), "Scenes/Start.scene.json");
   EXPECT_EQ(list.FilePathAt(0), dir.path() + "/Game/Scenes/Start.scene.json");
   Engine::Reset();

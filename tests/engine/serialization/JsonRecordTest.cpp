@@ -1,7 +1,3 @@
-#include "engine/serialization/JsonRecord.h"
-
-#include "engine/log/Debug.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/log/Debug.h"
+#include "engine/serialization/JsonRecord.h"
 
 namespace {
 
@@ -68,8 +67,8 @@ class Rich {
   std::string version = "1.0.0";
 
  public:
-  SCINDRA_FIELDS(Rich, small, port, big, ratio, precise, text, mood, plain, state, uv, position, rotation, tint,
-                 numbers, flags, items, maybe, nested, version)
+  SCINDRA_FIELDS(Rich, small, port, big, ratio, precise, text, mood, plain, state, uv, position, rotation,
+                 tint, numbers, flags, items, maybe, nested, version)
   const std::string& Version() const { return version; }
 };
 
@@ -173,7 +172,8 @@ TEST(JsonRecord, BadTextIsReportedAndLeavesTheRecordUnchanged) {
       {R"({"big":1e400})", "invalid JSON"},
       {R"({"ratio":1e39})", "Rich.ratio: 1e+39 is out of the range of a 32-bit float"},
       {R"({"ratio":"0.5"})", "Rich.ratio: expected a number, got a string"},
-      {R"({"mood":"Happy"})", "Rich.mood: \"Happy\" is not a member of the enumeration (members: Calm, Angry)"},
+      {R"({"mood":"Happy"})",
+       "Rich.mood: \"Happy\" is not a member of the enumeration (members: Calm, Angry)"},
       {R"({"mood":3})", "Rich.mood: 3 is not the value of an enumeration member"},
       {R"({"plain":"B"})", "Rich.plain: expected the number of an enumeration member"},
       {R"({"flags":[true,1]})", "Rich.flags[1]: expected true or false, got an integer"},
@@ -268,7 +268,8 @@ TEST(JsonRecord, AssetReferencesAreResourcePaths) {
   ASSERT_TRUE(JsonRecord::FromJsonOverwrite(R"({"clip":"Sounds/Nope"})", missing));
   EXPECT_EQ(missing.clip, nullptr);
   ASSERT_EQ(capture.Entries().size(), 1u);
-  EXPECT_EQ(capture.Entries()[0].text, "ClipTable.clip: the FakeClip \"Sounds/Nope\" was not found; the reference is empty");
+  EXPECT_EQ(capture.Entries()[0].text,
+            "ClipTable.clip: the FakeClip \"Sounds/Nope\" was not found; the reference is empty");
 
   EXPECT_FALSE(JsonRecord::FromJsonOverwrite(R"({"clip":3})", missing));
   table.clip = std::make_shared<FakeClip>();  // made in code, no path

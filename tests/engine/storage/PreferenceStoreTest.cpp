@@ -1,16 +1,7 @@
-#include "engine/storage/PreferenceStore.h"
-
-#include "engine/log/Debug.h"
-
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <sqlite3.h>
-
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +16,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/log/Debug.h"
+#include "engine/storage/PreferenceStore.h"
 
 namespace fs = std::filesystem;
 
@@ -182,8 +176,8 @@ std::string ForeignDatabase(const fs::path& dir) {
   const fs::path p = dir / "foreign.db";
   sqlite3* db = nullptr;
   sqlite3_open(p.string().c_str(), &db);
-  sqlite3_exec(db, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);", nullptr,
-               nullptr, nullptr);
+  sqlite3_exec(db, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);",
+               nullptr, nullptr, nullptr);
   sqlite3_close(db);
   return ReadFile(p);
 }
@@ -322,13 +316,18 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
+
  private:
   const char* name_;
   std::optional<std::string> old_;

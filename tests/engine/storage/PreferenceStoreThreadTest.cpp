@@ -1,15 +1,13 @@
-#include "engine/storage/PreferenceStore.h"
-
-#include "engine/log/Debug.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/log/Debug.h"
+#include "engine/storage/PreferenceStore.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +39,8 @@ TEST(PreferenceStoreThreads, ConcurrentWritersAndSavesLoseNothing) {
   ASSERT_TRUE(PreferenceStore::Open(path));
   for (int t = 0; t < kThreads; ++t)
     for (int k = 0; k < 10; ++k)
-      EXPECT_EQ(PreferenceStore::GetInt("t" + std::to_string(t) + "k" + std::to_string(k)), kWrites - 10 + (k == 0 ? 10 : k));
+      EXPECT_EQ(PreferenceStore::GetInt("t" + std::to_string(t) + "k" + std::to_string(k)),
+                kWrites - 10 + (k == 0 ? 10 : k));
   PreferenceStore::Close();
   fs::remove_all(tmpl);
 }

@@ -1,9 +1,9 @@
-#include "engine/tween/Easing.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "engine/tween/Easing.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ constexpr EasePoint kPoints[] = {
     {Ease::OutBounce, 0.5f, 0.765625f},
     {Ease::InBounce, 0.5f, 0.234375f},
     {Ease::InOutBounce, 0.25f, 0.1171875f},
-    {Ease::OutElastic, 0.5f, 1.015625f},   // 2^-5 * sin(2.618) + 1
+    {Ease::OutElastic, 0.5f, 1.015625f},  // 2^-5 * sin(2.618) + 1
     {Ease::InElastic, 0.5f, -0.015625f},
     {Ease::InOutElastic, 0.5f, 0.5f},
 };
@@ -74,8 +74,7 @@ TEST(EaseTest, OvershootAndElasticParameters) {
   // No overshoot: InBack becomes t^3.
   EXPECT_NEAR(Easing::Evaluate(Ease::InBack, 0.5f, 0.0f), 0.125f, 1e-6f);
   // A larger amplitude swings further past the end.
-  EXPECT_GT(Easing::Evaluate(Ease::OutElastic, 0.1f, 2.0f),
-            Easing::Evaluate(Ease::OutElastic, 0.1f));
+  EXPECT_GT(Easing::Evaluate(Ease::OutElastic, 0.1f, 2.0f), Easing::Evaluate(Ease::OutElastic, 0.1f));
   // A period of 1: one slow swing, no crossing of 1 before t = 0.25.
   EXPECT_LT(Easing::Evaluate(Ease::OutElastic, 0.2f, 1.0f, 1.0f), 1.0f);
 }

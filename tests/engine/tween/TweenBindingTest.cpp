@@ -9,8 +9,8 @@
 #include "engine/core/Script.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
-#include "engine/tween/Tweens.h"
 #include "engine/tween/ObjectTweens.h"
+#include "engine/tween/Tweens.h"
 
 namespace {
 
@@ -50,8 +50,7 @@ class DelayUser : public Script {
     ++frame;
     if (frame == 1) {
       Tweens::DelayedCall(0.5f, [this] { firedInFrame = frame; });
-      Tweens::To([this] { return value; }, [this](float v) { value = v; }, 1.0f, 1.0f)
-          .SetEase(Ease::Linear);
+      Tweens::To([this] { return value; }, [this](float v) { value = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
     }
   }
   void LateUpdate() override { lateValues.push_back(value); }

@@ -43,7 +43,9 @@ class KeptScheduler : public Script {
   void Start() override {
     Object::DontDestroyOnLoad(gameObject());
     Tweens::DelayedCall(0.5f, [] { Fired().push_back("kept, untied"); }).SetLink(gameObject());
-    Tweens::DelayedCall(0.5f, [] { Fired().push_back("kept, scene"); }).SetLink(SceneManager::GetActiveScene());
+    Tweens::DelayedCall(0.5f, [] {
+      Fired().push_back("kept, scene");
+    }).SetLink(SceneManager::GetActiveScene());
   }
   SCINDRA_FIELDS(KeptScheduler)
 };
@@ -60,7 +62,8 @@ class TweenOwnerTest : public ::testing::Test {
       {"id": 1, "name": "Controller", "components": [{"type": "Scheduler"}]},
       {"id": 2, "name": "UIRoot", "components": [{"type": "KeptScheduler"}]}]})");
     dir.Write("Stage2.scene.json", R"({"objects": [{"id": 1, "name": "Empty"}]})");
-    SceneManager::LoadBuildList(dir.Write("BuildList.json", R"({"scenes": ["Stage1.scene.json", "Stage2.scene.json"]})"));
+    SceneManager::LoadBuildList(
+        dir.Write("BuildList.json", R"({"scenes": ["Stage1.scene.json", "Stage2.scene.json"]})"));
   }
   void TearDown() override { Engine::Reset(); }
   static void Frames(int n) {
@@ -71,8 +74,8 @@ class TweenOwnerTest : public ::testing::Test {
 
 TEST_F(TweenOwnerTest, TiedCallsAreDroppedByASceneLoadUntiedOnesFire) {
   SceneManager::LoadSceneImmediate(0);
-  Frames(1);                    // Start schedules everything
-  SceneManager::LoadScene(1);   // the reload comes before the calls are due
+  Frames(1);                   // Start schedules everything
+  SceneManager::LoadScene(1);  // the reload comes before the calls are due
   Frames(60);
   EXPECT_EQ(Fired(), (std::vector<std::string>{"untied", "kept, untied"}));
   EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
@@ -82,7 +85,7 @@ TEST_F(TweenOwnerTest, TiedCallsFireWhenTheOwnerLives) {
   SceneManager::LoadSceneImmediate(0);
   Frames(40);
   EXPECT_EQ(Fired(), (std::vector<std::string>{"untied", "component", "object", "sequence", "kept, untied",
-                                              "kept, scene"}));
+                                               "kept, scene"}));
 }
 
 }  // namespace

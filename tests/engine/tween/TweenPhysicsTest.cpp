@@ -7,8 +7,8 @@
 #include "engine/log/Debug.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/tween/Tweens.h"
 #include "engine/tween/ObjectTweens.h"
+#include "engine/tween/Tweens.h"
 
 namespace {
 

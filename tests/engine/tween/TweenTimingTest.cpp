@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/log/Debug.h"
-#include "engine/tween/Tweens.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ TEST_F(TweenTiming, CallbackAfterIntervalFiresInTheFrameItsTimeIsReached) {
     int firingFrame;  // 1-based
   };
   const Case cases[] = {
-      {0.0f, {0.016f, 0.016f}, 1},            // an empty interval fires at the first advance
-      {1.0f, {0.4f, 0.4f, 0.4f}, 3},          // 1.2 s crosses 1 s in the third frame
+      {0.0f, {0.016f, 0.016f}, 1},              // an empty interval fires at the first advance
+      {1.0f, {0.4f, 0.4f, 0.4f}, 3},            // 1.2 s crosses 1 s in the third frame
       {1.0f, {0.25f, 0.25f, 0.25f, 0.25f}, 4},  // exactly reached
       {1.2f, std::vector<float>(72, 1.0f / 60.0f), 72},
   };
@@ -103,8 +103,7 @@ TEST_F(TweenTiming, SequenceStepsRunInTimeOrderWithinOneLongFrame) {
   float a = 0.0f;
   float b = 0.0f;
   auto to = [](float& target, float end, float duration) {
-    return Tweens::To([&target] { return target; }, [&target](float v) { target = v; }, end,
-                       duration)
+    return Tweens::To([&target] { return target; }, [&target](float v) { target = v; }, end, duration)
         .SetEase(Ease::Linear);
   };
   float aAtCallback = -1.0f;
@@ -128,8 +127,7 @@ TEST_F(TweenTiming, SequenceStepsRunInTimeOrderWithinOneLongFrame) {
 TEST_F(TweenTiming, JoinStartsWithThePreviousStepAndInsertAtItsPosition) {
   float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
   auto to = [](float& target, float duration) {
-    return Tweens::To([&target] { return target; }, [&target](float v) { target = v; }, 1.0f,
-                       duration)
+    return Tweens::To([&target] { return target; }, [&target](float v) { target = v; }, 1.0f, duration)
         .SetEase(Ease::Linear);
   };
   Sequence s = Tweens::Sequence();
@@ -282,7 +280,8 @@ TEST_F(TweenTiming, DelayedCallsCountRealTime) {
   // A cancelled delayed call never runs; a scaled one waits for game time.
   Tween cancelled = Tweens::DelayedCall(0.1f, [&] { called += 10; });
   cancelled.Kill();
-  Tweens::DelayedCall(0.1f, [&] { called += 100; }, /*ignoreTimeScale=*/false);
+  Tweens::DelayedCall(
+      0.1f, [&] { called += 100; }, /*ignoreTimeScale=*/false);
   Frame(0.0f, 1.0f);
   EXPECT_EQ(called, 1);
   Frame(0.1f, 0.1f);
@@ -362,9 +361,9 @@ TEST_F(TweenTiming, BadInputIsReportedAndHarmless) {
   Tweens::ToPath([] { return Vector3::zero(); }, [](Vector3) {}, {}, 1.0f);
   // A NaN target is refused outright: the handle is inert, nothing is written or fires.
   Vector3 at{1, 2, 3};
-  Tweener refused = Tweens::To([&] { return at; }, [&](Vector3 v) { at = v; },
-                                Vector3(0, std::nanf(""), 0), 1.0f)
-                        .OnComplete([&] { ++completed; });
+  Tweener refused =
+      Tweens::To([&] { return at; }, [&](Vector3 v) { at = v; }, Vector3(0, std::nanf(""), 0), 1.0f)
+          .OnComplete([&] { ++completed; });
   Frame(1.0f);
   EXPECT_FALSE(refused.IsActive());
   EXPECT_EQ(at, Vector3(1, 2, 3));
@@ -376,9 +375,7 @@ TEST_F(TweenTiming, BadInputIsReportedAndHarmless) {
 
 TEST_F(TweenTiming, ThrowingCallbackIsLoggedAndTheSequenceGoesOn) {
   LogCapture log;
-  Tweens::Sequence()
-      .AppendCallback([] { throw std::runtime_error("boom"); })
-      .AppendCallback(Record("after"));
+  Tweens::Sequence().AppendCallback([] { throw std::runtime_error("boom"); }).AppendCallback(Record("after"));
   Frame(0.1f);
   EXPECT_EQ(events, std::vector<std::string>{"after"});
   ASSERT_EQ(log.Entries().size(), 1u);

@@ -30,12 +30,15 @@ TEST_F(HitTestTest, HighestSortingOrderFirstAndSkipsWhatDoesNotTakeThePointer) {
   const Case cases[] = {
       {"as built", [](HitTestTest&) {}, "TopPanel"},
       {"outside the top panel", nullptr, "BottomPanel"},
-      {"top object inactive", [](HitTestTest& t) { t.topPanel->gameObject()->SetActive(false); }, "BottomPanel"},
+      {"top object inactive", [](HitTestTest& t) { t.topPanel->gameObject()->SetActive(false); },
+       "BottomPanel"},
       {"top graphic disabled", [](HitTestTest& t) { t.topPanel->SetEnabled(false); }, "BottomPanel"},
-      {"top graphic not a raycast target", [](HitTestTest& t) { t.topPanel->raycastTarget = false; }, "BottomPanel"},
+      {"top graphic not a raycast target", [](HitTestTest& t) { t.topPanel->raycastTarget = false; },
+       "BottomPanel"},
       {"top canvas disabled", [](HitTestTest& t) { t.top->SetEnabled(false); }, "BottomPanel"},
       {"group does not block raycasts",
-       [](HitTestTest& t) { t.top->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, "BottomPanel"},
+       [](HitTestTest& t) { t.top->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false; },
+       "BottomPanel"},
       {"fully transparent group still blocks",
        [](HitTestTest& t) { t.top->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.0f; }, "TopPanel"},
       {"disabled group has no effect",
@@ -46,7 +49,8 @@ TEST_F(HitTestTest, HighestSortingOrderFirstAndSkipsWhatDoesNotTakeThePointer) {
        },
        "TopPanel"},
       {"sorting orders swapped", [](HitTestTest& t) { t.bottom->sortingOrder = 10; }, "BottomPanel"},
-      {"zero scale hits nothing", [](HitTestTest& t) { t.topPanel->transform()->SetLocalScale(Vector3(0, 0, 0)); }, "BottomPanel"},
+      {"zero scale hits nothing",
+       [](HitTestTest& t) { t.topPanel->transform()->SetLocalScale(Vector3(0, 0, 0)); }, "BottomPanel"},
       {"both transparent to input",
        [](HitTestTest& t) {
          t.topPanel->raycastTarget = false;
@@ -93,8 +97,8 @@ TEST_F(HitTestTest, RotatedGraphicIsHitInsideItsTurnedRectangle) {
   rt->anchorMin = rt->anchorMax = Vector2(0.5f, 0.5f);
   rt->SetAnchoredPosition(Vector2(0, 0));  // centred on the screen (540, 960)
   bar->transform()->SetLocalEulerAngles(Vector3(0, 0, 90));
-  EXPECT_EQ(TopHit({540, 1100}), "Bar");          // along the turned bar
-  EXPECT_EQ(TopHit({700, 960}), "BottomPanel");   // where it lay before
+  EXPECT_EQ(TopHit({540, 1100}), "Bar");         // along the turned bar
+  EXPECT_EQ(TopHit({700, 960}), "BottomPanel");  // where it lay before
 }
 
 TEST_F(HitTestTest, GroupAlphaMultipliesDownTheTreeUnlessAGroupIgnoresItsParents) {
@@ -119,8 +123,8 @@ TEST_F(HitTestTest, GroupAlphaMultipliesDownTheTreeUnlessAGroupIgnoresItsParents
   innerGroup->ignoreParentGroups = true;
   EXPECT_FLOAT_EQ(alphaOf("Leaf"), 0.4f);
   innerGroup->alpha = 0.0f;
-  EXPECT_EQ(alphaOf("Leaf"), -1.0f);      // nothing to draw ...
-  EXPECT_EQ(TopHit({15, 15}), "Leaf");   // ... but it still takes the pointer
+  EXPECT_EQ(alphaOf("Leaf"), -1.0f);    // nothing to draw ...
+  EXPECT_EQ(TopHit({15, 15}), "Leaf");  // ... but it still takes the pointer
 }
 
 TEST_F(HitTestTest, DrawListCarriesWhatARendererNeeds) {

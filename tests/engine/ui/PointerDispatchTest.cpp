@@ -48,7 +48,10 @@ TEST_F(PointerDispatchTest, ButtonClicksOnlyWhenPressedAndReleasedOnIt) {
       {"down and up on it", {{T::PointerDown, a}, {T::PointerUp, a}}, 1, 0},
       {"down on one, up on the other", {{T::PointerDown, a}, {T::PointerMove, b}, {T::PointerUp, b}}, 0, 0},
       {"down outside, up on it", {{T::PointerDown, none}, {T::PointerMove, a}, {T::PointerUp, a}}, 0, 0},
-      {"leaves and comes back before the release", {{T::PointerDown, a}, {T::PointerMove, b}, {T::PointerMove, alsoA}, {T::PointerUp, alsoA}}, 1, 0},
+      {"leaves and comes back before the release",
+       {{T::PointerDown, a}, {T::PointerMove, b}, {T::PointerMove, alsoA}, {T::PointerUp, alsoA}},
+       1,
+       0},
       {"down and up within one frame", {}, 1, 0},
   };
   for (const Case& c : cases) {
@@ -140,7 +143,7 @@ TEST_F(PointerDispatchTest, TriggerEntriesCallWhatTheyHoldAtTheMomentOfTheEvent)
   MoveTo({900, 1500});  // off the pad: the drag still goes to it
   // Replaced between two events: the next event calls the new action.
   actions.OnPointerUp = [&log] { log.push_back("up, replaced"); };
-  Up({900, 1500});      // released elsewhere: the pad still gets the up
+  Up({900, 1500});  // released elsewhere: the pad still gets the up
   EXPECT_EQ(log, (std::vector<std::string>{"down", "drag", "drag", "up, replaced"}));
 
   // An entry added later counts from the next event on.
@@ -202,7 +205,8 @@ TEST_F(PointerDispatchTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
   EXPECT_EQ(leftClicks, 1);
   EXPECT_EQ(ups, 1);
   bool logged = false;
-  for (const auto& e : capture.Entries()) logged = logged || (e.level == LogLevel::Error && e.text.find("boom") != std::string::npos);
+  for (const auto& e : capture.Entries())
+    logged = logged || (e.level == LogLevel::Error && e.text.find("boom") != std::string::npos);
   EXPECT_TRUE(logged);
 }
 

@@ -13,17 +13,47 @@ struct LayoutCase {
 };
 
 const LayoutCase kLayoutCases[] = {
-    {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0},
+    {"centred",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {200, 100},
+     {0, 0},
      [](float w, float h, float s) { return Rect(w / 2 - 100 * s, h / 2 - 50 * s, 200 * s, 100 * s); }},
-    {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20},
+    {"bottom-left corner",
+     {0, 0},
+     {0, 0},
+     {0, 0},
+     {100, 50},
+     {10, 20},
      [](float, float, float s) { return Rect(10 * s, 20 * s, 100 * s, 50 * s); }},
-    {"top-right corner, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {100, 100}, {-10, -10},
+    {"top-right corner, pivot top-right",
+     {1, 1},
+     {1, 1},
+     {1, 1},
+     {100, 100},
+     {-10, -10},
      [](float w, float h, float s) { return Rect(w - 110 * s, h - 110 * s, 100 * s, 100 * s); }},
-    {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -40}, {0, 0},
+    {"stretched with a margin",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {-40, -40},
+     {0, 0},
      [](float w, float h, float s) { return Rect(20 * s, 20 * s, w - 40 * s, h - 40 * s); }},
-    {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 200}, {0, 0},
+    {"top bar",
+     {0, 1},
+     {1, 1},
+     {0.5f, 1},
+     {0, 200},
+     {0, 0},
      [](float w, float h, float s) { return Rect(0, h - 200 * s, w, 200 * s); }},
-    {"pivot off centre, offset", {0.5f, 0}, {0.5f, 0}, {0.25f, 0.75f}, {400, 80}, {30, 300},
+    {"pivot off centre, offset",
+     {0.5f, 0},
+     {0.5f, 0},
+     {0.25f, 0.75f},
+     {400, 80},
+     {30, 300},
      [](float w, float, float s) { return Rect(w / 2 + (30 - 100) * s, (300 - 60) * s, 400 * s, 80 * s); }},
 };
 
@@ -69,8 +99,10 @@ TEST_F(RectTransformTest, AnchorsAndPivotsAtTwoScreenSizes) {
     EXPECT_NEAR(canvas->scaleFactor(), screen.scale, 1e-5f);
     for (size_t i = 0; i < boxes.size(); ++i) {
       const LayoutCase& c = kLayoutCases[i];
-      const std::string where = std::string(c.what) + " on " + std::to_string(screen.width) + "x" + std::to_string(screen.height);
-      ExpectRect(c.expected(float(screen.width), float(screen.height), screen.scale), boxes[i]->GetWorldCorners(), where);
+      const std::string where =
+          std::string(c.what) + " on " + std::to_string(screen.width) + "x" + std::to_string(screen.height);
+      ExpectRect(c.expected(float(screen.width), float(screen.height), screen.scale),
+                 boxes[i]->GetWorldCorners(), where);
       EXPECT_EQ(boxes[i]->anchoredPosition(), c.anchoredPosition) << where;
     }
   }
@@ -131,13 +163,14 @@ TEST_F(RectTransformTest, ScalerBlendsWidthAndHeightInLogSpace) {
       {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 0.5f, 2484, 1104, 1.0f},  // 2 x wide, 1/2 x high
       {CanvasScaler::ScreenMatchMode::Expand, 0.0f, 2484, 1104, 0.5f},
       {CanvasScaler::ScreenMatchMode::Shrink, 0.0f, 2484, 1104, 2.0f},
-      {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 0.0f, 0, 2208, 1.0f},  // no usable screen
+      {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, 0.0f, 0, 2208, 1.0f},   // no usable screen
       {CanvasScaler::ScreenMatchMode::MatchWidthOrHeight, NAN, 621, 2208, 0.5f},  // NaN match reads as 0
   };
   for (const Case& c : cases) {
     scaler.screenMatchMode = c.mode;
     scaler.matchWidthOrHeight = c.match;
-    EXPECT_NEAR(scaler.ComputeScaleFactor(c.w, c.h), c.expected, 1e-5f) << c.w << "x" << c.h << " match " << c.match;
+    EXPECT_NEAR(scaler.ComputeScaleFactor(c.w, c.h), c.expected, 1e-5f)
+        << c.w << "x" << c.h << " match " << c.match;
   }
   scaler.uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
   scaler.scaleFactor = -3.0f;
@@ -146,7 +179,8 @@ TEST_F(RectTransformTest, ScalerBlendsWidthAndHeightInLogSpace) {
 
 TEST_F(RectTransformTest, CanvasRefusesAnUnusableScaleFactor) {
   Handle<Canvas> canvas = MakeCanvas("Canvas");
-  for (float bad : {0.0f, -1.0f, NAN, INFINITY}) EXPECT_THROW(canvas->SetScaleFactor(bad), std::invalid_argument);
+  for (float bad : {0.0f, -1.0f, NAN, INFINITY})
+    EXPECT_THROW(canvas->SetScaleFactor(bad), std::invalid_argument);
   EXPECT_EQ(canvas->scaleFactor(), 1.0f);
 }
 
@@ -164,7 +198,8 @@ TEST_F(RectTransformTest, NonFiniteLayoutIsRefusedOrSkippedWithOneError) {
   Frame();
   EXPECT_EQ(TopHit({500, 500}), "");
   size_t errors = 0;
-  for (const auto& e : capture.Entries()) errors += e.level == LogLevel::Error && e.text.find("'Broken'") != std::string::npos;
+  for (const auto& e : capture.Entries())
+    errors += e.level == LogLevel::Error && e.text.find("'Broken'") != std::string::npos;
   EXPECT_EQ(errors, 1u);
   EXPECT_TRUE(std::isfinite(image->transform()->localPosition().x));
 }

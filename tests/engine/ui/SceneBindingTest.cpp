@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtin/EngineTypes.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/scene/AssetResolver.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/PointerEventData.h"
-#include "engine/builtin/EngineTypes.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 namespace {
@@ -29,7 +29,9 @@ class TouchReceiver : public Behaviour {
  public:
   std::string label = "r";
   void Tap() { Calls().push_back(label + ".Tap"); }
-  void OnTouch(PointerEventData& data) { Calls().push_back(label + ".OnTouch@" + std::to_string(int(data.position.x))); }
+  void OnTouch(PointerEventData& data) {
+    Calls().push_back(label + ".OnTouch@" + std::to_string(int(data.position.x)));
+  }
   void OnDrag(BaseEventData&) { Calls().push_back(label + ".OnDrag"); }
   void OffTouch() { Calls().push_back(label + ".OffTouch"); }
   void NotBindable() {}
@@ -64,12 +66,14 @@ class SceneBindingTest : public UiTest {
         {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
           "sizeDelta": [540, 1920]}},
         {"type": "Image"},
-        {"type": "Button", "fields": )" + button + R"(}]},
+        {"type": "Button", "fields": )" +
+           button + R"(}]},
       {"id": 3, "name": "Pad", "parent": 1, "components": [
         {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
           "sizeDelta": [540, 1920], "anchoredPosition": [540, 0]}},
         {"type": "Image"},
-        {"type": "EventTrigger", "fields": )" + pad + R"(}]},
+        {"type": "EventTrigger", "fields": )" +
+           pad + R"(}]},
       {"id": 4, "name": "Manager", "components": [
         {"type": "TouchReceiver", "fields": {"label": "m"}},
         {"type": "LoudReceiver", "fields": {"label": "loud"}}]},
@@ -141,19 +145,21 @@ TEST_F(SceneBindingTest, AnUnresolvedBindingNamesFileObjectAndField) {
   };
   const Case cases[] = {
       {R"({"onClick": [{"object": 4, "type": "TouchReceiver", "method": "Missing"}]})", "{}",
-       "Button.onClick[0].method", "no bindable method \"Missing\" (bindable: Tap, OnTouch, OnDrag, OffTouch)"},
+       "Button.onClick[0].method",
+       "no bindable method \"Missing\" (bindable: Tap, OnTouch, OnDrag, OffTouch)"},
       {R"({"onClick": [{"object": 4, "type": "TouchReceiver", "method": "NotBindable"}]})", "{}",
        "Button.onClick[0].method", "no bindable method \"NotBindable\""},
       {R"({"onClick": [{"object": 9, "type": "TouchReceiver", "method": "Tap"}]})", "{}", "Button.onClick[0]",
        "no object with id 9"},
       {R"({"onClick": [{"object": 3, "type": "TouchReceiver", "method": "Tap"}]})", "{}", "Button.onClick[0]",
        "has no TouchReceiver component"},
-      {R"({"onClick": [{"object": 4, "type": "Nothing", "method": "Tap"}]})", "{}", "Button.onClick[0].method",
-       "unknown component type \"Nothing\""},
+      {R"({"onClick": [{"object": 4, "type": "Nothing", "method": "Tap"}]})", "{}",
+       "Button.onClick[0].method", "unknown component type \"Nothing\""},
       {R"({"onClick": [{"object": 4, "type": "TouchReceiver", "method": "OnTouch"}]})", "{}",
        "Button.onClick[0].method", "takes PointerEventData&, which this event does not pass"},
       {R"({"onClick": [{"object": 4, "method": "Tap"}]})", "{}", "Button.onClick[0].type", "missing"},
-      {"{}", R"({"triggers": [{"eventID": "PointerDown", "callback": [{"object": 4, "type": "TouchReceiver", "method": "Touch"}]}]})",
+      {"{}",
+       R"({"triggers": [{"eventID": "PointerDown", "callback": [{"object": 4, "type": "TouchReceiver", "method": "Touch"}]}]})",
        "EventTrigger.triggers[0].callback[0].method", "no bindable method \"Touch\""},
       {"{}", R"({"triggers": [{"eventID": "Pressed", "callback": []}]})", "EventTrigger.triggers[0].eventID",
        "\"Pressed\" is not a member"},
@@ -168,7 +174,8 @@ TEST_F(SceneBindingTest, AnUnresolvedBindingNamesFileObjectAndField) {
       EXPECT_NE(message.find("Bindings.scene.json"), std::string::npos) << message;
       EXPECT_NE(message.find(std::string("field ") + c.field), std::string::npos) << message;
       EXPECT_NE(message.find(c.problem), std::string::npos) << message;
-      EXPECT_NE(message.find(std::string(c.pad) == "{}" ? "'RetryButton'" : "'Pad'"), std::string::npos) << message;
+      EXPECT_NE(message.find(std::string(c.pad) == "{}" ? "'RetryButton'" : "'Pad'"), std::string::npos)
+          << message;
     }
     // Nothing of the failed load is left.
     EXPECT_FALSE(GameObject::Find("Canvas"));

@@ -17,11 +17,17 @@ class ScriptedClickTest : public UiTest {
     UiTest::SetUp();
     MakeEventSystem();
     Handle<Canvas> canvas = MakeCanvas("Screens");
-    retry = MakeImage("RetryButton", canvas->transform(), Rect(100, 200, 300, 100))->gameObject()->AddComponent<Button>();
-    next = MakeImage("NextButton", canvas->transform(), Rect(600, 200, 300, 100))->gameObject()->AddComponent<Button>();
+    retry = MakeImage("RetryButton", canvas->transform(), Rect(100, 200, 300, 100))
+                ->gameObject()
+                ->AddComponent<Button>();
+    next = MakeImage("NextButton", canvas->transform(), Rect(600, 200, 300, 100))
+               ->gameObject()
+               ->AddComponent<Button>();
     // A label (no widget) and a hidden button.
     MakeImage("Title", canvas->transform(), Rect(100, 1500, 800, 200));
-    hidden = MakeImage("HiddenButton", canvas->transform(), Rect(100, 800, 300, 100))->gameObject()->AddComponent<Button>();
+    hidden = MakeImage("HiddenButton", canvas->transform(), Rect(100, 800, 300, 100))
+                 ->gameObject()
+                 ->AddComponent<Button>();
     hidden->gameObject()->SetActive(false);
     for (Handle<Button> b : {retry, next, hidden}) {
       const std::string name = b->gameObject()->name();
@@ -42,7 +48,8 @@ class ScriptedClickTest : public UiTest {
 TEST_F(ScriptedClickTest, AClickByNamePressesTheWidgetAtItsCentre) {
   LogCapture log;
   Run(R"({"frame": 2, "type": "click", "object": "RetryButton"},
-         {"frame": 5, "type": "click", "object": "NextButton"})", 8);
+         {"frame": 5, "type": "click", "object": "NextButton"})",
+      8);
   EXPECT_EQ(clicks, (std::vector<std::string>{"RetryButton", "NextButton"}));
   EXPECT_EQ(log.Count("input script: click 'RetryButton' at (250, 250)"), 1);
   EXPECT_EQ(log.Count("input script: click 'NextButton' at (750, 250)"), 1);
@@ -60,7 +67,8 @@ TEST_F(ScriptedClickTest, AClickThatFindsNoWidgetIsAnErrorAndTheRunGoesOn) {
   Run(R"({"frame": 1, "type": "click", "object": "Missing"},
          {"frame": 1, "type": "click", "object": "HiddenButton"},
          {"frame": 1, "type": "click", "object": "Title"},
-         {"frame": 2, "type": "click", "object": "RetryButton"})", 4);
+         {"frame": 2, "type": "click", "object": "RetryButton"})",
+      4);
   EXPECT_EQ(clicks, (std::vector<std::string>{"RetryButton"}));
   EXPECT_EQ(log.Count("input script: event 0: click 'Missing': no object has that name"), 1);
   EXPECT_EQ(log.Count("input script: event 1: click 'HiddenButton': the object of that name is inactive"), 1);
@@ -69,7 +77,8 @@ TEST_F(ScriptedClickTest, AClickThatFindsNoWidgetIsAnErrorAndTheRunGoesOn) {
             1);
   EXPECT_THROW(InputScript::Parse(R"([{"frame": 1, "type": "click"}])"), std::invalid_argument);
   EXPECT_THROW(InputScript::Parse(R"([{"frame": 1, "type": "click", "object": ""}])"), std::invalid_argument);
-  EXPECT_THROW(InputScript::Parse(R"([{"frame": 1, "type": "click", "object": "A", "x": 3}])"), std::invalid_argument);
+  EXPECT_THROW(InputScript::Parse(R"([{"frame": 1, "type": "click", "object": "A", "x": 3}])"),
+               std::invalid_argument);
 }
 
 }  // namespace

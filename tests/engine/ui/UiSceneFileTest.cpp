@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/builtin/EngineTypes.h"
 #include "engine/scene/AssetResolver.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneDocument.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
-#include "engine/builtin/EngineTypes.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 // The widgets' declared fields work with the scene loader: a screen written
@@ -46,7 +46,9 @@ TEST_F(UiTest, AScreenLoadedFromAFileIsLaidOutAndTakesThePointer) {
       {"type": "Toggle", "fields": {"isOn": true, "group": {"object": 5}, "interactable": false}},
       {"type": "EventTrigger"}]},
     {"id": 7, "name": "EventSystem", "components": [{"type": "EventSystem", "fields": {"pixelDragThreshold": 4}}]}
-  ]})", "Ui.scene.json"), assets);
+  ]})",
+                                          "Ui.scene.json"),
+                     assets);
 
   Handle<Button> play = GameObject::Find("Play")->GetComponent<Button>();
   Handle<Image> image = GameObject::Find("Play")->GetComponent<Image>();

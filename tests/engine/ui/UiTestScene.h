@@ -52,7 +52,9 @@ class UiTest : public ::testing::Test {
   static Handle<Image> MakeImage(const std::string& name, Handle<Transform> parent, const Rect& pixels) {
     return MakeBox(name, parent, pixels)->AddComponent<Image>();
   }
-  static Handle<EventSystem> MakeEventSystem() { return GameObject::Create("EventSystem")->AddComponent<EventSystem>(); }
+  static Handle<EventSystem> MakeEventSystem() {
+    return GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  }
 
   static void Frame() { Engine::Frame(kFrame); }
   static void Queue(InputEvent::Type type, const Vector2& p) {

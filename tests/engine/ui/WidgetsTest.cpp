@@ -28,7 +28,8 @@ class WidgetsTest : public UiTest {
   Handle<Toggle> MakeToggle(const std::string& name, const Rect& r, std::vector<std::string>& log) {
     Handle<GameObject> go = MakeBox(name, canvas->transform(), r);
     go->AddComponent<Image>();
-    Handle<Image> mark = MakeBox(name + " Checkmark", go->transform(), Rect(0, 0, 20, 20))->AddComponent<Image>();
+    Handle<Image> mark =
+        MakeBox(name + " Checkmark", go->transform(), Rect(0, 0, 20, 20))->AddComponent<Image>();
     Handle<Toggle> t = go->AddComponent<Toggle>();
     t->graphic = mark;
     t->SetIsOnWithoutNotify(false);

@@ -9,8 +9,9 @@
 int main() {
   using namespace Scindra;
   Debug::SetConsoleEnabled(false);
-  CutterMesh mesh = CutterMesh::FromArrays({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
-                                           {{0, 0}, {0, 0}, {0, 0}}, {}, {{0, 1, 2}});
+  CutterMesh mesh =
+      CutterMesh::FromArrays({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}},
+                             {{0, 0}, {0, 0}, {0, 0}}, {}, {{0, 1, 2}});
   const auto pieces = MeshCut().Cut(mesh, CutterPlane({0.5f, 0, 0}, {1, 0, 0}));
   if (!pieces) {
     std::puts("consumer: nothing was cut");

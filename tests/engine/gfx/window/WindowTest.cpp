@@ -7,12 +7,11 @@
 // skips only when Xvfb cannot start; xwd and xdotool must be there
 // (scripts/setup.sh installs them).
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -138,8 +137,8 @@ class XServer {
       error = "no pipe";
       return;
     }
-    const bool started = server_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                                        "-nolisten", "tcp", "-noreset"},
+    const bool started = server_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                        "1280x1024x24", "-nolisten", "tcp", "-noreset"},
                                        {}, fds[1], "/dev/null");
     close(fds[1]);
     if (!started) {
@@ -183,8 +182,8 @@ struct Picture {
 };
 
 uint32_t Big32(const std::string& d, size_t at) {
-  return (uint32_t(uint8_t(d[at])) << 24) | (uint32_t(uint8_t(d[at + 1])) << 16) | (uint32_t(uint8_t(d[at + 2])) << 8) |
-         uint32_t(uint8_t(d[at + 3]));
+  return (uint32_t(uint8_t(d[at])) << 24) | (uint32_t(uint8_t(d[at + 1])) << 16) |
+         (uint32_t(uint8_t(d[at + 2])) << 8) | uint32_t(uint8_t(d[at + 3]));
 }
 
 // An xwd dump of a 24- or 32-bit TrueColor or DirectColor window (ZPixmap).
@@ -320,7 +319,8 @@ class ScindraWindow : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     // The X11 driver whatever the test's own environment asks SDL for (the
     // suite runs with SDL_VIDEODRIVER=offscreen).
-    EXPECT_TRUE(program.Start(argv, {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}, -1,
+    EXPECT_TRUE(program.Start(argv,
+                              {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}, -1,
                               dir.path() + "/window.log"));
     std::string id;
     WaitFor(30, [&] {
@@ -343,9 +343,10 @@ class ScindraWindow : public ::testing::Test {
   // The offscreen render of frame 3 of `scene` at w x h.
   Picture Offscreen(const std::string& scene, int w, int h) {
     const std::string shots = dir.path() + "/shots" + std::to_string(w);
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy ") + SCINDRA_PROGRAM + " --headless --assets " +
-                                SCINDRA_ASSETS + " --scene " + scene + " --frames 3 --screenshot " + shots +
-                                " --every 1 --resolution " + std::to_string(w) + "x" + std::to_string(h) + " 2>&1";
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy ") + SCINDRA_PROGRAM +
+                                " --headless --assets " + SCINDRA_ASSETS + " --scene " + scene +
+                                " --frames 3 --screenshot " + shots + " --every 1 --resolution " +
+                                std::to_string(w) + "x" + std::to_string(h) + " 2>&1";
     const auto out = Shell(command);
     EXPECT_TRUE(out) << command;
     std::string error;
@@ -367,9 +368,9 @@ class ScindraWindow : public ::testing::Test {
       return last.meanAbsolute < 1.5 && last.farOff < 0.005;
     });
     EXPECT_TRUE(matched) << when << ": the window (" << shown.width << " x " << shown.height
-                         << ") does not show the offscreen frame (" << expected.width << " x " << expected.height
-                         << "): mean difference " << last.meanAbsolute << " levels, " << last.farOff * 100
-                         << " % of the pixels far off " << error;
+                         << ") does not show the offscreen frame (" << expected.width << " x "
+                         << expected.height << "): mean difference " << last.meanAbsolute << " levels, "
+                         << last.farOff * 100 << " % of the pixels far off " << error;
   }
 
   XServer x;
@@ -402,12 +403,14 @@ TEST_F(ScindraWindow, ShowsTheOffscreenFrameAfterAResizeTooAndTakesAClick) {
   ASSERT_TRUE(button) << "no button in the reference picture";
   ASSERT_TRUE(Shell(X("xdotool mousemove --window " + window + " " + std::to_string(button->first) + " " +
                       std::to_string(button->second) + " sleep 0.2 click 1")));
-  EXPECT_TRUE(WaitFor(10, [&] { return ReadFile(trace).find("window test: RetryButton clicked") != std::string::npos; }))
-      << ReadFile(trace);
+  EXPECT_TRUE(WaitFor(10, [&] {
+    return ReadFile(trace).find("window test: RetryButton clicked") != std::string::npos;
+  })) << ReadFile(trace);
   // A click beside it does not.
   ASSERT_TRUE(Shell(X("xdotool mousemove --window " + window + " 20 20 sleep 0.2 click 1 sleep 0.5")));
   size_t clicks = 0;
-  for (size_t at = 0; (at = ReadFile(trace).find("RetryButton clicked", at)) != std::string::npos; ++at) ++clicks;
+  for (size_t at = 0; (at = ReadFile(trace).find("RetryButton clicked", at)) != std::string::npos; ++at)
+    ++clicks;
   EXPECT_EQ(clicks, 1u);
   EXPECT_TRUE(program.Running()) << ReadFile(dir.path() + "/window.log");
 }
@@ -415,14 +418,15 @@ TEST_F(ScindraWindow, ShowsTheOffscreenFrameAfterAResizeTooAndTakesAClick) {
 TEST_F(ScindraWindow, KeepsDrawingAfterACut) {
   const std::string trace = dir.path() + "/trace.jsonl";
   Child program;
-  const std::string window =
-      OpenWindow(program, {"--scene", std::string(SCINDRA_ASSETS) + "/Scenes/Viewer.scene.json", "--trace", trace});
+  const std::string window = OpenWindow(
+      program, {"--scene", std::string(SCINDRA_ASSETS) + "/Scenes/Viewer.scene.json", "--trace", trace});
   ASSERT_FALSE(window.empty()) << "no window appeared: " << ReadFile(dir.path() + "/window.log");
   std::string error;
   ASSERT_TRUE(WaitFor(20, [&] { return Capture(window, error).has_value(); })) << error;
 
   // Without a window manager the keyboard goes to the window under the pointer.
-  ASSERT_TRUE(Shell(X("xdotool mousemove --window " + window + " 30 30 sleep 0.2 keydown c sleep 0.1 keyup c")));
+  ASSERT_TRUE(
+      Shell(X("xdotool mousemove --window " + window + " 30 30 sleep 0.2 keydown c sleep 0.1 keyup c")));
   ASSERT_TRUE(WaitFor(15, [&] { return ReadFile(trace).find(R"("kind":"cut")") != std::string::npos; }))
       << "no cut in the trace: " << ReadFile(trace);
   ASSERT_NE(ReadFile(trace).find(R"("success":true)"), std::string::npos) << ReadFile(trace);
