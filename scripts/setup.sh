@@ -17,6 +17,7 @@ PACKAGES=(
   python3              # scripts/check-layers.py: the include layers
   clang                # the fuzz targets (tests/fuzz): clang++ -fsanitize=fuzzer
   libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes for clang
+  clang-format         # the format check of scripts/test.sh (scripts/format.sh)
   xvfb                 # an X server without a screen: the window test runs the game in a real window
   x11-apps             # xwd: the window test captures the window's pixels
   xdotool              # the window test clicks a UI button in the window

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the include layers (scripts/check-layers.py), then builds and runs
+# Checks the include layers (scripts/check-layers.py) and the formatting
+# (scripts/format.sh --check), then builds and runs
 # every test: the whole suite in Release, in Release built by clang, again under
 # AddressSanitizer + UndefinedBehaviorSanitizer, everything that starts
 # threads under ThreadSanitizer, and the fuzz targets for a minute each.
@@ -13,6 +14,9 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 
 echo "== Include layers"
 python3 scripts/check-layers.py
+
+echo "== Format (clang-format; scripts/format.sh rewrites what differs)"
+bash scripts/format.sh --check
 
 echo "== Release"
 bash scripts/build.sh release
