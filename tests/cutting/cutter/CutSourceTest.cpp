@@ -14,8 +14,6 @@
 namespace Scindra {
 namespace {
 
-using CutterTesting::EngineTest;
-
 TEST(CutterMeshSnapshot, CopiesEveryArrayAndSubMeshOfTheEngineMesh) {
   auto mesh = std::make_shared<::Mesh>("two parts");
   mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
@@ -50,7 +48,7 @@ TEST(CutterMeshSnapshot, BoneWeightsAreCopiedAndAMissingMeshIsRefused) {
   EXPECT_THROW(CutterMesh(std::shared_ptr<::Mesh>()), std::invalid_argument);
 }
 
-using CutterTargetTest = EngineTest;
+using CutterTargetTest = FreshEngineTest;
 
 TEST_F(CutterTargetTest, MeshKeepsItsTransformWhenGivenAMissingOne) {
   const Handle<GameObject> box = CutterTesting::MakeBoxObject("Box");
@@ -99,7 +97,7 @@ TEST_F(CutterTargetTest, ACloneOfARopeTargetsTheClonesOwnMesh) {
   EXPECT_EQ(cloneTarget->CutMaterial(), scene.target->CutMaterial());
 }
 
-using CutterObjectTest = EngineTest;
+using CutterObjectTest = FreshEngineTest;
 
 TEST_F(CutterObjectTest, StaticTargetOnItsOwnObject) {
   const Handle<GameObject> box = CutterTesting::MakeBoxObject("Crate");

@@ -17,7 +17,6 @@
 namespace Scindra {
 namespace {
 
-using CutterTesting::EngineTest;
 using CutterTesting::StepUntil;
 
 struct Box3 {
@@ -71,10 +70,10 @@ void ExpectPiecesSplitTheSource(const std::vector<std::vector<Vector3>>& pieces,
   CutterTesting::ExpectNear(got.max, expected.max, tolerance, "box max");
 }
 
-class CutterPieces : public EngineTest {
+class CutterPieces : public FreshEngineTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    FreshEngineTest::SetUp();
     cutter = GameObject::Create("Cutter")->AddComponent<Cutter>();
     cutter->SetWorkerThreadCount(2);
     cutter->SetCutDefaultMaterial(CutterTesting::NamedMaterial("Default Cap"));

@@ -30,6 +30,7 @@
 #include "engine/scene/SceneDocument.h"
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneLoader.h"
+#include "tests/FreshEngineTest.h"
 
 namespace {
 
@@ -72,13 +73,9 @@ class Damper : public Script {
   void FixedUpdate() override { rb->AddForce(-rb->velocity()); }
 };
 
-class PhysicsScene : public ::testing::Test {
+class PhysicsScene : public FreshEngineTest {
  protected:
-  void SetUp() override {
-    Engine::Reset();
-    Debug::SetConsoleEnabled(false);
-  }
-  void TearDown() override { Engine::Reset(); }
+  void SetUp() override { FreshEngineTest::SetUp(); }
 
   static void Steps(int n) {
     for (int i = 0; i < n; ++i) Physics::Simulate(kStep);
