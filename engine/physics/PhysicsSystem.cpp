@@ -392,7 +392,7 @@ void PhysicsSystem::ReconcileJoints() {
     const PhysicsBodyId otherId =
         other != nullptr && other != own && world_->IsValid(other->body_) ? other->body_ : PhysicsBodyId{};
     const bool built = world_->IsValid(j->joint_);
-    if (!ownId.IsValid()) {
+    if (ownId.IsNull()) {
       if (built) world_->DestroyJoint(j->joint_);
       j->joint_ = {};
       j->dirty_ = true;

@@ -209,7 +209,7 @@ struct PhysicsWorld::Impl {
   Impl() { broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
 
   Body* Get(PhysicsBodyId id) {
-    if (!id.IsValid() || id.index >= bodies.size()) return nullptr;
+    if (id.IsNull() || id.index >= bodies.size()) return nullptr;
     Body& b = *bodies[id.index];
     return (b.alive && b.generation == id.generation) ? &b : nullptr;
   }
@@ -729,7 +729,7 @@ PhysicsJointId PhysicsWorld::CreateJoint(const PhysicsJointDef& def) {
   Impl& im = *impl_;
   Body& a = im.Must(def.body);
   Body* c = nullptr;
-  if (def.connectedBody.IsValid()) {
+  if (!def.connectedBody.IsNull()) {
     c = &im.Must(def.connectedBody);
     Require(c != &a, "a joint cannot connect a body to itself");
   }
@@ -815,7 +815,7 @@ void PhysicsWorld::DestroyJoint(PhysicsJointId id) {
 }
 
 bool PhysicsWorld::IsValid(PhysicsJointId id) const {
-  return id.IsValid() && id.index < impl_->joints.size() && impl_->joints[id.index].alive &&
+  return !id.IsNull() && id.index < impl_->joints.size() && impl_->joints[id.index].alive &&
          impl_->joints[id.index].generation == id.generation;
 }
 
