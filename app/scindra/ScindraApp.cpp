@@ -14,6 +14,7 @@
 #include "engine/core/InputScript.h"
 #include "engine/core/Trace.h"
 #include "engine/gfx/GameWindow.h"
+#include "engine/gfx/GfxRun.h"
 #include "engine/gfx/ScreenshotRecorder.h"
 #include "engine/gfx/ViewerScene.h"
 #include "engine/physics/PhysicsComponents.h"

@@ -1,5 +1,5 @@
-// What the `scindra` program needs from the graphics module: its command-line
-// options, the windowed run and the screenshot recorder.
+// The graphics module's options on the `scindra` program's command line (the
+// run they ask for is engine/gfx/GfxRun.h):
 //
 //   --viewer            build the viewer scene (ViewerScene) instead of loading one
 //   --screenshot DIR    write frames as PNG files into DIR (headless runs too)
@@ -10,11 +10,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
-
-class ScreenshotRecorder;
 
 struct GfxRunOptions {
   bool viewer = false;
@@ -32,18 +29,3 @@ bool TakeGfxArgument(const std::vector<std::string>& args, std::size_t& i, GfxRu
 void CheckGfxOptions(const GfxRunOptions& options);
 // The usage lines of these options.
 std::string GfxUsage();
-
-// Sets the screen size asked for (a window sets its own later) and makes the
-// screenshot recorder the options ask for (nullptr when none). Throws
-// std::runtime_error when the recorder cannot be made (the folder, no GL).
-std::unique_ptr<ScreenshotRecorder> BeginGfxRun(const GfxRunOptions& options);
-
-class GameWindow;
-
-// Opens the game window (which sets Screen to its size) and marks the run as
-// not headless. nullptr with the reason in `error` when there is no display.
-std::unique_ptr<GameWindow> OpenGameWindow(std::string& error);
-// Runs the real-time loop (RealtimeLoop) until the window closes,
-// Application::Quit is called or, when frames > 0, that many frames have run.
-// Draws every frame at the Render point and presents it.
-void RunWindowLoop(GameWindow& window, int32_t frames);
