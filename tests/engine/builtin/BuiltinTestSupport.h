@@ -16,13 +16,13 @@
 #include "engine/log/Debug.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/AssetResolver.h"
+#include "tests/FreshEngineTest.h"
 #include "tests/TempFolder.h"
 
-class BuiltinTest : public ::testing::Test {
+class BuiltinTest : public FreshEngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
-    Debug::SetConsoleEnabled(false);
+    FreshEngineTest::SetUp();
     Audio::SetSilent(true);
     RegisterEngineTypes();
     AssetResolver::Default().ClearCache();
