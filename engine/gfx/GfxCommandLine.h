@@ -1,7 +1,7 @@
 // The graphics module's options on the `scindra` program's command line (the
 // run they ask for is engine/gfx/GfxRun.h):
 //
-//   --viewer            build the viewer scene (ViewerScene) instead of loading one
+//   --viewer            build the viewer scene (examples/viewer/ViewerScene) instead of loading one
 //   --screenshot DIR    write frames as PNG files into DIR (headless runs too)
 //   --every N           with --screenshot: every N-th frame (default 1)
 //   --resolution WxH    screen size of a headless run in pixels (default 1080x1920)

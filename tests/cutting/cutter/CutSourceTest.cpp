@@ -2,7 +2,6 @@
 #include <stdexcept>
 
 #include "CutterTestSupport.h"
-#include "cutting/CutterDemoScene.h"
 #include "cutting/CutterMesh.h"
 #include "cutting/CutterObject.h"
 #include "cutting/CutterTarget.h"
@@ -10,6 +9,8 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "examples/cutting/CutterDemoScene.h"
+#include "examples/cutting/CuttingDemoComponents.h"
 
 namespace Scindra {
 namespace {
@@ -83,6 +84,7 @@ TEST_F(CutterTargetTest, CuttedRaisesOnCuttedWithTheTargetAndPieces) {
 
 TEST_F(CutterTargetTest, ACloneOfARopeTargetsTheClonesOwnMesh) {
   RegisterCuttingComponents();
+  RegisterCuttingDemoComponents();
   EXPECT_NE(ComponentRegistry::Find("CutterTarget"), nullptr);
   EXPECT_NE(ComponentRegistry::Find("Cutter"), nullptr);
   EXPECT_NE(ComponentRegistry::Find("CutOnKey"), nullptr);

@@ -7,12 +7,12 @@
 
 #include "CutterTestSupport.h"
 #include "cutting/Cutter.h"
-#include "cutting/CutterDemoScene.h"
 #include "cutting/CutterTarget.h"
 #include "engine/animation/Animator.h"
 #include "engine/math/Quaternion.h"
 #include "engine/mesh/Skinning.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "examples/cutting/CutterDemoScene.h"
 
 namespace Scindra {
 namespace {

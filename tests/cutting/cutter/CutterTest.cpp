@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "CutterTestSupport.h"
-#include "cutting/CutOnKey.h"
 #include "cutting/Cutter.h"
-#include "cutting/CutterDemoScene.h"
 #include "cutting/CutterTarget.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/math/Quaternion.h"
 #include "engine/mesh/Skinning.h"
+#include "examples/cutting/CutOnKey.h"
+#include "examples/cutting/CutterDemoScene.h"
 
 namespace Scindra {
 namespace {
