@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/math/Finite.h"
+
 namespace Scindra {
 
 namespace {
@@ -39,18 +41,14 @@ BoneWeight CentreWeight(std::span<const BoneWeight> corners) {
   return centre;
 }
 
-bool Finite(const BoneWeight& w) {
-  return std::isfinite(w.weight0) && std::isfinite(w.weight1) && std::isfinite(w.weight2) &&
-         std::isfinite(w.weight3);
-}
-
 }  // namespace
 
 BoneWeight CapCentreBoneWeight(std::span<const BoneWeight> corners) {
   const BoneWeight centre = CentreWeight<float>(corners);
   // Finite weights whose float sums overflow (only near the float limit) are
   // summed again in double: finite weights give a finite centre.
-  if (!Finite(centre) && std::all_of(corners.begin(), corners.end(), Finite))
+  if (!Finite(centre) &&
+      std::all_of(corners.begin(), corners.end(), [](const BoneWeight& w) { return Finite(w); }))
     return CentreWeight<double>(corners);
   return centre;
 }

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/math/Finite.h"
+
 namespace Scindra {
 
 namespace {
@@ -29,7 +31,6 @@ int64_t CellCoord(double v) {
   return static_cast<int64_t>(std::clamp(c, -kCellLimit, kCellLimit));
 }
 
-bool IsFinite(const Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 bool HasNaN(const Vector3& p) { return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z); }
 
 // Bit patterns equal exactly when the values are equal, once -0 is folded
@@ -106,7 +107,7 @@ void CapOutlineWalker::BuildGrid(std::span<const Vector3> points) {
   for (size_t j = 0; j < n; ++j) {
     // A point with an infinite or NaN component is nearly equal to nothing
     // (its differences are infinite or NaN), so it never needs to be found.
-    if (!IsFinite(points[j])) continue;
+    if (!Finite(points[j])) continue;
     const CellKey key{CellCoord(points[j].x), CellCoord(points[j].y), CellCoord(points[j].z)};
     for (size_t s = HashOf(key.x, key.y, key.z) & mask;; s = (s + 1) & mask) {
       const int32_t cell = _cellSlots[s];
@@ -166,7 +167,7 @@ void CapOutlineWalker::MarkTaken(int32_t point) {
 CapOutlineWalker::Match CapOutlineWalker::FirstMatch(std::span<const Vector3> points, const Vector3& last,
                                                      int32_t fromSegment) {
   Match best{-1, -1};
-  if (!IsFinite(last)) return best;  // nothing is nearly equal to it
+  if (!Finite(last)) return best;  // nothing is nearly equal to it
   int64_t lo[3], hi[3];
   for (int a = 0; a < 3; ++a) {
     lo[a] = CellCoord(static_cast<double>(last[a]) - kQueryRadius);

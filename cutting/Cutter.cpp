@@ -17,6 +17,7 @@
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
+#include "engine/math/Finite.h"
 #include "engine/math/Vector4.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/physics/Collider.h"
@@ -29,8 +30,6 @@
 namespace Scindra {
 
 namespace {
-
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 std::string RemoveAll(std::string text, const std::string& what) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
@@ -231,7 +230,7 @@ bool Cutter::Cut(Handle<CutterTarget> target, const Vector3& position, const Vec
     Debug::LogError("Cutter on '" + name() + "': cut requested for an empty or destroyed target");
     return false;
   }
-  if (!IsFinite(position) || !IsFinite(normal)) {
+  if (!Finite(position) || !Finite(normal)) {
     Debug::LogError("Cutter on '" + name() + "': the cut plane for target '" + target->name() +
                     "' has a position or normal that is not finite");
     return false;

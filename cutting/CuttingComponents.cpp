@@ -1,7 +1,6 @@
 // Scene registration of the cutting components.
 #include "cutting/CuttingComponents.h"
 
-#include "cutting/CutOnKey.h"
 #include "cutting/Cutter.h"
 #include "cutting/CutterTarget.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -11,7 +10,6 @@ namespace Scindra {
 void RegisterCuttingComponents() {
   ComponentRegistry::Register<CutterTarget>();
   ComponentRegistry::Register<Cutter>();
-  ComponentRegistry::Register<CutOnKey>();
 }
 
 }  // namespace Scindra

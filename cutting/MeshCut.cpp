@@ -45,6 +45,7 @@
 #include "cutting/HugePages.h"
 #include "cutting/RobustCap.h"
 #include "engine/log/Debug.h"
+#include "engine/math/Finite.h"
 #include "engine/math/Ray.h"
 
 namespace Scindra {
@@ -196,15 +197,13 @@ inline Vector2 BlendFinite(const Vector2& a, const Vector2& b, float c) {
   return {BlendFinite(a.x, b.x, c), BlendFinite(a.y, b.y, c)};
 }
 
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // The fan's centre where the float sum overflows (points near the float
 // limit): the mean in double, which lies among the points. Non-finite points
 // keep the float result.
 Vector3 FiniteCentre(std::span<const Vector3> poly, const Vector3& floatCentre) {
   double sum[3] = {0, 0, 0};
   for (const Vector3& v : poly) {
-    if (!IsFinite(v)) return floatCentre;
+    if (!Finite(v)) return floatCentre;
     for (int a = 0; a < 3; ++a) sum[a] += v[a];
   }
   const auto m = static_cast<double>(poly.size());
@@ -217,7 +216,7 @@ Vector3 FiniteCentre(std::span<const Vector3> poly, const Vector3& floatCentre) 
 // the float result.
 Vector2 FiniteProjection(const Vector3& v, const Vector3& centre, const Vector3& r, const Vector3& u) {
   const Vector3 d = v - centre;
-  if (!IsFinite(v) || !IsFinite(centre) || !IsFinite(r) || !IsFinite(u)) {
+  if (!Finite(v) || !Finite(centre) || !Finite(r) || !Finite(u)) {
     return Vector2(0.5f + Vector3::Dot(d, r), 0.5f + Vector3::Dot(d, u));
   }
   double dr = 0.5, du = 0.5;
@@ -466,7 +465,7 @@ void EmitFan(std::span<const Vector3> poly, std::span<const BoneWeight> weights,
   Vector3 centre = Vector3::zero();
   for (const Vector3& v : poly) centre += v;
   centre /= static_cast<float>(m);
-  if (!IsFinite(centre)) centre = FiniteCentre(poly, centre);
+  if (!Finite(centre)) centre = FiniteCentre(poly, centre);
 
   const BoneWeight centreWeight = w ? CapCentreBoneWeight(weights) : BoneWeight{};
 
@@ -478,7 +477,7 @@ void EmitFan(std::span<const Vector3> poly, std::span<const BoneWeight> weights,
   const auto uvOf = [&](const Vector3& v) {
     const Vector3 d = v - centre;
     const Vector2 uv(0.5f + Vector3::Dot(d, r), 0.5f + Vector3::Dot(d, u));
-    return std::isfinite(uv.x) && std::isfinite(uv.y) ? uv : FiniteProjection(v, centre, r, u);
+    return Finite(uv) ? uv : FiniteProjection(v, centre, r, u);
   };
   const Vector2 centreUV(0.5f, 0.5f);
   const Vector3 down = -n;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "cutting/CutterPlane.h"
+#include "engine/math/Finite.h"
 
 #ifndef CALLBACK
 #define CALLBACK
@@ -202,7 +203,7 @@ void RobustCap::Weld(std::span<const Vector3> points) {
   double maxAbs = 0;
   for (size_t i = 0; i < count; ++i) {
     const Vector3& p = points[i];
-    if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) continue;
+    if (!Finite(p)) continue;
     const double d[3] = {p.x - _origin[0], p.y - _origin[1], p.z - _origin[2]};
     _xy[i] = {d[0] * _e1[0] + d[1] * _e1[1] + d[2] * _e1[2], d[0] * _e2[0] + d[1] * _e2[1] + d[2] * _e2[2]};
     _rep[i] = static_cast<int32_t>(i);

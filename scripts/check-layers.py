@@ -5,7 +5,8 @@ The layers, from the bottom up:
   the cutting core (the sources of scindra_cutting_core, read from
   cutting/CMakeLists.txt, and the headers they reach) includes engine/math
   and engine/log only;
-  engine/ and cutting/ include no game folder and nothing of app/;
+  engine/ and cutting/ include no game folder and nothing of app/ or
+  examples/;
   a module of engine/ includes only the engine modules its target links
   (directly or through the modules it links), as engine/*/CMakeLists.txt
   declare them;
@@ -13,6 +14,7 @@ The layers, from the bottom up:
   services <- ui <- stage, slicing: services includes no ui, stage or
   slicing; ui no stage or slicing; stage no slicing; slicing no stage and no
   ui except ui/Variables.h and ui/ScreenState.h.
+examples/ (demo code) includes the engine, cutting and no game folder;
 tests/, bench/ and app/ may include anything.
 
 Prints one line per violation (file:line: rule) and exits non-zero if there
@@ -25,7 +27,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".cpp", ".cc", ".c")
-CHECKED_TOPS = ("engine", "cutting", "services", "ui", "stage", "slicing")
+CHECKED_TOPS = ("engine", "cutting", "services", "ui", "stage", "slicing", "examples")
 GAME = ("services", "ui", "stage", "slicing")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -165,6 +167,10 @@ def violations():
                 rule = "engine/ and cutting/ include no game folder, app/, tests/ or bench/"
             elif here in GAME and there in ("app", "tests", "bench"):
                 rule = "game folders include no app/, tests/ or bench/"
+            elif here in ("engine", "cutting") + GAME and there == "examples":
+                rule = "engine/, cutting/ and the game folders include no examples/"
+            elif here == "examples" and there in GAME + ("app", "tests", "bench"):
+                rule = "examples/ includes no game folder, app/, tests/ or bench/"
             elif here in GAME and there in GAME_FORBIDDEN[here] and name not in GAME_ALLOWED.get(here, ()):
                 rule = "%s/ includes no %s" % (here, ", ".join(f + "/" for f in GAME_FORBIDDEN[here]))
             elif here == "engine" and there == "engine" and name.count("/") >= 2:

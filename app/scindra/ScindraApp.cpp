@@ -14,8 +14,8 @@
 #include "engine/core/InputScript.h"
 #include "engine/core/Trace.h"
 #include "engine/gfx/GameWindow.h"
+#include "engine/gfx/GfxRun.h"
 #include "engine/gfx/ScreenshotRecorder.h"
-#include "engine/gfx/ViewerScene.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -29,6 +29,8 @@
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneManager.h"
+#include "examples/cutting/CuttingDemoComponents.h"
+#include "examples/viewer/ViewerScene.h"
 #include "services/ServiceTypes.h"
 #include "slicing/SlicingTypes.h"
 #include "stage/StageTypes.h"
@@ -70,6 +72,7 @@ void RegisterComponents() {
   RegisterSampleComponents();
   RegisterGfxComponents();  // the viewer scene's helpers
   Scindra::RegisterCuttingComponents();
+  Scindra::RegisterCuttingDemoComponents();
   // The game's own modules.
   RegisterServiceTypes();
   RegisterScreenTypes();

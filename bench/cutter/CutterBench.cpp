@@ -18,10 +18,8 @@
 #include <mutex>
 #include <thread>
 
-#include "cutting/CutOnKey.h"
 #include "cutting/CutWorker.h"
 #include "cutting/Cutter.h"
-#include "cutting/CutterDemoScene.h"
 #include "cutting/CutterObject.h"
 #include "cutting/MeshCut.h"
 #include "engine/core/Engine.h"
@@ -31,6 +29,8 @@
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
 #include "engine/render/MeshFilter.h"
+#include "examples/cutting/CutOnKey.h"
+#include "examples/cutting/CutterDemoScene.h"
 
 using namespace Scindra;
 

@@ -20,7 +20,6 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/OffscreenRenderer.h"
-#include "engine/gfx/ViewerScene.h"
 #include "engine/log/Debug.h"
 #include "engine/mesh/ProceduralMesh.h"
 #include "engine/render/Camera.h"
@@ -28,6 +27,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "examples/viewer/ViewerScene.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "engine/core/Screen.h"
 #include "engine/gfx/GameWindow.h"
 #include "engine/gfx/OffscreenRenderer.h"
-#include "engine/gfx/ViewerScene.h"
 #include "engine/log/Debug.h"
+#include "examples/viewer/ViewerScene.h"
 
 namespace {
 

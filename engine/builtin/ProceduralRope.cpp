@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
+#include "engine/math/Finite.h"
 #include "engine/mesh/ProceduralMesh.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
@@ -18,7 +19,6 @@ namespace {
 
 bool Positive(float v) { return std::isfinite(v) && v > 0.0f; }
 bool NonNegative(float v) { return std::isfinite(v) && v >= 0.0f; }
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const SoftJointLimit& l) {
   return std::isfinite(l.limit) && std::isfinite(l.bounciness) && std::isfinite(l.contactDistance);
 }

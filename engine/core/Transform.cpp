@@ -9,6 +9,7 @@
 
 #include "engine/core/EngineState.h"
 #include "engine/log/Debug.h"
+#include "engine/math/Finite.h"
 
 using namespace engine_detail;
 
@@ -195,14 +196,14 @@ void Transform::DetachChildren() {
 // --- Pose ------------------------------------------------------------------
 
 bool Transform::Accept(const Vector3& v, const char* what) const {
-  if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
+  if (Finite(v)) return true;
   Debug::LogError(std::string("Transform '") + name() + "': " + what + " (" + std::to_string(v.x) + ", " +
                   std::to_string(v.y) + ", " + std::to_string(v.z) + ") is not finite; it was ignored.");
   return false;
 }
 
 bool Transform::Accept(const Quaternion& q, const char* what) const {
-  if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w)) return true;
+  if (Finite(q)) return true;
   Debug::LogError(std::string("Transform '") + name() + "': " + what + " is not finite; it was ignored.");
   return false;
 }

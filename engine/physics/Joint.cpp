@@ -5,13 +5,12 @@
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
+#include "engine/math/Finite.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace {
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool CheckVector(const Vector3& v, const char* what) {
   if (Finite(v)) return true;

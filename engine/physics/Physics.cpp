@@ -6,12 +6,11 @@
 
 #include "engine/core/LayerMask.h"
 #include "engine/log/Debug.h"
+#include "engine/math/Finite.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace {
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool CheckCast(const char* name, const Vector3& origin, const Vector3& direction, float maxDistance,
                float radius, bool zeroDirectionAllowed = false) {

@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
+#include "engine/math/Finite.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Joint.h"
@@ -49,11 +50,6 @@ Vector3 AngularFactor(RigidbodyConstraints c) {
   return {HasConstraint(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
           HasConstraint(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
           HasConstraint(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
-}
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const Quaternion& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 // A parent scaled to zero on some axis (a cut target shrunk before it goes)
@@ -396,7 +392,7 @@ void PhysicsSystem::ReconcileJoints() {
     const PhysicsBodyId otherId =
         other != nullptr && other != own && world_->IsValid(other->body_) ? other->body_ : PhysicsBodyId{};
     const bool built = world_->IsValid(j->joint_);
-    if (!ownId.IsValid()) {
+    if (ownId.IsNull()) {
       if (built) world_->DestroyJoint(j->joint_);
       j->joint_ = {};
       j->dirty_ = true;

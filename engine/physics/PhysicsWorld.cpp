@@ -25,6 +25,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/math/Finite.h"
+
 namespace {
 
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
@@ -46,11 +48,6 @@ btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 Quaternion FromBt(const btQuaternion& q) {
   return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
           static_cast<float>(q.w())};
-}
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const Quaternion& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 void Require(bool ok, const std::string& what) {
@@ -212,7 +209,7 @@ struct PhysicsWorld::Impl {
   Impl() { broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
 
   Body* Get(PhysicsBodyId id) {
-    if (!id.IsValid() || id.index >= bodies.size()) return nullptr;
+    if (id.IsNull() || id.index >= bodies.size()) return nullptr;
     Body& b = *bodies[id.index];
     return (b.alive && b.generation == id.generation) ? &b : nullptr;
   }
@@ -732,7 +729,7 @@ PhysicsJointId PhysicsWorld::CreateJoint(const PhysicsJointDef& def) {
   Impl& im = *impl_;
   Body& a = im.Must(def.body);
   Body* c = nullptr;
-  if (def.connectedBody.IsValid()) {
+  if (!def.connectedBody.IsNull()) {
     c = &im.Must(def.connectedBody);
     Require(c != &a, "a joint cannot connect a body to itself");
   }
@@ -818,7 +815,7 @@ void PhysicsWorld::DestroyJoint(PhysicsJointId id) {
 }
 
 bool PhysicsWorld::IsValid(PhysicsJointId id) const {
-  return id.IsValid() && id.index < impl_->joints.size() && impl_->joints[id.index].alive &&
+  return !id.IsNull() && id.index < impl_->joints.size() && impl_->joints[id.index].alive &&
          impl_->joints[id.index].generation == id.generation;
 }
 

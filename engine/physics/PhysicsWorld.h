@@ -18,17 +18,19 @@
 
 // A body or joint of the world: slot index plus a generation bumped on every
 // reuse, so an id of a destroyed object reads as invalid instead of dangling.
+// IsNull() only tells an empty id (no object ever) from one that was given
+// out; whether its object is still alive is PhysicsWorld::IsValid(id).
 struct PhysicsBodyId {
   uint32_t index = 0;
-  uint32_t generation = 0;  // 0: none
-  bool IsValid() const { return generation != 0; }
+  uint32_t generation = 0;                         // 0: none
+  bool IsNull() const { return generation == 0; }  // no body at all (not: no longer alive)
   bool operator==(const PhysicsBodyId&) const = default;
 };
 
 struct PhysicsJointId {
   uint32_t index = 0;
-  uint32_t generation = 0;  // 0: none
-  bool IsValid() const { return generation != 0; }
+  uint32_t generation = 0;                         // 0: none
+  bool IsNull() const { return generation == 0; }  // no joint at all (not: no longer alive)
   bool operator==(const PhysicsJointId&) const = default;
 };
 

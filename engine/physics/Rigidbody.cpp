@@ -6,14 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
+#include "engine/math/Finite.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace {
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const Quaternion& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
 
 bool Refuse(const char* what) {
   Debug::LogError(std::string("Rigidbody.") + what);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/log/Debug.h"
+#include "engine/math/Finite.h"
 #include "engine/tween/SequenceCore.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/ValueTween.h"
@@ -38,8 +39,6 @@ Vector3 Blend(Vector3 start, Vector3 end, float p, int offset) {
 
 bool Finite(float v) { return std::isfinite(v); }
 bool Finite(int) { return true; }
-bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A refused tween: its handle is inert from the start and nothing ever fires.
 Tweener Refused() {

@@ -2,13 +2,12 @@
 
 #include <cmath>
 
+#include "engine/math/Finite.h"
 #include "engine/resources/Texture2D.h"
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
                                        std::string name) {
-  const bool finite = std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
-                      std::isfinite(rect.height);
-  if (!finite || rect.width <= 0.0f || rect.height <= 0.0f) {
+  if (!Finite(rect) || rect.width <= 0.0f || rect.height <= 0.0f) {
     throw std::invalid_argument("Sprite '" + name +
                                 "': the rectangle must be finite with a positive width and height");
   }

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Finite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -78,16 +79,6 @@ Matrix4x4 LocalMatrix(const Transform& t) {
 Vector2 ToScreen(const Matrix4x4& m, float x, float y) {
   const Vector3 p = m.MultiplyPoint3x4(Vector3(x, y, 0.0f));
   return {p.x, p.y};
-}
-
-bool Finite(const Matrix4x4& m) {
-  for (int i = 0; i < 16; ++i) {
-    if (!std::isfinite(m[i])) return false;
-  }
-  return true;
-}
-bool Finite(const Rect& r) {
-  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
 }
 
 struct Walker {

@@ -13,7 +13,7 @@
 #include "app/scindra-cut/CutTool.h"
 #include "cutting/CutterPlane.h"
 #include "cutting/MeshCut.h"
-#include "tests/app/TempFolder.h"
+#include "tests/TempFolder.h"
 
 namespace Scindra {
 namespace {

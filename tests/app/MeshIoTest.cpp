@@ -13,7 +13,7 @@
 #include "app/meshio/MeshReader.h"
 #include "app/meshio/ObjWriter.h"
 #include "app/meshio/VertexNormals.h"
-#include "tests/app/TempFolder.h"
+#include "tests/TempFolder.h"
 
 namespace Scindra {
 namespace {

@@ -38,6 +38,7 @@
 #include "services/ServiceTypes.h"
 #include "slicing/SlicingTypes.h"
 #include "stage/StageTypes.h"
+#include "tests/FreshEngineTest.h"
 #include "ui/ScreenTypes.h"
 #include "ui/Variables.h"
 
@@ -60,11 +61,10 @@ std::vector<std::string> BuildList(const char* name) {
   return out;
 }
 
-class ContentTest : public ::testing::Test {
+class ContentTest : public FreshEngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
-    Debug::SetConsoleEnabled(false);
+    FreshEngineTest::SetUp();
     Audio::SetSilent(true);
     ProjectSettings::Load((kAssets / "ProjectSettings.json").string());
     Resources::SetRoot((kAssets / "Resources").string());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "cutting/CutterPlane.h"
 #include "cutting/MeshCut.h"
 #include "engine/log/Debug.h"
+#include "engine/math/Finite.h"
 #include "tests/cutting/CutTestSupport.h"
 
 namespace Scindra {
@@ -162,20 +164,11 @@ TEST_F(MeshCutTest, TooShortCrossedEdgeGivesAFiniteCorner) {
 }
 
 bool AllFinite(const CutterMesh& m) {
-  const auto finite = [](float f) { return std::isfinite(f); };
-  for (const Vector3& p : m.Vertices) {
-    if (!finite(p.x) || !finite(p.y) || !finite(p.z)) return false;
-  }
-  for (const Vector3& n : m.Normals) {
-    if (!finite(n.x) || !finite(n.y) || !finite(n.z)) return false;
-  }
-  for (const Vector2& uv : m.UVs) {
-    if (!finite(uv.x) || !finite(uv.y)) return false;
-  }
-  for (const BoneWeight& w : m.BoneWeights) {
-    if (!finite(w.weight0) || !finite(w.weight1) || !finite(w.weight2) || !finite(w.weight3)) return false;
-  }
-  return true;
+  const auto finite = [](const auto& v) { return Finite(v); };
+  return std::all_of(m.Vertices.begin(), m.Vertices.end(), finite) &&
+         std::all_of(m.Normals.begin(), m.Normals.end(), finite) &&
+         std::all_of(m.UVs.begin(), m.UVs.end(), finite) &&
+         std::all_of(m.BoneWeights.begin(), m.BoneWeights.end(), finite);
 }
 
 TEST_F(MeshCutTest, FiniteMeshesGiveFinitePieces) {

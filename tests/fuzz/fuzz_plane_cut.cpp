@@ -17,6 +17,7 @@
 #include "cutting/CutterMesh.h"
 #include "cutting/CutterPlane.h"
 #include "cutting/MeshCut.h"
+#include "engine/math/Finite.h"
 
 using namespace Scindra;
 
@@ -49,14 +50,11 @@ Vector3 Point(FuzzedDataProvider& in, bool& finite) {
   return {x, y, Coordinate(in, finite)};
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 void CheckPiece(const CutterMesh& piece) {
   const std::size_t n = piece.Vertices.size();
   if (piece.Normals.size() < n || piece.UVs.size() < n) Fault("a piece lacks normals or uvs");
   for (std::size_t i = 0; i < n; ++i) {
-    if (!Finite(piece.Vertices[i]) || !Finite(piece.Normals[i]) || !std::isfinite(piece.UVs[i].x) ||
-        !std::isfinite(piece.UVs[i].y))
+    if (!Finite(piece.Vertices[i]) || !Finite(piece.Normals[i]) || !Finite(piece.UVs[i]))
       Fault("a finite mesh gave a piece with a non-finite value");
   }
   if (piece.Triangles.size() % 3 != 0) Fault("a piece's triangle list is not whole triangles");

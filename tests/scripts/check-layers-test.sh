@@ -24,12 +24,16 @@ put services/S.h '#include "engine/render/R.h"\n#include "ui/U.h"\n'
 put ui/U.h '#include "services/S.h"\n#include "stage/X.h"\n'
 put stage/X.h '#include "ui/U.h"\n#include "slicing/A.h"\n'
 put slicing/A.h '#include "ui/Variables.h"\n#include "ui/ScreenState.h"\n#include "ui/U.h"\n#include "stage/X.h"\n#include "app/scindra/ScindraApp.h"\n'
+put engine/core/C3.h '#include "examples/cutting/D.h"\n'
+put examples/cutting/D.h '#include "engine/core/C.h"\n#include "cutting/MeshCut.h"\n#include "stage/X.h"\n'
 put tests/T.cpp '#include "slicing/A.h"\n#include "app/scindra/ScindraApp.h"\n'
 
 expected='cutting/CutOptions.h:2: includes engine/core/Engine.h: the cutting core includes only itself, engine/math and engine/log
 cutting/Cutter.cpp:2: includes ui/Variables.h: engine/ and cutting/ include no game folder, app/, tests/ or bench/
+engine/core/C3.h:1: includes examples/cutting/D.h: engine/, cutting/ and the game folders include no examples/
 engine/math/V.h:1: includes stage/X.h: engine/ and cutting/ include no game folder, app/, tests/ or bench/
 engine/render/R.h:3: includes engine/physics/P.h: engine/render/ includes only the engine modules scindra_render links
+examples/cutting/D.h:3: includes stage/X.h: examples/ includes no game folder, app/, tests/ or bench/
 services/S.h:2: includes ui/U.h: services/ includes no ui/, stage/, slicing/
 slicing/A.h:3: includes ui/U.h: slicing/ includes no stage/, ui/
 slicing/A.h:4: includes stage/X.h: slicing/ includes no stage/, ui/
@@ -52,7 +56,8 @@ if [ "$actual" != "$expected" ]; then
 fi
 # A tree without violations passes.
 rm "$tree/slicing/A.h" "$tree/stage/X.h" "$tree/ui/U.h" "$tree/services/S.h" "$tree/engine/math/V.h" \
-   "$tree/cutting/Cutter.cpp" "$tree/engine/render/R.h"
+   "$tree/cutting/Cutter.cpp" "$tree/engine/render/R.h" "$tree/engine/core/C3.h"
+put examples/cutting/D.h '#include "engine/core/C.h"\n#include "cutting/MeshCut.h"\n'
 put cutting/CutOptions.h '#include <cstddef>\n'
 
 python3 "$script" "$tree"

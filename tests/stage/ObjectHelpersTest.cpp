@@ -19,17 +19,11 @@
 #include "stage/RigidBodyExtensions.h"
 #include "stage/TransformExtensions.h"
 #include "stage/Vector3Extensions.h"
+#include "tests/FreshEngineTest.h"
 
 namespace {
 
-class ObjectHelpers : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Engine::Reset();
-    Debug::SetConsoleEnabled(false);
-  }
-  void TearDown() override { Engine::Reset(); }
-};
+using ObjectHelpers = FreshEngineTest;
 
 TEST_F(ObjectHelpers, TransformCoordinatesAreWorldPositions) {
   Handle<GameObject> parent = GameObject::Create("Parent");

@@ -30,15 +30,15 @@
 #include "stage/HookController.h"
 #include "stage/StageTypes.h"
 #include "stage/TapController.h"
+#include "tests/FreshEngineTest.h"
 #include "ui/Variables.h"
 
-class StageTest : public ::testing::Test {
+class StageTest : public FreshEngineTest {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
   void SetUp() override {
-    Engine::Reset();
-    Debug::SetConsoleEnabled(false);
+    FreshEngineTest::SetUp();
     Audio::SetSilent(true);
     RegisterEngineTypes();
     RegisterStageTypes();

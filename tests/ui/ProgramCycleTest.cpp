@@ -10,6 +10,7 @@
 
 #include "app/scindra/ScindraApp.h"
 #include "engine/storage/PreferenceStore.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ namespace fs = std::filesystem;
 class ProgramCycle : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("scindra_screens_program_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "assets");
     fs::copy_file(SCINDRA_ASSETS "/ProjectSettings.json", dir_ / "assets/ProjectSettings.json");
     fs::create_directory_symlink(SCINDRA_ASSETS "/Resources", dir_ / "assets/Resources");
@@ -29,8 +28,6 @@ class ProgramCycle : public ::testing::Test {
                                      "/StandInWithDispatcher.scene.json\"]}");
     PreferenceStore::OpenInMemory();
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
 
   std::string Run(const std::vector<std::string>& extra) {
@@ -45,7 +42,8 @@ class ProgramCycle : public ::testing::Test {
     return text.str();
   }
 
-  fs::path dir_;
+  Scindra::Testing::TempFolder folder_;
+  const fs::path& dir_ = folder_.Path();
 };
 
 // The pieces of the trace that tell the cycle, in order.

@@ -2,7 +2,6 @@
 #include <stdexcept>
 
 #include "CutterTestSupport.h"
-#include "cutting/CutterDemoScene.h"
 #include "cutting/CutterMesh.h"
 #include "cutting/CutterObject.h"
 #include "cutting/CutterTarget.h"
@@ -10,11 +9,11 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "examples/cutting/CutterDemoScene.h"
+#include "examples/cutting/CuttingDemoComponents.h"
 
 namespace Scindra {
 namespace {
-
-using CutterTesting::EngineTest;
 
 TEST(CutterMeshSnapshot, CopiesEveryArrayAndSubMeshOfTheEngineMesh) {
   auto mesh = std::make_shared<::Mesh>("two parts");
@@ -50,7 +49,7 @@ TEST(CutterMeshSnapshot, BoneWeightsAreCopiedAndAMissingMeshIsRefused) {
   EXPECT_THROW(CutterMesh(std::shared_ptr<::Mesh>()), std::invalid_argument);
 }
 
-using CutterTargetTest = EngineTest;
+using CutterTargetTest = FreshEngineTest;
 
 TEST_F(CutterTargetTest, MeshKeepsItsTransformWhenGivenAMissingOne) {
   const Handle<GameObject> box = CutterTesting::MakeBoxObject("Box");
@@ -85,6 +84,7 @@ TEST_F(CutterTargetTest, CuttedRaisesOnCuttedWithTheTargetAndPieces) {
 
 TEST_F(CutterTargetTest, ACloneOfARopeTargetsTheClonesOwnMesh) {
   RegisterCuttingComponents();
+  RegisterCuttingDemoComponents();
   EXPECT_NE(ComponentRegistry::Find("CutterTarget"), nullptr);
   EXPECT_NE(ComponentRegistry::Find("Cutter"), nullptr);
   EXPECT_NE(ComponentRegistry::Find("CutOnKey"), nullptr);
@@ -99,7 +99,7 @@ TEST_F(CutterTargetTest, ACloneOfARopeTargetsTheClonesOwnMesh) {
   EXPECT_EQ(cloneTarget->CutMaterial(), scene.target->CutMaterial());
 }
 
-using CutterObjectTest = EngineTest;
+using CutterObjectTest = FreshEngineTest;
 
 TEST_F(CutterObjectTest, StaticTargetOnItsOwnObject) {
   const Handle<GameObject> box = CutterTesting::MakeBoxObject("Crate");

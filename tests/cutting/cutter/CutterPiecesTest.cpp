@@ -7,17 +7,16 @@
 
 #include "CutterTestSupport.h"
 #include "cutting/Cutter.h"
-#include "cutting/CutterDemoScene.h"
 #include "cutting/CutterTarget.h"
 #include "engine/animation/Animator.h"
 #include "engine/math/Quaternion.h"
 #include "engine/mesh/Skinning.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "examples/cutting/CutterDemoScene.h"
 
 namespace Scindra {
 namespace {
 
-using CutterTesting::EngineTest;
 using CutterTesting::StepUntil;
 
 struct Box3 {
@@ -71,10 +70,10 @@ void ExpectPiecesSplitTheSource(const std::vector<std::vector<Vector3>>& pieces,
   CutterTesting::ExpectNear(got.max, expected.max, tolerance, "box max");
 }
 
-class CutterPieces : public EngineTest {
+class CutterPieces : public FreshEngineTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    FreshEngineTest::SetUp();
     cutter = GameObject::Create("Cutter")->AddComponent<Cutter>();
     cutter->SetWorkerThreadCount(2);
     cutter->SetCutDefaultMaterial(CutterTesting::NamedMaterial("Default Cap"));

@@ -6,19 +6,18 @@
 #include <vector>
 
 #include "CutterTestSupport.h"
-#include "cutting/CutOnKey.h"
 #include "cutting/Cutter.h"
-#include "cutting/CutterDemoScene.h"
 #include "cutting/CutterTarget.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/math/Quaternion.h"
 #include "engine/mesh/Skinning.h"
+#include "examples/cutting/CutOnKey.h"
+#include "examples/cutting/CutterDemoScene.h"
 
 namespace Scindra {
 namespace {
 
-using CutterTesting::EngineTest;
 using CutterTesting::StepUntil;
 
 float SideOf(const Vector3& point, const Vector3& planePoint, const Vector3& normal) {
@@ -42,7 +41,7 @@ void ExpectSidesAgree(const std::vector<Vector3>& meshSpace, const std::vector<V
   EXPECT_NEAR(local.Normal().magnitude(), 1.0f, 1e-5f);
 }
 
-using CutterPlaneConversion = EngineTest;
+using CutterPlaneConversion = FreshEngineTest;
 
 TEST_F(CutterPlaneConversion, StaticTargetScaledAndRotated) {
   const Handle<GameObject> parent = GameObject::Create("Parent");
@@ -99,11 +98,11 @@ struct Journal {
   std::vector<std::string> events;
 };
 
-class CutterRequests : public EngineTest {
+class CutterRequests : public FreshEngineTest {
  protected:
   // A static box on its own object, and a started cutter.
   void SetUp() override {
-    EngineTest::SetUp();
+    FreshEngineTest::SetUp();
     box = CutterTesting::MakeBoxObject("Box");
     target = box->AddComponent<CutterTarget>();
     target->SetMesh(box->transform());
@@ -357,7 +356,7 @@ TEST_F(CutterRequests, DestroyingTheCutterWhileJobsRunStopsItsWorkers) {
   EXPECT_EQ(box->transform()->localScale(), Vector3::one());
 }
 
-using CutterDemo = EngineTest;
+using CutterDemo = FreshEngineTest;
 
 TEST_F(CutterDemo, KeyCCutsTheRopeInTheMiddle) {
   CutterDemoSceneDef def;

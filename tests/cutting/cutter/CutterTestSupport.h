@@ -19,19 +19,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/FreshEngineTest.h"
 
 namespace Scindra::CutterTesting {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-class EngineTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    Engine::Reset();
-  }
-  void TearDown() override { Engine::Reset(); }
-};
 
 // Steps frames until `done` holds, for at most `seconds` of wall time (the
 // workers run in real time). False when it never held.

@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "cutting/CutterDemoScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessRunner.h"
@@ -16,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/log/Debug.h"
+#include "examples/cutting/CutterDemoScene.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "engine/core/Script.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
+#include "tests/FreshEngineTest.h"
 
 namespace {
 
@@ -42,11 +43,10 @@ struct MoveRecorder : Script, AnimatorMoveReceiver {
   void OnAnimatorMove() override { roots.push_back(GetComponent<Animator>()->rootPosition()); }
 };
 
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public FreshEngineTest {
  protected:
   void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    Engine::Reset();
+    FreshEngineTest::SetUp();
     person = GameObject::Create("Person");
     hips = GameObject::Create("Hips");
     hips->transform()->SetParent(person->transform(), false);
@@ -54,7 +54,6 @@ class AnimatorTest : public ::testing::Test {
     animator->SetRuntimeAnimatorController(
         AnimatorController::FromJson(nlohmann::json::parse(kController), "test"));
   }
-  void TearDown() override { Engine::Reset(); }
 
   void Frames(int n) {
     for (int k = 0; k < n; ++k) Engine::Frame(kFrame);

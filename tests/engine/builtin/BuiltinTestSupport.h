@@ -6,7 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,12 +16,13 @@
 #include "engine/log/Debug.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/AssetResolver.h"
+#include "tests/FreshEngineTest.h"
+#include "tests/TempFolder.h"
 
-class BuiltinTest : public ::testing::Test {
+class BuiltinTest : public FreshEngineTest {
  protected:
   void SetUp() override {
-    Engine::Reset();
-    Debug::SetConsoleEnabled(false);
+    FreshEngineTest::SetUp();
     Audio::SetSilent(true);
     RegisterEngineTypes();
     AssetResolver::Default().ClearCache();
@@ -30,10 +31,7 @@ class BuiltinTest : public ::testing::Test {
     Engine::Reset();
     Resources::SetRoot("");
     AssetResolver::Default().ClearCache();
-    if (!scratch_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(scratch_, ec);
-    }
+    scratchFolder_.reset();
   }
 
   // The shipped resources folder (assets/Resources) as the root.
@@ -44,10 +42,8 @@ class BuiltinTest : public ::testing::Test {
 
   // A fresh, empty resources folder as the root.
   void UseScratchResources() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch_ = std::filesystem::temp_directory_path() / ("scindra-builtin-" + std::string(info->name()) +
-                                                         "-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(scratch_);
+    scratchFolder_.emplace();
+    scratch_ = scratchFolder_->Path();
     Resources::SetRoot(scratch_.string());
     AssetResolver::Default().ClearCache();
   }
@@ -67,5 +63,6 @@ class BuiltinTest : public ::testing::Test {
   }
 
  private:
+  std::optional<Scindra::Testing::TempFolder> scratchFolder_;
   std::filesystem::path scratch_;
 };

@@ -12,20 +12,19 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
+#include "tests/FreshEngineTest.h"
 
 inline std::vector<std::string>& Journal() {
   static std::vector<std::string> journal;
   return journal;
 }
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public FreshEngineTest {
  protected:
   void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    Engine::Reset();
+    FreshEngineTest::SetUp();
     Journal().clear();
   }
-  void TearDown() override { Engine::Reset(); }
   static void Frames(int count = 1, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < count; ++i) Engine::Frame(dt);
   }

@@ -15,26 +15,14 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/TempFolder.h"
 #include "tests/engine/gfx/GfxTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder()
-      : path_(fs::temp_directory_path() / ("scindra_gfx_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using Scindra::Testing::TempFolder;
 
 std::shared_ptr<Texture2D> ReadPng(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -52,7 +40,7 @@ TEST(PngWriter, WritesEveryPixelAsItIsAndReportsAFolderThatIsNotThere) {
   image.SetPixel32(2, 0, {0, 0, 255, 128});
   image.SetPixel32(1, 1, {10, 20, 30, 0});
   std::string error;
-  const fs::path file = folder.path() / "small.png";
+  const fs::path file = folder.Path() / "small.png";
   ASSERT_TRUE(PngWriter::Write(image, file.string(), error)) << error;
   const auto back = ReadPng(file);
   ASSERT_TRUE(back);
@@ -60,7 +48,7 @@ TEST(PngWriter, WritesEveryPixelAsItIsAndReportsAFolderThatIsNotThere) {
   ASSERT_EQ(back->height(), 2);
   EXPECT_EQ(back->pixels(), image.pixels());
 
-  const fs::path missing = folder.path() / "no such folder" / "frame.png";
+  const fs::path missing = folder.Path() / "no such folder" / "frame.png";
   EXPECT_FALSE(PngWriter::Write(image, missing.string(), error));
   EXPECT_NE(error.find(missing.string()), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(missing));
@@ -81,7 +69,7 @@ TEST_F(ScreenshotRecorderTest, HeadlessRunWritesEveryNthFrameAsTheScreenShowsIt)
   box->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
 
   {
-    ScreenshotRecorder recorder((folder.path() / "shots").string(), 2);
+    ScreenshotRecorder recorder((folder.Path() / "shots").string(), 2);
     HeadlessRunner runner;
     runner.Run(5);
     EXPECT_EQ(recorder.framesWritten(), 3);
@@ -89,26 +77,26 @@ TEST_F(ScreenshotRecorderTest, HeadlessRunWritesEveryNthFrameAsTheScreenShowsIt)
   }
   for (const char* name : {"frame_000001.png", "frame_000003.png", "frame_000005.png"}) {
     SCOPED_TRACE(name);
-    const auto image = ReadPng(folder.path() / "shots" / name);
+    const auto image = ReadPng(folder.Path() / "shots" / name);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width(), Screen::width());
     EXPECT_EQ(image->height(), Screen::height());
     EXPECT_TRUE(Near(At(*image, 0.5f, 0.5f), {255, 0, 0, 255})) << Describe(At(*image, 0.5f, 0.5f));
     EXPECT_TRUE(Near(At(*image, 0.02f, 0.02f), {0, 0, 0, 255})) << Describe(At(*image, 0.02f, 0.02f));
   }
-  EXPECT_FALSE(fs::exists(folder.path() / "shots" / "frame_000002.png"));
+  EXPECT_FALSE(fs::exists(folder.Path() / "shots" / "frame_000002.png"));
   // The recorder's hook went with it.
   HeadlessRunner later;
   later.Run(1);
-  EXPECT_FALSE(fs::exists(folder.path() / "shots" / "frame_000007.png"));
+  EXPECT_FALSE(fs::exists(folder.Path() / "shots" / "frame_000007.png"));
 }
 
 TEST_F(ScreenshotRecorderTest, ALinkPlantedAtAFrameIsReplacedNeverWrittenThrough) {
   TempFolder folder;
   GameObject::Create("Camera")->AddComponent<Camera>();
-  const fs::path shots = folder.path() / "shots";
+  const fs::path shots = folder.Path() / "shots";
   fs::create_directories(shots);
-  const fs::path victim = folder.path() / "victim.txt";
+  const fs::path victim = folder.Path() / "victim.txt";
   std::ofstream(victim) << "keep me";
   fs::create_symlink(victim, shots / "frame_000001.png");
   {
@@ -125,8 +113,8 @@ TEST_F(ScreenshotRecorderTest, ALinkPlantedAtAFrameIsReplacedNeverWrittenThrough
 
 TEST_F(ScreenshotRecorderTest, RefusesABadIntervalAndAFolderItCannotMake) {
   TempFolder folder;
-  EXPECT_THROW(ScreenshotRecorder((folder.path() / "a").string(), 0), std::invalid_argument);
-  const fs::path file = folder.path() / "plain file";
+  EXPECT_THROW(ScreenshotRecorder((folder.Path() / "a").string(), 0), std::invalid_argument);
+  const fs::path file = folder.Path() / "plain file";
   std::ofstream(file) << "x";
   try {
     ScreenshotRecorder recorder((file / "shots").string(), 1);
@@ -139,7 +127,7 @@ TEST_F(ScreenshotRecorderTest, RefusesABadIntervalAndAFolderItCannotMake) {
 TEST_F(ScreenshotRecorderTest, AFrameThatCannotBeWrittenStopsRecordingWithOneError) {
   TempFolder folder;
   GameObject::Create("Camera")->AddComponent<Camera>();
-  const fs::path shots = folder.path() / "shots";
+  const fs::path shots = folder.Path() / "shots";
   ScreenshotRecorder recorder(shots.string(), 1);
   HeadlessRunner runner;
   runner.Run(1);

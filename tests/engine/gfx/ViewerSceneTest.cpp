@@ -4,9 +4,10 @@
 #include "engine/builtin/EngineTypes.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/LayerMask.h"
-#include "engine/gfx/ViewerScene.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "examples/cutting/CuttingDemoComponents.h"
+#include "examples/viewer/ViewerScene.h"
 #include "tests/engine/gfx/GfxTestSupport.h"
 
 #ifndef SCINDRA_ASSETS
@@ -24,7 +25,8 @@ class ViewerSceneTest : public GfxTest {
     Resources::SetRoot(std::string(SCINDRA_ASSETS) + "/Resources");
     RegisterEngineTypes();
     RegisterGfxComponents();
-    Scindra::RegisterCuttingComponents();  // the scene file's cut demo
+    Scindra::RegisterCuttingComponents();
+    Scindra::RegisterCuttingDemoComponents();  // the scene file's cut demo
   }
 
   // The picture half a second in (the rope swinging, confetti in the air).

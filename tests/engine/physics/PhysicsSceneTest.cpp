@@ -15,6 +15,7 @@
 #include "engine/core/Script.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
+#include "engine/math/Finite.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
@@ -29,6 +30,7 @@
 #include "engine/scene/SceneDocument.h"
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneLoader.h"
+#include "tests/FreshEngineTest.h"
 
 namespace {
 
@@ -71,13 +73,9 @@ class Damper : public Script {
   void FixedUpdate() override { rb->AddForce(-rb->velocity()); }
 };
 
-class PhysicsScene : public ::testing::Test {
+class PhysicsScene : public FreshEngineTest {
  protected:
-  void SetUp() override {
-    Engine::Reset();
-    Debug::SetConsoleEnabled(false);
-  }
-  void TearDown() override { Engine::Reset(); }
+  void SetUp() override { FreshEngineTest::SetUp(); }
 
   static void Steps(int n) {
     for (int i = 0; i < n; ++i) Physics::Simulate(kStep);
@@ -445,7 +443,7 @@ TEST_F(RopeScene, RopeShrunkToZeroScaleKeepsSteppingWithoutBrokenPoses) {
   Steps(5);
   for (const Handle<GameObject>& bone : bones) {
     const Vector3 p = bone->transform()->position();
-    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_TRUE(Finite(p));
   }
   Object::DestroyImmediate(rope);
   Steps(1);
@@ -489,7 +487,7 @@ TEST_F(PhysicsScene, LongDampedRopeStaysInOnePiece) {
   }
   EXPECT_LT(worstGap, 0.03f);
   const Vector3 end = bodies.back()->transform()->position();
-  EXPECT_TRUE(std::isfinite(end.x) && std::isfinite(end.y) && std::isfinite(end.z));
+  EXPECT_TRUE(Finite(end));
   // Hanging, the last bone's centre is 29.5 bone lengths down; the chain may stretch by 2 % at most.
   EXPECT_LT(Vector3::Distance(end, {0, 10, 0}), kLength * (kBones - 0.5f) * 1.02f);
 }

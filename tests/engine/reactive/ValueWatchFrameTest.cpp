@@ -9,6 +9,7 @@
 #include "engine/core/Script.h"
 #include "engine/log/Debug.h"
 #include "engine/reactive/WatchEveryFrame.h"
+#include "tests/FreshEngineTest.h"
 
 namespace {
 
@@ -27,14 +28,12 @@ class Writer : public Script {
   }
 };
 
-class ValueWatchFrame : public ::testing::Test {
+class ValueWatchFrame : public FreshEngineTest {
  protected:
   void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    Engine::Reset();
+    FreshEngineTest::SetUp();
     g_value = 0;
   }
-  void TearDown() override { Engine::Reset(); }
 };
 
 TEST_F(ValueWatchFrame, SeesTheValueAsTheFrameLeftItAndEndsWithItsObject) {

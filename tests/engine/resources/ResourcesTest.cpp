@@ -6,6 +6,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"
 #include "engine/resources/Texture2D.h"
+#include "tests/TempFolder.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -80,18 +81,13 @@ class ResourcesFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetConsoleEnabled(false);
-    std::string tmpl = (fs::temp_directory_path() / "scindra-res-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    base_ = fs::canonical(tmpl);
+    base_ = fs::canonical(folder_.Path());
     root_ = base_ / "Resources";
     fs::create_directories(root_);
     Resources::SetRoot(root_.string());
   }
-  void TearDown() override {
-    Resources::SetRoot("");
-    std::error_code ec;
-    fs::remove_all(base_, ec);
-  }
+  void TearDown() override { Resources::SetRoot(""); }
+  Scindra::Testing::TempFolder folder_;
   fs::path base_;
   fs::path root_;
 };

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "engine/log/Debug.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"
+#include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -22,9 +22,8 @@ struct SharedSettings {
 // Threads loading the same paths at once all get the one shared asset.
 TEST(ResourcesThreads, ConcurrentLoadsShareOneAsset) {
   Debug::SetConsoleEnabled(false);
-  std::string tmpl = (fs::temp_directory_path() / "scindra-res-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  const fs::path root(tmpl);
+  const Scindra::Testing::TempFolder folder;
+  const fs::path& root = folder.Path();
   fs::create_directories(root / "SettingAssets");
   std::ofstream(root / "note.txt") << "shared";
   std::ofstream(root / "SettingAssets" / "SharedSettings.json") << R"({"note":"note","level":3})";
@@ -49,5 +48,4 @@ TEST(ResourcesThreads, ConcurrentLoadsShareOneAsset) {
   }
   EXPECT_EQ(settings[0]->level, 3);
   Resources::SetRoot("");
-  fs::remove_all(root);
 }

@@ -11,17 +11,17 @@
 #include "engine/scene/SceneDump.h"
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneLoader.h"
+#include "tests/FreshEngineTest.h"
 #include "tests/engine/scene/TestComponents.h"
 
 using namespace scene_test;
 
 namespace {
 
-class SceneLoaderTest : public ::testing::Test {
+class SceneLoaderTest : public FreshEngineTest {
  protected:
   void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    Engine::Reset();
+    FreshEngineTest::SetUp();
     RegisterTestComponents();
     Journal().clear();
     std::filesystem::create_directories(dir.path() + "/Resources");

@@ -9,6 +9,7 @@
 #include "engine/log/Debug.h"
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/FreshEngineTest.h"
 #include "tests/engine/scene/TestComponents.h"
 
 using namespace scene_test;
@@ -17,11 +18,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class SceneManagerTest : public ::testing::Test {
+class SceneManagerTest : public FreshEngineTest {
  protected:
   void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    Engine::Reset();
+    FreshEngineTest::SetUp();
     RegisterTestComponents();
     Journal().clear();
     dir.Write("Scenes/Start.scene.json", R"({"objects": [
@@ -39,7 +39,6 @@ class SceneManagerTest : public ::testing::Test {
       "Scenes/Stage1.scene.json", "Scenes/Stage2.scene.json", "Scenes/Broken.scene.json"]})");
     SceneManager::LoadBuildList(list);
   }
-  void TearDown() override { Engine::Reset(); }
 
   static Handle<GameObject> Find(const char* name) {
     for (auto& go : Object::FindObjectsOfType<GameObject>(true)) {

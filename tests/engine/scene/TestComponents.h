@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Script.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "tests/TempFolder.h"
 
 namespace scene_test {
 
@@ -102,29 +103,6 @@ inline void RegisterTestComponents() {
 }
 
 // A folder of its own per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("scindra_scene_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string Write(const std::string& relative, const std::string& text) const {
-    const auto file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-    return file.string();
-  }
-  std::string path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = Scindra::Testing::TempFolder;
 
 }  // namespace scene_test

@@ -19,6 +19,7 @@
 
 #include "engine/log/Debug.h"
 #include "engine/storage/PreferenceStore.h"
+#include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -57,16 +58,11 @@ class PreferenceStoreFile : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetConsoleEnabled(false);
-    std::string tmpl = (fs::temp_directory_path() / "scindra-prefs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    dir_ = folder_.Path();
     path_ = dir_ / "prefs.sqlite3";
   }
-  void TearDown() override {
-    PreferenceStore::Close();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { PreferenceStore::Close(); }
+  Scindra::Testing::TempFolder folder_;
   fs::path dir_;
   fs::path path_;
 };

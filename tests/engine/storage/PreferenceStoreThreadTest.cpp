@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "engine/log/Debug.h"
 #include "engine/storage/PreferenceStore.h"
+#include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,9 +15,8 @@ namespace fs = std::filesystem;
 // written last is in the file afterwards.
 TEST(PreferenceStoreThreads, ConcurrentWritersAndSavesLoseNothing) {
   Debug::SetConsoleEnabled(false);
-  std::string tmpl = (fs::temp_directory_path() / "scindra-prefs-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  const std::string path = (fs::path(tmpl) / "prefs.sqlite3").string();
+  const Scindra::Testing::TempFolder folder;
+  const std::string path = (folder / "prefs.sqlite3").string();
   ASSERT_TRUE(PreferenceStore::Open(path));
 
   constexpr int kThreads = 4;
@@ -42,5 +41,4 @@ TEST(PreferenceStoreThreads, ConcurrentWritersAndSavesLoseNothing) {
       EXPECT_EQ(PreferenceStore::GetInt("t" + std::to_string(t) + "k" + std::to_string(k)),
                 kWrites - 10 + (k == 0 ? 10 : k));
   PreferenceStore::Close();
-  fs::remove_all(tmpl);
 }

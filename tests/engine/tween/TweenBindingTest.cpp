@@ -11,6 +11,7 @@
 #include "engine/log/Debug.h"
 #include "engine/tween/ObjectTweens.h"
 #include "engine/tween/Tweens.h"
+#include "tests/FreshEngineTest.h"
 
 namespace {
 
@@ -56,14 +57,7 @@ class DelayUser : public Script {
   void LateUpdate() override { lateValues.push_back(value); }
 };
 
-class TweenBinding : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    Engine::Reset();
-  }
-  void TearDown() override { Engine::Reset(); }
-};
+using TweenBinding = FreshEngineTest;
 
 TEST_F(TweenBinding, TransformPositionScaleAndPath) {
   Handle<GameObject> parent = GameObject::Create("parent");

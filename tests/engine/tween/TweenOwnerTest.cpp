@@ -13,6 +13,7 @@
 #include "engine/log/Debug.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tweens.h"
+#include "tests/FreshEngineTest.h"
 #include "tests/engine/scene/TestComponents.h"
 
 namespace {
@@ -50,11 +51,10 @@ class KeptScheduler : public Script {
   SCINDRA_FIELDS(KeptScheduler)
 };
 
-class TweenOwnerTest : public ::testing::Test {
+class TweenOwnerTest : public FreshEngineTest {
  protected:
   void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    Engine::Reset();
+    FreshEngineTest::SetUp();
     ComponentRegistry::Register<Scheduler>();
     ComponentRegistry::Register<KeptScheduler>();
     Fired().clear();
@@ -65,7 +65,6 @@ class TweenOwnerTest : public ::testing::Test {
     SceneManager::LoadBuildList(
         dir.Write("BuildList.json", R"({"scenes": ["Stage1.scene.json", "Stage2.scene.json"]})"));
   }
-  void TearDown() override { Engine::Reset(); }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) Engine::Frame(kFrame);
   }

@@ -9,17 +9,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/ObjectTweens.h"
 #include "engine/tween/Tweens.h"
+#include "tests/FreshEngineTest.h"
 
 namespace {
 
-class TweenPhysics : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    Engine::Reset();
-  }
-  void TearDown() override { Engine::Reset(); }
-};
+using TweenPhysics = FreshEngineTest;
 
 TEST_F(TweenPhysics, KinematicBodyReachesEachTweenedPositionInTheSameStep) {
   Handle<GameObject> hook = GameObject::Create("Hook");

@@ -17,17 +17,16 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/FreshEngineTest.h"
 
-class UiTest : public ::testing::Test {
+class UiTest : public FreshEngineTest {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
   void SetUp() override {
-    Debug::SetConsoleEnabled(false);
-    Engine::Reset();
+    FreshEngineTest::SetUp();
     Screen::SetResolution(1080, 1920);
   }
-  void TearDown() override { Engine::Reset(); }
 
   static Handle<Canvas> MakeCanvas(const std::string& name, int sortingOrder = 0) {
     Handle<GameObject> go = GameObject::Create(name);

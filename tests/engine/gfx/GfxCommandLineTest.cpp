@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/gfx/GfxProgram.h"
+#include "engine/gfx/GfxCommandLine.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ GfxRunOptions Parse(const std::vector<std::string>& args) {
   return options;
 }
 
-TEST(GfxProgram, ReadsItsOptions) {
+TEST(GfxCommandLine, ReadsItsOptions) {
   const GfxRunOptions o =
       Parse({"--viewer", "--screenshot", "out", "--every", "30", "--resolution", "621x1104"});
   EXPECT_TRUE(o.viewer);
@@ -30,7 +30,7 @@ TEST(GfxProgram, ReadsItsOptions) {
   EXPECT_EQ(i, 0u);
 }
 
-TEST(GfxProgram, BadValuesAreRefusedWithTheOptionNamed) {
+TEST(GfxCommandLine, BadValuesAreRefusedWithTheOptionNamed) {
   struct Case {
     std::vector<std::string> args;
     const char* message;

@@ -15,13 +15,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "cutting/CutOnKey.h"
 #include "cutting/Cutter.h"
 #include "cutting/CutterTarget.h"
 #include "engine/math/Vector3.h"
 #include "engine/mesh/RopeTubeDef.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "examples/cutting/CutOnKey.h"
 
 namespace Scindra {
 

@@ -1,4 +1,4 @@
-#include "engine/gfx/ViewerScene.h"
+#include "examples/viewer/ViewerScene.h"
 
 #include <cmath>
 

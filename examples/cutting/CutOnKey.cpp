@@ -1,5 +1,5 @@
 // Demo driver: key C cuts the target in the middle.
-#include "cutting/CutOnKey.h"
+#include "examples/cutting/CutOnKey.h"
 
 #include "engine/core/Coroutine.h"
 #include "engine/core/GameObject.h"

@@ -1,5 +1,5 @@
 // The cutting demo scene, built in code.
-#include "cutting/CutterDemoScene.h"
+#include "examples/cutting/CutterDemoScene.h"
 
 #include <memory>
 #include <string>
