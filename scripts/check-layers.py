@@ -3,7 +3,7 @@
 
 The layers, from the bottom up:
   the cutting core (the sources of scindra_cutting_core, read from
-  cutting/CMakeLists.txt, and the headers they reach) includes engine/math
+  cutting/core/CMakeLists.txt, and the headers they reach) includes engine/math
   and engine/log only;
   engine/ and cutting/ include no game folder and nothing of app/ or
   examples/;
@@ -79,13 +79,13 @@ def includes(path):
 
 
 def cutting_core_sources():
-    """The .cpp files of scindra_cutting_core, as cutting/CMakeLists.txt lists them."""
-    with open(os.path.join(ROOT, "cutting", "CMakeLists.txt"), encoding="utf-8") as f:
+    """The .cpp files of scindra_cutting_core, as cutting/core/CMakeLists.txt lists them."""
+    with open(os.path.join(ROOT, "cutting", "core", "CMakeLists.txt"), encoding="utf-8") as f:
         text = re.sub(r"#[^\n]*", "", f.read())
     m = re.search(r"scindra_module\(\s*scindra_cutting_core\s+SOURCES(.*?)(?:LINKS|PRIVATE_LINKS|\))", text, re.S)
     if not m:
-        sys.exit("check-layers: scindra_cutting_core not found in cutting/CMakeLists.txt")
-    return ["cutting/" + s for s in m.group(1).split()]
+        sys.exit("check-layers: scindra_cutting_core not found in cutting/core/CMakeLists.txt")
+    return ["cutting/core/" + s for s in m.group(1).split()]
 
 
 def cutting_core_files():

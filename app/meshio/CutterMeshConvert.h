@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/meshio/MeshData.h"
-#include "cutting/CutterMesh.h"
+#include "cutting/core/CutterMesh.h"
 
 namespace Scindra {
 

@@ -17,10 +17,10 @@
 #include "app/meshio/MeshGenerators.h"
 #include "app/meshio/MeshReader.h"
 #include "app/meshio/ObjWriter.h"
-#include "cutting/CutOptions.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutOptions.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 
 namespace Scindra {
 namespace {

@@ -18,10 +18,10 @@
 #include <mutex>
 #include <thread>
 
-#include "cutting/CutWorker.h"
-#include "cutting/Cutter.h"
-#include "cutting/CutterObject.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/MeshCut.h"
+#include "cutting/cutter/CutWorker.h"
+#include "cutting/cutter/Cutter.h"
+#include "cutting/cutter/CutterObject.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"

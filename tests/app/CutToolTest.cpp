@@ -11,8 +11,8 @@
 #include "app/meshio/MeshReader.h"
 #include "app/meshio/ObjWriter.h"
 #include "app/scindra-cut/CutTool.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "tests/TempFolder.h"
 
 namespace Scindra {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "cutting/CutterMesh.h"
+#include "cutting/core/CutterMesh.h"
 
 namespace Scindra {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "engine/log/Debug.h"
 #include "engine/math/Finite.h"
 #include "tests/cutting/CutTestSupport.h"

@@ -2,10 +2,10 @@
 #include <stdexcept>
 
 #include "CutterTestSupport.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterObject.h"
-#include "cutting/CutterTarget.h"
-#include "cutting/CuttingComponents.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/cutter/CutterObject.h"
+#include "cutting/cutter/CutterTarget.h"
+#include "cutting/cutter/CuttingComponents.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"

@@ -1,6 +1,6 @@
 // The viewer scene exists twice, as a scene file and in code: both must load
 // and show the same picture.
-#include "cutting/CuttingComponents.h"
+#include "cutting/cutter/CuttingComponents.h"
 #include "engine/builtin/EngineTypes.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/LayerMask.h"

@@ -1,5 +1,5 @@
 // The cut worker's thread pool, queue and job body.
-#include "cutting/CutWorker.h"
+#include "cutting/cutter/CutWorker.h"
 
 #include <pthread.h>
 #if defined(__GLIBC__)

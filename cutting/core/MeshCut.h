@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "cutting/CutOptions.h"
+#include "cutting/core/CutOptions.h"
 
 namespace Scindra {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "cutting/CutterMesh.h"
+#include "cutting/core/CutterMesh.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Matrix4x4.h"
 

@@ -1,10 +1,10 @@
 // Snapshot of a cut source (static or skinned) and the plane cut on it.
-#include "cutting/CutterObject.h"
+#include "cutting/cutter/CutterObject.h"
 
 #include <stdexcept>
 
-#include "cutting/CutterTarget.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/MeshCut.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/core/Transform.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/Skinning.h"

@@ -1,7 +1,7 @@
 // The snapshot of an engine mesh (kept out of the core, which has no engine).
 #include <stdexcept>
 
-#include "cutting/CutterMesh.h"
+#include "cutting/core/CutterMesh.h"
 #include "engine/mesh/Mesh.h"
 
 namespace Scindra {
