@@ -981,7 +981,6 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     CutterMeshSide& side = p == 0 ? left : right;
     CutterMesh& piece = pieces[static_cast<size_t>(p)];
     // The builders' lists become the piece's arrays without a copy.
-    piece.Mesh.reset();
     piece.Vertices = std::move(side.Vertices);
     piece.Triangles = std::move(side.Triangles);
     piece.Normals = std::move(side.Normals);

@@ -99,7 +99,6 @@ class CutWorker {
   std::vector<std::thread> _threadpool;
   std::vector<std::string> _threadNames;
   std::vector<std::thread> _earlierThreads;  // sets started before the latest Initialize
-  MeshCut _meshCut;
   std::atomic<bool> _stopping{false};
 };
 

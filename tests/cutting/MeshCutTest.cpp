@@ -61,7 +61,6 @@ TEST_F(MeshCutTest, SplitTriangleGivesTwoTrianglesPerSideAndAFlatCap) {
     EXPECT_EQ(piece->GetIndices(1), (std::vector<int32_t>{6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(piece->Triangles, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_TRUE(piece->BoneWeights.empty());
-    EXPECT_EQ(piece->Mesh, nullptr);
   }
   // The triangles with area face (0, 0, 1) like the source.
   for (const CutterMesh* piece : {&left, &right}) {
