@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/scindra/GfxRun.h"
 #include "app/scindra/SampleComponents.h"
 #include "cutting/cutter/CuttingComponents.h"
 #include "engine/builtin/EngineTypes.h"
@@ -14,7 +15,6 @@
 #include "engine/core/InputScript.h"
 #include "engine/core/Trace.h"
 #include "engine/gfx/GameWindow.h"
-#include "engine/gfx/GfxRun.h"
 #include "engine/gfx/ScreenshotRecorder.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"

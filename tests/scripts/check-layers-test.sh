@@ -26,6 +26,8 @@ put stage/X.h '#include "ui/U.h"\n#include "slicing/A.h"\n'
 put slicing/A.h '#include "ui/Variables.h"\n#include "ui/ScreenState.h"\n#include "ui/U.h"\n#include "stage/X.h"\n#include "app/scindra/ScindraApp.h"\n'
 put engine/core/C3.h '#include "examples/cutting/D.h"\n'
 put examples/cutting/D.h '#include "engine/core/C.h"\n#include "cutting/core/MeshCut.h"\n#include "stage/X.h"\n'
+put meshio/M.h '#include "meshio/M2.h"\n#include "cutting/core/MeshCut.h"\n#include "engine/math/V.h"\n#include "engine/core/C.h"\n#include "app/scindra/ScindraApp.h"\n'
+put meshio/M2.h ''
 put tests/T.cpp '#include "slicing/A.h"\n#include "app/scindra/ScindraApp.h"\n'
 
 expected='cutting/core/CutOptions.h:2: includes engine/core/Engine.h: the cutting core includes only itself, engine/math and engine/log
@@ -35,6 +37,8 @@ engine/core/C3.h:1: includes examples/cutting/D.h: engine/, cutting/ and the gam
 engine/math/V.h:1: includes stage/X.h: engine/ and cutting/ include no game folder, app/, tests/ or bench/
 engine/render/R.h:3: includes engine/physics/P.h: engine/render/ includes only the engine modules scindra_render links
 examples/cutting/D.h:3: includes stage/X.h: examples/ includes no game folder, app/, tests/ or bench/
+meshio/M.h:4: includes engine/core/C.h: meshio/ includes only itself, the cutting core, engine/math and engine/log
+meshio/M.h:5: includes app/scindra/ScindraApp.h: meshio/ includes only itself, the cutting core, engine/math and engine/log
 services/S.h:2: includes ui/U.h: services/ includes no ui/, stage/, slicing/
 slicing/A.h:3: includes ui/U.h: slicing/ includes no stage/, ui/
 slicing/A.h:4: includes stage/X.h: slicing/ includes no stage/, ui/
@@ -58,6 +62,7 @@ fi
 # A tree without violations passes.
 rm "$tree/slicing/A.h" "$tree/stage/X.h" "$tree/ui/U.h" "$tree/services/S.h" "$tree/engine/math/V.h" \
    "$tree/cutting/cutter/Cutter.cpp" "$tree/engine/render/R.h" "$tree/engine/core/C3.h"
+put meshio/M.h '#include "meshio/M2.h"\n#include "cutting/core/MeshCut.h"\n#include "engine/math/V.h"\n#include "engine/log/Debug.h"\n'
 put examples/cutting/D.h '#include "engine/core/C.h"\n#include "cutting/core/MeshCut.h"\n'
 put cutting/core/CutOptions.h '#include <cstddef>\n'
 put cutting/core/MeshCut.cpp '#include "cutting/core/MeshCut.h"\n// a GameObject in a comment is fine\nconst char* kName = "GameObject";\n'

@@ -1,5 +1,5 @@
-// The graphics module's options on the `scindra` program's command line (the
-// run they ask for is engine/gfx/GfxRun.h):
+// The `scindra` program's display options: what it shows and how it is
+// drawn and recorded (the run they ask for is app/scindra/GfxRun.h):
 //
 //   --viewer            build the viewer scene (examples/viewer/ViewerScene) instead of loading one
 //   --screenshot DIR    write frames as PNG files into DIR (headless runs too)
