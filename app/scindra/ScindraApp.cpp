@@ -70,7 +70,7 @@ void RegisterComponents() {
   // Every engine component and asset loader (materials, meshes, animator controllers, ...).
   RegisterEngineTypes();
   RegisterSampleComponents();
-  RegisterGfxComponents();  // the viewer scene's helpers
+  RegisterViewerComponents();
   Scindra::RegisterCuttingComponents();
   Scindra::RegisterCuttingDemoComponents();
   // The game's own modules.
@@ -183,8 +183,7 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     if (!options.tracePath.empty())
       runner.OpenTrace(options.tracePath, {options.sceneFile, options.inputScript, assets.string()});
     if (options.gfx.viewer) {
-      ViewerScene::Build();
-      Application::RunAfterFirstSceneLoadHooks();  // a scene built in code is the first scene too
+      SceneManager::LoadSceneFileImmediate(ViewerSceneFile(assets).string());
     } else if (!options.sceneFile.empty()) {
       SceneManager::LoadSceneFileImmediate(options.sceneFile);
     } else {
