@@ -11,7 +11,7 @@
 
 #include "engine/core/Script.h"
 #include "engine/math/Color.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class Material;
 
