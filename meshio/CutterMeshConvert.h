@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cutting/CutterMesh.h"
+#include "cutting/core/CutterMesh.h"
 #include "meshio/MeshData.h"
 
 namespace Scindra {

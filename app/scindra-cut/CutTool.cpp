@@ -13,10 +13,10 @@
 #include <sstream>
 #include <vector>
 
-#include "cutting/CutOptions.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutOptions.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "meshio/CutterMeshConvert.h"
 #include "meshio/MeshGenerators.h"
 #include "meshio/MeshReader.h"

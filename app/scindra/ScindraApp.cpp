@@ -7,7 +7,7 @@
 
 #include "app/scindra/GfxRun.h"
 #include "app/scindra/SampleComponents.h"
-#include "cutting/CuttingComponents.h"
+#include "cutting/cutter/CuttingComponents.h"
 #include "engine/builtin/EngineTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"

@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "cutting/CapOutlineWalker.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CapOutlineWalker.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "engine/log/Debug.h"
 #include "engine/math/Ray.h"
 #include "meshio/CutterMeshConvert.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "cutting/CuttingComponents.h"
+#include "cutting/cutter/CuttingComponents.h"
 #include "engine/builtin/EngineTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"

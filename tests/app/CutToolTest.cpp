@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/scindra-cut/CutTool.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "meshio/CutterMeshConvert.h"
 #include "meshio/MeshGenerators.h"
 #include "meshio/MeshReader.h"

@@ -18,7 +18,7 @@
 // pieces, the crossings and then the corners are written there, and the cap
 // is made in between on the calling thread. Every value is computed by the same arithmetic as on one thread,
 // so the pieces are identical.
-#include "cutting/MeshCut.h"
+#include "cutting/core/MeshCut.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,13 +37,13 @@
 #include <utility>
 #include <vector>
 
-#include "cutting/CapCentreWeight.h"
-#include "cutting/CapOutlineWalker.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterMeshSide.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/HugePages.h"
-#include "cutting/RobustCap.h"
+#include "cutting/core/CapCentreWeight.h"
+#include "cutting/core/CapOutlineWalker.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterMeshSide.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/HugePages.h"
+#include "cutting/core/RobustCap.h"
 #include "engine/log/Debug.h"
 #include "engine/math/Finite.h"
 #include "engine/math/Ray.h"
@@ -981,7 +981,6 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     CutterMeshSide& side = p == 0 ? left : right;
     CutterMesh& piece = pieces[static_cast<size_t>(p)];
     // The builders' lists become the piece's arrays without a copy.
-    piece.Mesh.reset();
     piece.Vertices = std::move(side.Vertices);
     piece.Triangles = std::move(side.Triangles);
     piece.Normals = std::move(side.Normals);

@@ -1,8 +1,8 @@
 // Scene registration of the cutting components.
-#include "cutting/CuttingComponents.h"
+#include "cutting/cutter/CuttingComponents.h"
 
-#include "cutting/Cutter.h"
-#include "cutting/CutterTarget.h"
+#include "cutting/cutter/Cutter.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace Scindra {

@@ -1,5 +1,5 @@
 // The cutter component: requests, completion step and piece building.
-#include "cutting/Cutter.h"
+#include "cutting/cutter/Cutter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "cutting/CutterObject.h"
-#include "cutting/CutterTarget.h"
+#include "cutting/cutter/CutterObject.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Application.h"
 #include "engine/core/Trace.h"

@@ -1,4 +1,4 @@
-#include "cutting/CapCentreWeight.h"
+#include "cutting/core/CapCentreWeight.h"
 
 #include <algorithm>
 #include <cmath>

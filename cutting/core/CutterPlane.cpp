@@ -1,5 +1,5 @@
 // Side test and ray distance of the cut plane.
-#include "cutting/CutterPlane.h"
+#include "cutting/core/CutterPlane.h"
 
 #include <cmath>
 

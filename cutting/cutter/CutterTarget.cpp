@@ -1,5 +1,5 @@
 // Cut source marker component.
-#include "cutting/CutterTarget.h"
+#include "cutting/cutter/CutterTarget.h"
 
 #include "engine/core/Transform.h"
 #include "engine/render/SkinnedMeshRenderer.h"

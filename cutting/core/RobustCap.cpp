@@ -1,5 +1,5 @@
 // Robust cap: weld, loops, nesting, and GLU's tessellator per polygon.
-#include "cutting/RobustCap.h"
+#include "cutting/core/RobustCap.h"
 
 #include <GL/glu.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "cutting/CutterPlane.h"
+#include "cutting/core/CutterPlane.h"
 #include "engine/math/Finite.h"
 
 #ifndef CALLBACK

@@ -1,10 +1,10 @@
 // Snapshot of a cut source (static or skinned) and the plane cut on it.
-#include "cutting/CutterObject.h"
+#include "cutting/cutter/CutterObject.h"
 
 #include <stdexcept>
 
-#include "cutting/CutterTarget.h"
-#include "cutting/MeshCut.h"
+#include "cutting/cutter/CutterMeshSnapshot.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/core/Transform.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/Skinning.h"
@@ -42,7 +42,7 @@ CutterObject::CutterObject(Handle<CutterTarget> target, bool needAnimation, Skin
         "CutterObject: mesh object '" + _name + "' of cutter target '" + target->name() +
         "' carries neither a MeshFilter with a mesh nor a SkinnedMeshRenderer with a mesh");
   }
-  CutterMesh = ::Scindra::CutterMesh(_mesh);
+  CutterMesh = SnapshotMesh(_mesh);
 }
 
 CutterObject::CutterObject(::Scindra::CutterMesh mesh, std::string name)
@@ -64,7 +64,7 @@ void CutterObject::CompleteSnapshot() {
     baked->SetTriangles(std::move(p->subMeshes[s]), static_cast<int32_t>(s), false);
   baked->SetBoneWeights(std::move(p->boneWeights));
   _mesh = baked;
-  CutterMesh = ::Scindra::CutterMesh(_mesh);
+  CutterMesh = SnapshotMesh(_mesh);
 }
 
 void CutterObject::GetMeshInfo(Handle<GameObject> object, std::shared_ptr<::Mesh>& outMesh,
@@ -141,11 +141,11 @@ void CutterObject::GetMeshInfo(Handle<GameObject> object, std::shared_ptr<::Mesh
   outMesh = std::move(baked);
 }
 
-std::optional<MeshCut::Pieces> MeshCut::Cut(const CutterObject& victim, const CutterPlane& blade) const {
-  if (!victim.IsComplete())
-    throw std::logic_error("MeshCut::Cut: the snapshot of '" + victim.Name() +
+std::optional<MeshCut::Pieces> CutterObject::Cut(const CutterPlane& blade) const {
+  if (!IsComplete())
+    throw std::logic_error("CutterObject::Cut: the snapshot of '" + _name +
                            "' is not baked yet (CompleteSnapshot)");
-  return Cut(victim.CutterMesh, blade);
+  return MeshCut().Cut(CutterMesh, blade);
 }
 
 }  // namespace Scindra

@@ -1,4 +1,4 @@
-#include "cutting/HugePages.h"
+#include "cutting/core/HugePages.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // Cap outline walk with exact-equality classes and a hash grid.
-#include "cutting/CapOutlineWalker.h"
+#include "cutting/core/CapOutlineWalker.h"
 
 #include <algorithm>
 #include <bit>

@@ -27,10 +27,10 @@
 #include <thread>
 #include <vector>
 
-#include "cutting/AutoResetEvent.h"
-#include "cutting/CutTask.h"
-#include "cutting/CutterInfo.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/MeshCut.h"
+#include "cutting/cutter/AutoResetEvent.h"
+#include "cutting/cutter/CutTask.h"
+#include "cutting/cutter/CutterInfo.h"
 #include "engine/core/Multicast.h"
 
 namespace Scindra {
@@ -99,7 +99,6 @@ class CutWorker {
   std::vector<std::thread> _threadpool;
   std::vector<std::string> _threadNames;
   std::vector<std::thread> _earlierThreads;  // sets started before the latest Initialize
-  MeshCut _meshCut;
   std::atomic<bool> _stopping{false};
 };
 

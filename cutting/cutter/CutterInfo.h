@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "cutting/CutterCallback.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterObject.h"
-#include "cutting/CutterPlane.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/cutter/CutterCallback.h"
+#include "cutting/cutter/CutterObject.h"
 #include "engine/core/Handle.h"
 
 namespace Scindra {

@@ -1,5 +1,5 @@
 // Plain-array mesh snapshot and cut result.
-#include "cutting/CutterMesh.h"
+#include "cutting/core/CutterMesh.h"
 
 #include <stdexcept>
 #include <string>

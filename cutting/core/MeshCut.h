@@ -14,12 +14,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "cutting/CutOptions.h"
+#include "cutting/core/CutOptions.h"
 
 namespace Scindra {
 
 class CutterMesh;
-class CutterObject;
 class CutterPlane;
 
 class MeshCut {
@@ -60,10 +59,6 @@ class MeshCut {
   // their contents are unspecified (but valid, empty or not).
   bool Cut(const CutterMesh& victim, const CutterPlane& blade, Pieces& pieces,
            const CutOptions& options = CutOptions{}) const;
-
-  // The same on the snapshot a cut source holds (victim.CutterMesh). Defined in
-  // the engine-side cutting target (scindra_cutting), not in the core.
-  std::optional<Pieces> Cut(const CutterObject& victim, const CutterPlane& blade) const;
 
  private:
   struct MeshCutData;  // the scratch record of one cut (MeshCut.cpp)

@@ -30,7 +30,7 @@
 #include <span>
 #include <vector>
 
-#include "cutting/CutOptions.h"
+#include "cutting/core/CutOptions.h"
 #include "engine/math/BoneWeight.h"
 #include "engine/math/Vector3.h"
 

@@ -1,10 +1,10 @@
 // One side of a plane cut, built as a triangle soup.
-#include "cutting/CutterMeshSide.h"
+#include "cutting/core/CutterMeshSide.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "cutting/CutterMesh.h"
+#include "cutting/core/CutterMesh.h"
 
 namespace Scindra {
 

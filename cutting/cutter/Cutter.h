@@ -50,10 +50,10 @@
 #include <string>
 #include <vector>
 
-#include "cutting/CutWorker.h"
-#include "cutting/CutterCallback.h"
-#include "cutting/CutterInfo.h"
-#include "cutting/CutterPlane.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/cutter/CutWorker.h"
+#include "cutting/cutter/CutterCallback.h"
+#include "cutting/cutter/CutterInfo.h"
 #include "engine/core/Multicast.h"
 #include "engine/core/Script.h"
 #include "engine/math/Vector3.h"

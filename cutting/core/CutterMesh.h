@@ -1,27 +1,19 @@
-// A mesh held as plain arrays: a snapshot of an engine mesh taken for a cut, or
-// one piece of a cut result. Plain data; no engine access except the (main
-// thread only) snapshot made from an engine mesh. Not synchronised: share it
+// A mesh held as plain arrays: a snapshot taken for a cut (of an engine mesh,
+// by the engine-side SnapshotMesh, or of arrays from anywhere), or one piece of
+// a cut result. Plain data that knows no engine. Not synchronised: share it
 // between threads only once it is complete and nobody writes it any more.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "engine/math/BoneWeight.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
-class Mesh;  // the engine's mesh asset
-
 namespace Scindra {
 
 class CutterMesh {
- public:
-  // The engine mesh a snapshot was made from; empty for cut results and for
-  // snapshots made from plain arrays.
-  std::shared_ptr<::Mesh> Mesh;
-
  private:
   int32_t _subMeshCount = 0;
   std::vector<std::vector<int32_t>> _subMeshIndices;
@@ -42,15 +34,8 @@ class CutterMesh {
   bool _hasBoneWeight = false;
 
  public:
-  // An empty mesh: no engine mesh, no sub-meshes, no arrays, HasBoneWeight false.
+  // An empty mesh: no sub-meshes, no arrays, HasBoneWeight false.
   CutterMesh() = default;
-
-  // The snapshot of an engine mesh: owns copies of its positions, normals,
-  // first uv channel, bone weights and one index list per sub-mesh (Triangles
-  // stays empty); Mesh = `mesh`. Main thread only (reads the engine mesh).
-  // Throws std::invalid_argument when `mesh` is empty. Defined in the
-  // engine-side cutting target (scindra_cutting), not in the core.
-  explicit CutterMesh(const std::shared_ptr<::Mesh>& mesh);
 
   // A snapshot from plain arrays (files, generated meshes, tests): takes the
   // arrays over, HasBoneWeight = bone weights not empty, one index list per

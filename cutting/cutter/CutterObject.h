@@ -19,14 +19,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "cutting/CutterMesh.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/MeshCut.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Matrix4x4.h"
 
 class GameObject;
+class Mesh;  // the engine's mesh asset
 
 namespace Scindra {
 
@@ -48,6 +51,12 @@ class CutterObject {
   // be baked (a weight on a bone that does not exist, say).
   void CompleteSnapshot();
   bool IsComplete() const { return _pending == nullptr; }
+
+  // MeshCut::Cut of the snapshot (CutterMesh) by `blade`, in the mesh's space.
+  // Any thread that may read the snapshot. Throws std::logic_error, naming the
+  // object, while a deferred bake is still pending (call CompleteSnapshot
+  // first), and whatever MeshCut::Cut throws.
+  std::optional<MeshCut::Pieces> Cut(const CutterPlane& blade) const;
 
   // A source made from plain arrays (tools, tests): no engine mesh, no bind
   // poses, NeedsScaleAdjust true, no target. Any thread.

@@ -1,5 +1,5 @@
 // The cut worker's thread pool, queue and job body.
-#include "cutting/CutWorker.h"
+#include "cutting/cutter/CutWorker.h"
 
 #include <pthread.h>
 #if defined(__GLIBC__)
@@ -171,7 +171,7 @@ void CutWorker::CutProc(const std::any& args) {
   try {
     if (!info->CutterObject) throw std::invalid_argument("the cut job has no snapshot");
     info->CutterObject->CompleteSnapshot();
-    std::optional<MeshCut::Pieces> pieces = _meshCut.Cut(*info->CutterObject, info->CutterPlane);
+    std::optional<MeshCut::Pieces> pieces = info->CutterObject->Cut(info->CutterPlane);
     if (pieces) {
       info->CutterMeshes.reserve(pieces->size());
       for (CutterMesh& piece : *pieces) info->CutterMeshes.push_back(std::move(piece));
