@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "cutting/core/CutterPlane.h"
+#include "cutting/core/PointHash.h"
 #include "engine/math/Finite.h"
 
 #ifndef CALLBACK
@@ -35,15 +36,6 @@ constexpr double kCellsPerTolerance = 64.0;
 // comparisons (a badly broken outline) it is skipped and the ends are closed
 // as open chains instead.
 constexpr double kMaxTJunctionTests = 2e7;
-
-uint64_t Mix(uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ULL;
-  h ^= h >> 33;
-  return h;
-}
 
 int32_t Find(std::vector<int32_t>& parent, int32_t a) {
   while (parent[static_cast<size_t>(a)] != a) {
@@ -228,7 +220,7 @@ void RobustCap::Weld(std::span<const Vector3> points) {
   };
   const auto slotOf = [&](int64_t cx, int64_t cy) -> Slot& {
     size_t s =
-        Mix(static_cast<uint64_t>(cx) * 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(cy)) & (slots - 1);
+        MixBits(static_cast<uint64_t>(cx) * 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(cy)) & (slots - 1);
     while (table[s].head >= 0 && (table[s].x != cx || table[s].y != cy)) s = (s + 1) & (slots - 1);
     return table[s];
   };
