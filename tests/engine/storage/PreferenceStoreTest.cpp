@@ -152,10 +152,13 @@ TEST_F(PreferenceStoreFile, DeleteAllErasesTheFileAtOnce) {
 TEST_F(PreferenceStoreFile, NanIsRefusedWithAnError) {
   ASSERT_TRUE(PreferenceStore::Open(path_.string()));
   PreferenceStore::SetFloat("volume", 0.5f);
-  LogCapture capture;
-  PreferenceStore::SetFloat("volume", NAN);
+  try {
+    PreferenceStore::SetFloat("volume", NAN);
+    ADD_FAILURE() << "NaN stored";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("\"volume\" is NaN"), std::string::npos) << e.what();
+  }
   EXPECT_EQ(PreferenceStore::GetFloat("volume"), 0.5f);
-  EXPECT_TRUE(AnyLineContains(capture, LogLevel::Error, "\"volume\" is NaN"));
 }
 
 // Bytes of a file that is not a usable preference store, made in the test folder.
