@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "CoreTestSupport.h"
+#include "tests/ThrownMessage.h"
 
 namespace {
 
@@ -149,12 +150,8 @@ TEST_F(TransformTest, NonFiniteValuesAreRefused) {
        }},
   };
   for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << c.what << ": accepted";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
-    }
+    const std::string thrown = Scindra::Testing::ThrownMessage<std::invalid_argument>(c.call);
+    EXPECT_NE(thrown.find(c.what), std::string::npos) << thrown;
   }
   EXPECT_EQ(t->position(), Vector3(1, 2, 3));
   EXPECT_EQ(t->localScale(), Vector3::one());

@@ -12,20 +12,11 @@
 
 #include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
+#include "tests/ThrownMessage.h"
 
 namespace {
 
-// The message of the std::logic_error family exception `call` throws, or
-// "no throw".
-template <class E>
-std::string Thrown(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "no throw";
-}
+using Scindra::Testing::ThrownMessage;
 
 TEST(Checks, IndexChecksCompareWithoutWrapping) {
   struct Case {
@@ -45,25 +36,27 @@ TEST(Checks, IndexChecksCompareWithoutWrapping) {
       {[] { Check::Index(0, 0, "GetContact"); }, "GetContact: index 0 is out of range: there is none"},
   };
   for (const Case& c : cases) {
-    const std::string thrown = Thrown<std::out_of_range>(c.call);
-    EXPECT_EQ(thrown, *c.message ? std::string(c.message) : "no throw");
+    const std::string thrown = ThrownMessage<std::out_of_range>(c.call);
+    EXPECT_EQ(thrown, *c.message ? c.message : "(nothing thrown)");
   }
 }
 
 TEST(Checks, ArgumentAndStateNameTheValue) {
-  EXPECT_EQ(Thrown<std::invalid_argument>([] { Check::Argument(true, "never"); }), "no throw");
-  EXPECT_EQ(
-      Thrown<std::invalid_argument>([] { Check::Argument(false, "Rigidbody.mass must be above 0", -2.5); }),
-      "Rigidbody.mass must be above 0, got -2.5");
-  EXPECT_EQ(Thrown<std::invalid_argument>([] { Check::Argument(false, "x", std::nan("")); }), "x, got nan");
-  EXPECT_EQ(Thrown<std::invalid_argument>([] { Check::Argument(false, "x", -HUGE_VAL); }), "x, got -inf");
-  EXPECT_EQ(Thrown<std::invalid_argument>([] { Check::Argument(false, "direction", int32_t{3}); }),
+  EXPECT_EQ(ThrownMessage<std::invalid_argument>([] { Check::Argument(true, "never"); }), "(nothing thrown)");
+  EXPECT_EQ(ThrownMessage<std::invalid_argument>(
+                [] { Check::Argument(false, "Rigidbody.mass must be above 0", -2.5); }),
+            "Rigidbody.mass must be above 0, got -2.5");
+  EXPECT_EQ(ThrownMessage<std::invalid_argument>([] { Check::Argument(false, "x", std::nan("")); }),
+            "x, got nan");
+  EXPECT_EQ(ThrownMessage<std::invalid_argument>([] { Check::Argument(false, "x", -HUGE_VAL); }),
+            "x, got -inf");
+  EXPECT_EQ(ThrownMessage<std::invalid_argument>([] { Check::Argument(false, "direction", int32_t{3}); }),
             "direction, got 3");
-  EXPECT_EQ(Thrown<std::invalid_argument>([] { Check::Argument(false, "x", 0.1f); }), "x, got 0.1");
+  EXPECT_EQ(ThrownMessage<std::invalid_argument>([] { Check::Argument(false, "x", 0.1f); }), "x, got 0.1");
   // State errors are logic errors but not invalid arguments.
-  EXPECT_EQ(Thrown<std::logic_error>([] { Check::State(false, "called inside a frame"); }),
+  EXPECT_EQ(ThrownMessage<std::logic_error>([] { Check::State(false, "called inside a frame"); }),
             "called inside a frame");
-  EXPECT_EQ(Thrown<std::invalid_argument>([] {
+  EXPECT_EQ(ThrownMessage<std::invalid_argument>([] {
               try {
                 Check::State(false, "s");
               } catch (const std::invalid_argument&) {
@@ -71,7 +64,7 @@ TEST(Checks, ArgumentAndStateNameTheValue) {
               } catch (const std::logic_error&) {
               }
             }),
-            "no throw");
+            "(nothing thrown)");
 }
 
 TEST(Checks, DeclineWritesOneLineAndAnswersFalse) {

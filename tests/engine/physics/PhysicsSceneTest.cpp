@@ -32,6 +32,7 @@
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneLoader.h"
 #include "tests/FreshEngineTest.h"
+#include "tests/ThrownMessage.h"
 
 namespace {
 
@@ -597,12 +598,8 @@ TEST_F(PhysicsScene, BadValuesAreRefused) {
        }},
   };
   for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << c.what << ": accepted";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
-    }
+    const std::string thrown = Scindra::Testing::ThrownMessage<std::invalid_argument>(c.call);
+    EXPECT_NE(thrown.find(c.what), std::string::npos) << thrown;
   }
   EXPECT_THROW(Physics::IgnoreLayerCollision(0, 32), std::out_of_range);
   EXPECT_FLOAT_EQ(rb->mass(), 1.0f);

@@ -20,6 +20,7 @@
 #include "engine/log/Debug.h"
 #include "engine/storage/PreferenceStore.h"
 #include "tests/TempFolder.h"
+#include "tests/ThrownMessage.h"
 
 namespace fs = std::filesystem;
 
@@ -152,12 +153,9 @@ TEST_F(PreferenceStoreFile, DeleteAllErasesTheFileAtOnce) {
 TEST_F(PreferenceStoreFile, NanIsRefusedWithAnError) {
   ASSERT_TRUE(PreferenceStore::Open(path_.string()));
   PreferenceStore::SetFloat("volume", 0.5f);
-  try {
-    PreferenceStore::SetFloat("volume", NAN);
-    ADD_FAILURE() << "NaN stored";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_NE(std::string(e.what()).find("\"volume\" is NaN"), std::string::npos) << e.what();
-  }
+  const std::string thrown = Scindra::Testing::ThrownMessage<std::invalid_argument>(
+      [] { PreferenceStore::SetFloat("volume", NAN); });
+  EXPECT_NE(thrown.find("\"volume\" is NaN"), std::string::npos) << thrown;
   EXPECT_EQ(PreferenceStore::GetFloat("volume"), 0.5f);
 }
 
