@@ -65,7 +65,7 @@ void GameObject::CheckAddable(bool isTransform, const char* mangledTypeName) {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
   if (destroying_) {
-    Debug::LogError("AddComponent on '" + name_ + "', which is being destroyed, was ignored.");
+    Check::Decline("AddComponent on '" + name_ + "', which is being destroyed, was ignored.");
     return;
   }
   CoreState& core = Core();
