@@ -18,6 +18,8 @@ The layers, from the bottom up:
   slicing; ui no stage or slicing; stage no slicing; slicing no stage and no
   ui except ui/Variables.h and ui/ScreenState.h.
 examples/ (demo code) includes the engine, cutting and no game folder;
+meshio/ (the mesh file library) includes only itself, the cutting core,
+engine/math and engine/log;
 tests/, bench/ and app/ may include anything.
 
 Prints one line per violation (file:line: rule) and exits non-zero if there
@@ -30,7 +32,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".cpp", ".cc", ".c")
-CHECKED_TOPS = ("engine", "cutting", "services", "ui", "stage", "slicing", "examples")
+CHECKED_TOPS = ("engine", "cutting", "meshio", "services", "ui", "stage", "slicing", "examples")
 GAME = ("services", "ui", "stage", "slicing")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -48,10 +50,7 @@ GAME_ALLOWED = {
 
 # Includes that break a rule for a reason: (including file prefix, included
 # file) -> reason. A prefix ending in "/" matches every file below it.
-KNOWN_EXCEPTIONS = {
-    ("engine/", "engine/scene/SerializedFields.h"):
-        "header-only field markers that include nothing of the scene module; it sits in the wrong folder",
-}
+KNOWN_EXCEPTIONS = {}
 
 
 def tracked_sources():
@@ -220,6 +219,10 @@ def violations():
             rule = None
             if path in core and not (name in core or name.startswith(("engine/math/", "engine/log/"))):
                 rule = "the cutting core includes only itself, engine/math and engine/log"
+            elif here == "meshio" and not (
+                there == "meshio" or name in core or name.startswith(("engine/math/", "engine/log/"))
+            ):
+                rule = "meshio/ includes only itself, the cutting core, engine/math and engine/log"
             elif here in ("engine", "cutting") and there in GAME + ("app", "tests", "bench"):
                 rule = "engine/ and cutting/ include no game folder, app/, tests/ or bench/"
             elif here in GAME and there in ("app", "tests", "bench"):

@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/meshio/FileBytes.h"
-#include "app/meshio/MeshReader.h"
-#include "app/meshio/VertexNormals.h"
+#include "meshio/FileBytes.h"
+#include "meshio/MeshReader.h"
+#include "meshio/VertexNormals.h"
 
 namespace Scindra {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/meshio/ObjWriter.h"
+#include "meshio/ObjWriter.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/meshio/MeshData.h"
-#include "app/meshio/MeshIoError.h"
+#include "meshio/MeshData.h"
+#include "meshio/MeshIoError.h"
 
 namespace Scindra {
 

@@ -1,10 +1,10 @@
-#include "app/meshio/MeshReader.h"
+#include "meshio/MeshReader.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
-#include "app/meshio/FileBytes.h"
+#include "meshio/FileBytes.h"
 
 namespace Scindra {
 

@@ -1,4 +1,4 @@
-#include "engine/gfx/GfxCommandLine.h"
+#include "app/scindra/GfxCommandLine.h"
 
 #include <charconv>
 #include <stdexcept>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/meshio/MeshData.h"
 #include "cutting/core/CutterMesh.h"
+#include "meshio/MeshData.h"
 
 namespace Scindra {
 

@@ -1,4 +1,4 @@
-#include "app/meshio/MeshGenerators.h"
+#include "meshio/MeshGenerators.h"
 
 #include <cmath>
 #include <numbers>

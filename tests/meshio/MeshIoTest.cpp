@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/meshio/CutterMeshConvert.h"
-#include "app/meshio/MeshGenerators.h"
-#include "app/meshio/MeshReader.h"
-#include "app/meshio/ObjWriter.h"
-#include "app/meshio/VertexNormals.h"
+#include "meshio/CutterMeshConvert.h"
+#include "meshio/MeshGenerators.h"
+#include "meshio/MeshReader.h"
+#include "meshio/ObjWriter.h"
+#include "meshio/VertexNormals.h"
 #include "tests/TempFolder.h"
 
 namespace Scindra {

@@ -1,13 +1,14 @@
-// The run the graphics options ask for (engine/gfx/GfxCommandLine.h): the
+// The run the display options ask for (app/scindra/GfxCommandLine.h): the
 // screen size, the screenshot recorder and the windowed real-time loop of the
-// `scindra` program. Main thread only.
+// `scindra` program, on the renderer's window and recorder (engine/gfx).
+// Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "engine/gfx/GfxCommandLine.h"
+#include "app/scindra/GfxCommandLine.h"
 
 class ScreenshotRecorder;
 

@@ -1,4 +1,4 @@
-#include "app/meshio/VertexNormals.h"
+#include "meshio/VertexNormals.h"
 
 #include <cmath>
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/meshio/MeshReader.h"
-#include "app/meshio/VertexNormals.h"
+#include "meshio/MeshReader.h"
+#include "meshio/VertexNormals.h"
 
 namespace Scindra {
 namespace {

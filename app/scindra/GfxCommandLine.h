@@ -1,7 +1,7 @@
-// The graphics module's options on the `scindra` program's command line (the
-// run they ask for is engine/gfx/GfxRun.h):
+// The `scindra` program's display options: what it shows and how it is
+// drawn and recorded (the run they ask for is app/scindra/GfxRun.h):
 //
-//   --viewer            build the viewer scene (examples/viewer/ViewerScene) instead of loading one
+//   --viewer            load the viewer scene (Scenes/Viewer.scene.json of the assets) first
 //   --screenshot DIR    write frames as PNG files into DIR (headless runs too)
 //   --every N           with --screenshot: every N-th frame (default 1)
 //   --resolution WxH    screen size of a headless run in pixels (default 1080x1920)

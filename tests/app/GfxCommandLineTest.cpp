@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/gfx/GfxCommandLine.h"
+#include "app/scindra/GfxCommandLine.h"
 
 namespace {
 

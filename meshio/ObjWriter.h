@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "app/meshio/MeshData.h"
-#include "app/meshio/MeshIoError.h"
+#include "meshio/MeshData.h"
+#include "meshio/MeshIoError.h"
 
 namespace Scindra {
 

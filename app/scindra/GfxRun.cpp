@@ -1,4 +1,4 @@
-#include "engine/gfx/GfxRun.h"
+#include "app/scindra/GfxRun.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"

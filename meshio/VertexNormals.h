@@ -1,7 +1,7 @@
 // Area-weighted vertex normals for meshes whose file carries none.
 #pragma once
 
-#include "app/meshio/MeshData.h"
+#include "meshio/MeshData.h"
 
 namespace Scindra {
 

@@ -1,4 +1,4 @@
-#include "app/meshio/CutterMeshConvert.h"
+#include "meshio/CutterMeshConvert.h"
 
 #include <algorithm>
 #include <stdexcept>

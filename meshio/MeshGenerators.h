@@ -2,7 +2,7 @@
 // uvs, one sub-mesh each ("default"). Sizes are in world units.
 #pragma once
 
-#include "app/meshio/MeshData.h"
+#include "meshio/MeshData.h"
 
 namespace Scindra {
 
