@@ -50,10 +50,7 @@ GAME_ALLOWED = {
 
 # Includes that break a rule for a reason: (including file prefix, included
 # file) -> reason. A prefix ending in "/" matches every file below it.
-KNOWN_EXCEPTIONS = {
-    ("engine/", "engine/scene/SerializedFields.h"):
-        "header-only field markers that include nothing of the scene module; it sits in the wrong folder",
-}
+KNOWN_EXCEPTIONS = {}
 
 
 def tracked_sources():

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "services/SingletonSettingsAsset.h"
 
 class DebugSettingSO : public SingletonSettingsAsset<DebugSettingSO> {

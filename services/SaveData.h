@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class SaveData {
  public:

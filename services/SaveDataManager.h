@@ -18,8 +18,8 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Script.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/resources/TextAsset.h"
-#include "engine/scene/SerializedFields.h"
 
 class SaveDataManager : public Script {
  public:

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "engine/core/Script.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class SocialScript : public Script {
  public:

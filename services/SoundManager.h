@@ -16,7 +16,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Script.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class SoundManager : public Script {
  public:

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/reflect/SerializedFields.h"
 #include "engine/resources/AudioClip.h"
-#include "engine/scene/SerializedFields.h"
 
 class SoundResource {
  public:

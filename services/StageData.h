@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class StageData {
  public:

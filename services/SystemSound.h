@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class SystemSound {
  public:

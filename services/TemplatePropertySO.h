@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "services/SingletonSettingsAsset.h"
 
 class TemplatePropertySO : public SingletonSettingsAsset<TemplatePropertySO> {

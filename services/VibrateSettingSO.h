@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "services/SingletonSettingsAsset.h"
 #include "services/SystemSound.h"
 

@@ -24,8 +24,8 @@
 #include "engine/core/Script.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/resources/Texture2D.h"
-#include "engine/scene/SerializedFields.h"
 
 class MeshRenderer;
 

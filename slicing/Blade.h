@@ -20,8 +20,8 @@
 #include "engine/core/Multicast.h"
 #include "engine/core/Script.h"
 #include "engine/math/Vector3.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/render/Material.h"
-#include "engine/scene/SerializedFields.h"
 
 class GameObject;
 class Rigidbody;

@@ -7,7 +7,7 @@
 #include "engine/core/Coroutine.h"
 #include "engine/core/Script.h"
 #include "engine/math/Vector3.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 namespace Scindra::Demo {
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/Coroutine.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "slicing/Singleton.h"
 
 namespace Scindra::Demo {

@@ -13,7 +13,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Script.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class CharacterJoint;
 class RopeController;

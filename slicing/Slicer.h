@@ -11,7 +11,7 @@
 #include "engine/core/Multicast.h"
 #include "engine/core/Script.h"
 #include "engine/math/Vector3.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class Rigidbody;
 class Transform;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/Script.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class BaseTouchController : public Script {
  public:

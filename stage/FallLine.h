@@ -12,7 +12,7 @@
 #pragma once
 
 #include "engine/core/Script.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class FallLine : public Script {
  public:

@@ -10,7 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Script.h"
 #include "engine/math/Vector3.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class Rigidbody;
 

@@ -17,7 +17,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Script.h"
 #include "engine/math/Vector3.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tweener.h"
 

@@ -16,7 +16,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Script.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class PlayerAnimation : public Script, public AnimatorMoveReceiver {
  public:

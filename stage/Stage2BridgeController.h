@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/Script.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/tween/Tweener.h"
 
 class Stage2BridgeController : public Script {

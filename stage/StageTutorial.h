@@ -11,7 +11,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Script.h"
 #include "engine/math/Vector3.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "ui/TutrialHandController.h"  // complete where the type is registered
 
 class StageTutorial : public Script {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/tween/Sequence.h"
 #include "ui/BaseCanvasManager.h"
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "ui/BaseCanvasManager.h"
 
 class Button;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Handle.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "ui/BaseCanvasManager.h"
 
 class Button;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 enum class ScreenState : int32_t {
   Game = 0,    // a stage is being played

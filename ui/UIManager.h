@@ -23,8 +23,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Script.h"
 #include "engine/core/Trace.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/SerializedFields.h"
 #include "ui/ScreenState.h"
 
 class BaseCanvasManager;

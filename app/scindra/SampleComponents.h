@@ -8,7 +8,7 @@
 #include "engine/core/Script.h"
 #include "engine/core/Trace.h"
 #include "engine/math/Vector3.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 // Marks its object's tree to survive scene loads (like the UI root).
 class KeepAcrossLoads : public Script {

@@ -12,8 +12,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Multicast.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/render/Material.h"
-#include "engine/scene/SerializedFields.h"
 
 namespace Scindra {
 

@@ -17,7 +17,7 @@
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Behaviour.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 // What an animator reports of a layer's current state.
 struct AnimatorStateInfo {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/resources/AudioClip.h"
-#include "engine/scene/SerializedFields.h"
 
 class AudioSource : public Behaviour {
  public:

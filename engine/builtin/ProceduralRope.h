@@ -53,8 +53,8 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/SoftJointLimit.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/scene/FieldCodec.h"
-#include "engine/scene/SerializedFields.h"
 
 class Material;
 class Rigidbody;

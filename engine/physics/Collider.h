@@ -16,7 +16,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Bounds.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class Rigidbody;
 

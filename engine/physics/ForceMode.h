@@ -1,7 +1,7 @@
 // How Rigidbody::AddForce and AddTorque take their vector.
 #pragma once
 
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 enum class ForceMode {
   Force = 0,           // newtons, spread over the next physics step (uses the mass)

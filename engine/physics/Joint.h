@@ -16,7 +16,7 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class Rigidbody;
 

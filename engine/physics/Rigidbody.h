@@ -24,7 +24,7 @@
 #include "engine/physics/ForceMode.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidbodyConstraints.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class Rigidbody final : public Component {
  public:

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 enum class RigidbodyConstraints : int32_t {
   None = 0,

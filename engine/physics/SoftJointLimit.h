@@ -1,7 +1,7 @@
 // One limit of a CharacterJoint, in degrees.
 #pragma once
 
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 struct SoftJointLimit {
   float limit = 0.0f;       // degrees

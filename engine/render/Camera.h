@@ -18,7 +18,7 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class Camera : public Behaviour {
  public:

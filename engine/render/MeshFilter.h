@@ -14,7 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/mesh/Mesh.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class MeshFilter final : public Component {
  public:

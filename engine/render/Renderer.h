@@ -18,8 +18,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/render/Material.h"
-#include "engine/scene/SerializedFields.h"
 
 class Renderer : public Behaviour {
  public:

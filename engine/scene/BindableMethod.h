@@ -1,6 +1,6 @@
 // One public method of a component type that scene files may bind a UI event
 // to (a button's onClick, an event trigger's entries), as the component type
-// registers it once with SCINDRA_METHODS (engine/scene/SerializedFields.h).
+// registers it once with SCINDRA_METHODS (engine/reflect/SerializedFields.h).
 //
 // A method takes no argument, or one reference to the event's data
 // (BaseEventData& or a class derived from it, such as PointerEventData&).

@@ -26,9 +26,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Debug.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/scene/BindableMethod.h"
 #include "engine/scene/FieldCodec.h"
-#include "engine/scene/SerializedFields.h"
 
 struct SerializedField {
   std::string name;

@@ -33,9 +33,9 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/scene/AssetResolver.h"
 #include "engine/scene/BindableMethod.h"
-#include "engine/scene/SerializedFields.h"
 
 namespace Scindra::Serialization {
 

@@ -1,6 +1,6 @@
 // The engine's JSON serializer for plain records.
 //
-// A record declares its fields once, with SCINDRA_FIELDS (engine/scene/SerializedFields.h,
+// A record declares its fields once, with SCINDRA_FIELDS (engine/reflect/SerializedFields.h,
 // a header without dependencies that scene files use too):
 //
 //   class SaveData {
@@ -53,7 +53,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/serialization/JsonAssets.h"
 #include "engine/serialization/JsonError.h"
 

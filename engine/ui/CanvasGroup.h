@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class CanvasGroup final : public Behaviour {
  public:

@@ -10,7 +10,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Vector2.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class CanvasScaler final : public Behaviour {
  public:

@@ -42,7 +42,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector2.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/ui/PointerEventData.h"
 
 class GameObject;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/UIEvent.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 class Canvas;
 class RectTransform;

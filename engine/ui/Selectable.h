@@ -12,7 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Color.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/UILayout.h"
 

@@ -1,7 +1,7 @@
 // Where text sits in its rectangle.
 #pragma once
 
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 enum class TextAnchor {
   UpperLeft,

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/core/Script.h"
-#include "engine/scene/SerializedFields.h"
+#include "engine/reflect/SerializedFields.h"
 
 // Swings the bones of a rope back and forth about z, each bone a little more
 // than the one above it. Bone 0 is the child of this object named

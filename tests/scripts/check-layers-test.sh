@@ -17,8 +17,12 @@ put engine/math/V.h '#include "stage/X.h"\n'
 put engine/core/CMakeLists.txt 'scindra_module(scindra_core SOURCES C.cpp LINKS scindra_math)\n'
 put engine/core/C.h '#include "engine/math/V.h"\n#include "C2.h"\n'
 put engine/core/C2.h 'class GameObject {\n};\n'
-put engine/render/CMakeLists.txt 'scindra_module(scindra_render SOURCES R.cpp LINKS scindra_core)\n'
-put engine/render/R.h '#include "engine/math/V.h"\n#include "engine/scene/SerializedFields.h"\n#include "engine/physics/P.h"\n'
+put engine/render/CMakeLists.txt 'scindra_module(scindra_render SOURCES R.cpp LINKS scindra_core scindra_reflect)\n'
+put engine/render/R.h '#include "engine/math/V.h"\n#include "engine/reflect/F.h"\n#include "engine/physics/P.h"\n#include "engine/scene/S.h"\n'
+# A header-only module (no SOURCES) counts like any other.
+put engine/reflect/CMakeLists.txt 'scindra_module(scindra_reflect)\n'
+put engine/reflect/F.h ''
+put engine/scene/CMakeLists.txt 'scindra_module(scindra_scene SOURCES S.cpp LINKS scindra_core)\n'
 put engine/physics/CMakeLists.txt 'scindra_module(scindra_physics SOURCES P.cpp)\n'
 put services/S.h '#include "engine/render/R.h"\n#include "ui/U.h"\n'
 put ui/U.h '#include "services/S.h"\n#include "stage/X.h"\n'
@@ -36,6 +40,7 @@ cutting/cutter/Cutter.cpp:2: includes ui/Variables.h: engine/ and cutting/ inclu
 engine/core/C3.h:1: includes examples/cutting/D.h: engine/, cutting/ and the game folders include no examples/
 engine/math/V.h:1: includes stage/X.h: engine/ and cutting/ include no game folder, app/, tests/ or bench/
 engine/render/R.h:3: includes engine/physics/P.h: engine/render/ includes only the engine modules scindra_render links
+engine/render/R.h:4: includes engine/scene/S.h: engine/render/ includes only the engine modules scindra_render links
 examples/cutting/D.h:3: includes stage/X.h: examples/ includes no game folder, app/, tests/ or bench/
 meshio/M.h:4: includes engine/core/C.h: meshio/ includes only itself, the cutting core, engine/math and engine/log
 meshio/M.h:5: includes app/scindra/ScindraApp.h: meshio/ includes only itself, the cutting core, engine/math and engine/log
