@@ -18,18 +18,10 @@ install(TARGETS scindra_cutting_core scindra_math scindra_log
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
-# The core's headers: the header of each of its sources, and CutOptions.h.
-# (The packaging test builds a consumer against them: a header they include
-# that is missing here fails it.)
-get_target_property(scindra_core_sources scindra_cutting_core SOURCES)
-set(scindra_core_headers ${PROJECT_SOURCE_DIR}/cutting/CutOptions.h)
-foreach(source IN LISTS scindra_core_sources)
-  get_filename_component(stem ${source} NAME_WE)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/cutting/${stem}.h)
-    list(APPEND scindra_core_headers ${PROJECT_SOURCE_DIR}/cutting/${stem}.h)
-  endif()
-endforeach()
-install(FILES ${scindra_core_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/scindra/cutting)
+# The core's headers: every header of cutting/core/, which holds the core
+# alone. (The packaging test builds a consumer against them.)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/cutting/core/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/scindra/cutting/core FILES_MATCHING PATTERN "*.h")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/engine/math/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/scindra/engine/math FILES_MATCHING PATTERN "*.h")
 install(FILES ${PROJECT_SOURCE_DIR}/engine/log/Debug.h

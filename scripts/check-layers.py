@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Checks the direction of every `#include "..."` in the tree.
+"""Checks the direction of every `#include "..."` in the tree, and that the
+cutting core names no engine type.
 
 The layers, from the bottom up:
   the cutting core (the sources of scindra_cutting_core, read from
-  cutting/CMakeLists.txt, and the headers they reach) includes engine/math
-  and engine/log only;
+  cutting/core/CMakeLists.txt, and the headers they reach) includes engine/math
+  and engine/log only, and names no type that the rest of engine/ or
+  cutting/cutter/ declares (not even forward-declared: comments and strings
+  aside, such a name in a core file is an error);
   engine/ and cutting/ include no game folder and nothing of app/ or
   examples/;
   a module of engine/ includes only the engine modules its target links
@@ -15,6 +18,8 @@ The layers, from the bottom up:
   slicing; ui no stage or slicing; stage no slicing; slicing no stage and no
   ui except ui/Variables.h and ui/ScreenState.h.
 examples/ (demo code) includes the engine, cutting and no game folder;
+meshio/ (the mesh file library) includes only itself, the cutting core,
+engine/math and engine/log;
 tests/, bench/ and app/ may include anything.
 
 Prints one line per violation (file:line: rule) and exits non-zero if there
@@ -27,7 +32,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".cpp", ".cc", ".c")
-CHECKED_TOPS = ("engine", "cutting", "services", "ui", "stage", "slicing", "examples")
+CHECKED_TOPS = ("engine", "cutting", "meshio", "services", "ui", "stage", "slicing", "examples")
 GAME = ("services", "ui", "stage", "slicing")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -76,13 +81,13 @@ def includes(path):
 
 
 def cutting_core_sources():
-    """The .cpp files of scindra_cutting_core, as cutting/CMakeLists.txt lists them."""
-    with open(os.path.join(ROOT, "cutting", "CMakeLists.txt"), encoding="utf-8") as f:
+    """The .cpp files of scindra_cutting_core, as cutting/core/CMakeLists.txt lists them."""
+    with open(os.path.join(ROOT, "cutting", "core", "CMakeLists.txt"), encoding="utf-8") as f:
         text = re.sub(r"#[^\n]*", "", f.read())
     m = re.search(r"scindra_module\(\s*scindra_cutting_core\s+SOURCES(.*?)(?:LINKS|PRIVATE_LINKS|\))", text, re.S)
     if not m:
-        sys.exit("check-layers: scindra_cutting_core not found in cutting/CMakeLists.txt")
-    return ["cutting/" + s for s in m.group(1).split()]
+        sys.exit("check-layers: scindra_cutting_core not found in cutting/core/CMakeLists.txt")
+    return ["cutting/core/" + s for s in m.group(1).split()]
 
 
 def cutting_core_files():
@@ -102,6 +107,56 @@ def cutting_core_files():
             if name.startswith("cutting/") and name not in core:
                 pending.append(name)
     return core
+
+
+# A top-level `class Name`, `struct Name` or `enum [class] Name` of a header.
+TYPE_DECLARATION = re.compile(r"^(?:class|struct|enum class|enum)\s+(\w+)\b(?!::)(\s*;)?", re.M)
+# Any type or alias a file defines, nested ones included (a forward
+# declaration defines nothing).
+ANY_DECLARATION = re.compile(r"\b(?:class|struct|enum class|enum|using)\s+(\w+)\b(?!\s*;)")
+# A word not written as a member (.x, ->x) or as a name of std.
+WORD = re.compile(r"(?<![\w.])(?<!->)(?<!std::)([A-Za-z_]\w*)")
+COMMENT_OR_STRING = re.compile(r"//[^\n]*|/\*.*?\*/|\"(?:\\.|[^\"\\\n])*\"|'(?:\\.|[^'\\\n])*'", re.S)
+
+
+def read(path):
+    with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def sources_below(*folders):
+    for folder in folders:
+        for path in tracked_sources():
+            if path.startswith(folder + "/"):
+                yield path
+
+
+def engine_type_names():
+    """Type name -> the header that declares it, for the types of engine/
+    (but math and log) and of cutting/cutter/, less the names that math, log
+    or the core declare themselves."""
+    names, forward = {}, {}
+    for path in sources_below("engine", "cutting/cutter"):
+        if path.startswith(("engine/math/", "engine/log/")) or not path.endswith((".h", ".hpp", ".inl")):
+            continue
+        for name, declared_only in TYPE_DECLARATION.findall(read(path)):
+            (forward if declared_only else names).setdefault(name, path)
+    for name, path in forward.items():
+        names.setdefault(name, path)  # named where it is defined, if it is
+    for path in sources_below("engine/math", "engine/log", "cutting/core"):
+        for name in ANY_DECLARATION.findall(read(path)):
+            names.pop(name, None)
+    return names
+
+
+def engine_names_in(path, names):
+    """(line number, name, declaring header) of each engine type `path` names."""
+    text = COMMENT_OR_STRING.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), read(path))
+    for number, line in enumerate(text.split("\n"), 1):
+        if line.lstrip().startswith("#"):
+            continue
+        for name in sorted(set(WORD.findall(line)) & names.keys()):
+            yield number, name, names[name]
 
 
 def module_calls(cmake_file):
@@ -151,6 +206,10 @@ def known(path, name):
 def violations():
     core = cutting_core_files()
     reach = engine_module_reach()
+    engine_types = engine_type_names()
+    for path in sorted(core):
+        for number, name, where in engine_names_in(path, engine_types):
+            yield "%s:%d: names %s (%s): the cutting core names no engine type" % (path, number, name, where)
     for path in tracked_sources():
         here = top(path)
         for number, name in includes(path):
@@ -160,6 +219,10 @@ def violations():
             rule = None
             if path in core and not (name in core or name.startswith(("engine/math/", "engine/log/"))):
                 rule = "the cutting core includes only itself, engine/math and engine/log"
+            elif here == "meshio" and not (
+                there == "meshio" or name in core or name.startswith(("engine/math/", "engine/log/"))
+            ):
+                rule = "meshio/ includes only itself, the cutting core, engine/math and engine/log"
             elif here in ("engine", "cutting") and there in GAME + ("app", "tests", "bench"):
                 rule = "engine/ and cutting/ include no game folder, app/, tests/ or bench/"
             elif here in GAME and there in ("app", "tests", "bench"):
@@ -188,7 +251,7 @@ def main():
     for line in found:
         print(line)
     if found:
-        print("check-layers: %d include(s) across the allowed direction" % len(found), file=sys.stderr)
+        print("check-layers: %d violation(s) of the layers" % len(found), file=sys.stderr)
         return 1
     return 0
 

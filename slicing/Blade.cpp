@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <any>
 
-#include "cutting/Cutter.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/CutterTarget.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/cutter/Cutter.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "cutting/Cutter.h"
-#include "cutting/CutterTarget.h"
+#include "cutting/cutter/Cutter.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Transform.h"

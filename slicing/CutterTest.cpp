@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "cutting/Cutter.h"
-#include "cutting/CutterTarget.h"
+#include "cutting/cutter/Cutter.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Transform.h"

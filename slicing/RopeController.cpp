@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cutting/CutterTarget.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "slicing/RopeBoneController.h"

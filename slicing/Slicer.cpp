@@ -1,6 +1,6 @@
 #include "slicing/Slicer.h"
 
-#include "cutting/CutterTarget.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

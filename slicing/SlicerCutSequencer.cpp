@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cutting/CutterPlane.h"
-#include "cutting/CutterTarget.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

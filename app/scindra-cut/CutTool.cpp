@@ -13,14 +13,14 @@
 #include <sstream>
 #include <vector>
 
-#include "app/meshio/CutterMeshConvert.h"
-#include "app/meshio/MeshGenerators.h"
-#include "app/meshio/MeshReader.h"
-#include "app/meshio/ObjWriter.h"
-#include "cutting/CutOptions.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutOptions.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
+#include "meshio/CutterMeshConvert.h"
+#include "meshio/MeshGenerators.h"
+#include "meshio/MeshReader.h"
+#include "meshio/ObjWriter.h"
 
 namespace Scindra {
 namespace {

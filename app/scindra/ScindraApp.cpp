@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/scindra/GfxRun.h"
 #include "app/scindra/SampleComponents.h"
-#include "cutting/CuttingComponents.h"
+#include "cutting/cutter/CuttingComponents.h"
 #include "engine/builtin/EngineTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -14,7 +15,6 @@
 #include "engine/core/InputScript.h"
 #include "engine/core/Trace.h"
 #include "engine/gfx/GameWindow.h"
-#include "engine/gfx/GfxRun.h"
 #include "engine/gfx/ScreenshotRecorder.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"
@@ -70,7 +70,7 @@ void RegisterComponents() {
   // Every engine component and asset loader (materials, meshes, animator controllers, ...).
   RegisterEngineTypes();
   RegisterSampleComponents();
-  RegisterGfxComponents();  // the viewer scene's helpers
+  RegisterViewerComponents();
   Scindra::RegisterCuttingComponents();
   Scindra::RegisterCuttingDemoComponents();
   // The game's own modules.
@@ -183,8 +183,7 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     if (!options.tracePath.empty())
       runner.OpenTrace(options.tracePath, {options.sceneFile, options.inputScript, assets.string()});
     if (options.gfx.viewer) {
-      ViewerScene::Build();
-      Application::RunAfterFirstSceneLoadHooks();  // a scene built in code is the first scene too
+      SceneManager::LoadSceneFileImmediate(ViewerSceneFile(assets).string());
     } else if (!options.sceneFile.empty()) {
       SceneManager::LoadSceneFileImmediate(options.sceneFile);
     } else {

@@ -16,7 +16,7 @@
 // runs headless. --development runs it as a development build
 // (Application::isDevelopmentBuild() is true, as in Debug builds; the game
 // then offers its debug screen). --viewer, --screenshot DIR and --every N:
-// engine/gfx/GfxCommandLine.h.
+// app/scindra/GfxCommandLine.h.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/GfxCommandLine.h"
+#include "app/scindra/GfxCommandLine.h"
 
 struct ScindraOptions {
   bool headless = false;

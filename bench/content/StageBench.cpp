@@ -19,7 +19,7 @@
 #include <string>
 
 #include "app/scindra/SampleComponents.h"
-#include "cutting/CuttingComponents.h"
+#include "cutting/cutter/CuttingComponents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/builtin/EngineTypes.h"
 #include "engine/core/Engine.h"

@@ -28,15 +28,15 @@
 #include <string>
 #include <vector>
 
-#include "app/meshio/CutterMeshConvert.h"
-#include "app/meshio/MeshGenerators.h"
-#include "app/meshio/MeshReader.h"
-#include "cutting/CapOutlineWalker.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CapOutlineWalker.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "engine/log/Debug.h"
 #include "engine/math/Ray.h"
+#include "meshio/CutterMeshConvert.h"
+#include "meshio/MeshGenerators.h"
+#include "meshio/MeshReader.h"
 #ifdef SCINDRA_HAVE_REFERENCE_CUT
 #include "tests/cutting/ReferenceCut.h"
 #endif

@@ -18,10 +18,10 @@
 #include <mutex>
 #include <thread>
 
-#include "cutting/CutWorker.h"
-#include "cutting/Cutter.h"
-#include "cutting/CutterObject.h"
-#include "cutting/MeshCut.h"
+#include "cutting/cutter/CutWorker.h"
+#include "cutting/cutter/Cutter.h"
+#include "cutting/cutter/CutterMeshSnapshot.h"
+#include "cutting/cutter/CutterObject.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -50,7 +50,7 @@ void BM_Baseline_MeshArrayCopy(benchmark::State& state) {
   const CutterDemoScene scene = BuildDemoRope(CutterDemoSceneDef(), "Rope");
   const std::shared_ptr<Mesh> mesh = scene.renderer->sharedMesh();
   for (auto _ : state) {
-    CutterMesh copy(mesh);
+    CutterMesh copy = SnapshotMesh(mesh);
     benchmark::DoNotOptimize(copy.Vertices.data());
   }
   Engine::Reset();
@@ -119,7 +119,7 @@ void BM_BuildPieces(benchmark::State& state) {
   info->CutterTarget = scene.target;
   info->CutterPlane = Cutter::ToMeshSpace(*scene.target, RopeMiddle(scene), Vector3(1, 0.2f, 0));
   info->CutterObject = std::make_shared<CutterObject>(scene.target, false);
-  auto pieces = MeshCut().Cut(*info->CutterObject, info->CutterPlane);
+  auto pieces = info->CutterObject->Cut(info->CutterPlane);
   if (!pieces) {
     state.SkipWithError("the rope cut gave no pieces");
     return;
@@ -256,12 +256,11 @@ void BM_Baseline_Throughput1000CutsPlainThreads(benchmark::State& state) {
   const CutterObject snapshot(scene.target, false);
   const CutterPlane plane = Cutter::ToMeshSpace(*scene.target, RopeMiddle(scene), Vector3(1, 0.2f, 0));
   constexpr int kCuts = 1000;
-  const MeshCut cut;
   for (auto _ : state) {
     std::vector<std::thread> pool;
     for (int32_t t = 0; t < threads; ++t) {
       pool.emplace_back([&, t] {
-        for (int i = t; i < kCuts; i += threads) benchmark::DoNotOptimize(cut.Cut(snapshot, plane));
+        for (int i = t; i < kCuts; i += threads) benchmark::DoNotOptimize(snapshot.Cut(plane));
       });
     }
     for (std::thread& thread : pool) thread.join();

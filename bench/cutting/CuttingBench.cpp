@@ -37,13 +37,13 @@
 #include <string>
 #include <vector>
 
-#include "app/meshio/CutterMeshConvert.h"
-#include "app/meshio/MeshReader.h"
-#include "cutting/CutOptions.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutOptions.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "engine/log/Debug.h"
+#include "meshio/CutterMeshConvert.h"
+#include "meshio/MeshReader.h"
 #include "tests/cutting/CutTestSupport.h"
 
 #ifdef SCINDRA_HAVE_VTK

@@ -4,8 +4,8 @@
 // (glFinish); reading the pixels back is not included.
 //
 //   BM_ClearOnly     baseline of the same run: one camera, nothing to draw
-//   BM_ViewerScene   the viewer scene (board, figure, skinned rope, dissolving
-//                    piece, ribbon, confetti, UI label)
+//   BM_ViewerScene   the viewer scene file (board, figure, skinned rope,
+//                    dissolving piece, ribbon, confetti, UI label)
 //   BM_Triangles20k  28 lit spheres of 720 triangles (20 160 triangles)
 //                    filling the view. Target: under 16 ms a frame.
 //
@@ -73,7 +73,7 @@ void BM_ViewerScene(benchmark::State& state) {
   OffscreenRenderer* offscreen = Offscreen(state);
   if (offscreen == nullptr) return;
   Fresh();
-  ViewerScene::Build();
+  LoadViewerScene(SCINDRA_ASSETS);
   // Half a second in, so that the rope swings and the confetti is in the air.
   for (int i = 0; i < 30; ++i) Engine::Frame(1.0f / 60.0f);
   RunFrames(state, *offscreen);

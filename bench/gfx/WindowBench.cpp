@@ -36,7 +36,7 @@ void ViewerHalfASecondIn() {
   Engine::Reset();
   QualitySettings::SetVSyncCount(0);
   Screen::SetResolution(kWidth, kHeight);
-  ViewerScene::Build();
+  LoadViewerScene(SCINDRA_ASSETS);
   for (int i = 0; i < 30; ++i) Engine::Frame(1.0f / 60.0f);
 }
 

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "cutting/Cutter.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/CuttingComponents.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/cutter/Cutter.h"
+#include "cutting/cutter/CuttingComponents.h"
 #include "engine/builtin/EngineTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"

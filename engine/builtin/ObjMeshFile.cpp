@@ -77,10 +77,15 @@ std::shared_ptr<Mesh> ObjMeshFile::Parse(std::string_view text, const std::strin
 
   size_t pos = 0;
   while (pos <= text.size()) {
-    const size_t eol = text.find('\n', pos);
+    // Lines end in LF, CR LF or a lone CR (old Mac tools still write those).
+    const size_t eol = text.find_first_of("\r\n", pos);
     std::string_view line =
         text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
-    pos = eol == std::string_view::npos ? text.size() + 1 : eol + 1;
+    if (eol == std::string_view::npos) {
+      pos = text.size() + 1;
+    } else {
+      pos = eol + (text[eol] == '\r' && eol + 1 < text.size() && text[eol + 1] == '\n' ? 2 : 1);
+    }
     ++r.line;
     if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     const std::vector<std::string_view> t = Tokens(line);

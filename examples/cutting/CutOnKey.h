@@ -6,8 +6,8 @@
 // Main thread only.
 #pragma once
 
-#include "cutting/Cutter.h"
-#include "cutting/CutterTarget.h"
+#include "cutting/cutter/Cutter.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/core/Script.h"
 #include "engine/math/Vector3.h"
 #include "engine/reflect/SerializedFields.h"

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "cutting/Cutter.h"
-#include "cutting/CutterTarget.h"
+#include "cutting/cutter/Cutter.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/math/Vector3.h"
 #include "engine/mesh/RopeTubeDef.h"
 #include "engine/render/Camera.h"

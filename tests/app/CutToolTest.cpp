@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/meshio/CutterMeshConvert.h"
-#include "app/meshio/MeshGenerators.h"
-#include "app/meshio/MeshReader.h"
-#include "app/meshio/ObjWriter.h"
 #include "app/scindra-cut/CutTool.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
+#include "meshio/CutterMeshConvert.h"
+#include "meshio/MeshGenerators.h"
+#include "meshio/MeshReader.h"
+#include "meshio/ObjWriter.h"
 #include "tests/TempFolder.h"
 
 namespace Scindra {

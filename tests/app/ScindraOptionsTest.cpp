@@ -1,11 +1,13 @@
 // The scindra program's options, run in-process.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "app/scindra/ScindraApp.h"
 #include "engine/core/Application.h"
 #include "engine/log/Debug.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -31,6 +33,26 @@ TEST(ScindraOptions, DevelopmentMakesTheRunADevelopmentBuild) {
     EXPECT_TRUE(seen);  // a Debug build always is
 #endif
   }
+}
+
+// --viewer loads the viewer scene from the assets' scene file, with the cut
+// on key C: the trace shows the scene and the rope cut in two.
+TEST(ScindraOptions, ViewerLoadsTheViewerSceneFileAndCCutsItsRope) {
+  Debug::SetConsoleEnabled(false);
+  const Scindra::Testing::TempFolder dir;
+  const auto input = dir.Write("press-c.json", R"({ "events": [
+      { "time": 0.5, "type": "keyDown", "key": "C" }, { "time": 0.6, "type": "keyUp", "key": "C" } ] })");
+  const std::string trace = (dir / "trace.jsonl").string();
+  const ScindraOptions options =
+      ParseScindraArguments({"--viewer", "--headless", "--frames", "60", "--assets", SCINDRA_ASSETS,
+                             "--input", input.string(), "--trace", trace});
+  std::ostringstream err;
+  ASSERT_EQ(RunScindra(options, err), 0) << err.str();
+  std::ifstream in(trace);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(R"("kind":"scene","name":"Viewer")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("kind":"cut")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("success":true)"), std::string::npos) << text;
 }
 
 }  // namespace

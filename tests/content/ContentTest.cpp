@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/scindra/ScindraApp.h"
-#include "cutting/CuttingComponents.h"
+#include "cutting/cutter/CuttingComponents.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/builtin/EngineTypes.h"

@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cutting/CapCentreWeight.h"
-#include "cutting/CapOutlineWalker.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CapCentreWeight.h"
+#include "cutting/core/CapOutlineWalker.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "engine/log/Debug.h"
 #include "tests/cutting/CutTestSupport.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cutting/CutOptions.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutOptions.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "engine/log/Debug.h"
 #include "tests/cutting/CutTestSupport.h"
 

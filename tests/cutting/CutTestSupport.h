@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cutting/CutterMesh.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/MeshCut.h"
 
 namespace Scindra::CutTesting {
 

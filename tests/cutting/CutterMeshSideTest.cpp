@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterMeshSide.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterMeshSide.h"
 
 namespace Scindra {
 namespace {

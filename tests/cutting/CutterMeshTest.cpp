@@ -2,14 +2,13 @@
 
 #include <stdexcept>
 
-#include "cutting/CutterMesh.h"
+#include "cutting/core/CutterMesh.h"
 
 namespace Scindra {
 namespace {
 
 TEST(CutterMesh, EmptyMesh) {
   const CutterMesh m;
-  EXPECT_EQ(m.Mesh, nullptr);
   EXPECT_EQ(m.SubMeshCount(), 0);
   EXPECT_FALSE(m.HasBoneWeight());
   EXPECT_TRUE(m.Vertices.empty() && m.Normals.empty() && m.UVs.empty() && m.BoneWeights.empty());

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cutting/CutterPlane.h"
+#include "cutting/core/CutterPlane.h"
 
 namespace Scindra {
 namespace {

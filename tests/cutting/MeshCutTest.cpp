@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "engine/log/Debug.h"
 #include "engine/math/Finite.h"
 #include "tests/cutting/CutTestSupport.h"
@@ -61,7 +61,6 @@ TEST_F(MeshCutTest, SplitTriangleGivesTwoTrianglesPerSideAndAFlatCap) {
     EXPECT_EQ(piece->GetIndices(1), (std::vector<int32_t>{6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(piece->Triangles, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_TRUE(piece->BoneWeights.empty());
-    EXPECT_EQ(piece->Mesh, nullptr);
   }
   // The triangles with area face (0, 0, 1) like the source.
   for (const CutterMesh* piece : {&left, &right}) {

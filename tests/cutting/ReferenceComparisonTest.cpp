@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "cutting/CapOutlineWalker.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CapOutlineWalker.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "engine/log/Debug.h"
 #include "tests/cutting/CutTestSupport.h"
 #include "tests/cutting/ReferenceCut.h"

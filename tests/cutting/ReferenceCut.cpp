@@ -5,8 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "cutting/CapCentreWeight.h"
-#include "cutting/CutterMeshSide.h"
+#include "cutting/core/CapCentreWeight.h"
+#include "cutting/core/CutterMeshSide.h"
 #include "engine/math/Ray.h"
 
 namespace Scindra::CutTesting {

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 
 namespace Scindra::CutTesting {
 

@@ -9,11 +9,11 @@
 #include <tuple>
 #include <vector>
 
-#include "cutting/CutOptions.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
-#include "cutting/RobustCap.h"
+#include "cutting/core/CutOptions.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
+#include "cutting/core/RobustCap.h"
 #include "engine/log/Debug.h"
 #include "tests/cutting/CutTestSupport.h"
 

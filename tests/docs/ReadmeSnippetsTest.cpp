@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "engine/log/Debug.h"
 
 // "Writing a component": at file scope, as in a source file of one's own.

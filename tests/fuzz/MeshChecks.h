@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/meshio/MeshData.h"
+#include "meshio/MeshData.h"
 
 namespace Scindra::Fuzz {
 

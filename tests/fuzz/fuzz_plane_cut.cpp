@@ -14,9 +14,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "engine/math/Finite.h"
 
 using namespace Scindra;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/meshio/MeshReader.h"
+#include "meshio/MeshReader.h"
 #include "tests/fuzz/MeshChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "SlicingTestSupport.h"
-#include "cutting/CutterTarget.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"

@@ -2,8 +2,8 @@
 // and turned parent (the container has no parent, so it takes the target's
 // world scale; skinned pieces' bind poses undo the scale the bake applied).
 #include "SlicingTestSupport.h"
-#include "cutting/Cutter.h"
-#include "cutting/CutterTarget.h"
+#include "cutting/cutter/Cutter.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/math/Bounds.h"
 #include "engine/render/Renderer.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "SlicingTestSupport.h"
-#include "cutting/Cutter.h"
-#include "cutting/CutterTarget.h"
+#include "cutting/cutter/Cutter.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "cutting/CuttingComponents.h"
+#include "cutting/cutter/CuttingComponents.h"
 #include "engine/builtin/EngineTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "SlicingTestSupport.h"
-#include "cutting/Cutter.h"
-#include "cutting/CutterPlane.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/cutter/Cutter.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"

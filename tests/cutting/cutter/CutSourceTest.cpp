@@ -2,10 +2,11 @@
 #include <stdexcept>
 
 #include "CutterTestSupport.h"
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterObject.h"
-#include "cutting/CutterTarget.h"
-#include "cutting/CuttingComponents.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/cutter/CutterMeshSnapshot.h"
+#include "cutting/cutter/CutterObject.h"
+#include "cutting/cutter/CutterTarget.h"
+#include "cutting/cutter/CuttingComponents.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -24,12 +25,11 @@ TEST(CutterMeshSnapshot, CopiesEveryArrayAndSubMeshOfTheEngineMesh) {
   mesh->SetTriangles({0, 1, 2}, 0);
   mesh->SetTriangles({1, 3, 2}, 1);
 
-  const CutterMesh snapshot(mesh);
+  const CutterMesh snapshot = SnapshotMesh(mesh);
   // Later changes of the source must not reach the snapshot.
   mesh->SetVertices({{9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}});
   mesh->SetTriangles({2, 1, 0}, 1);
 
-  EXPECT_EQ(snapshot.Mesh, mesh);
   EXPECT_EQ(snapshot.SubMeshCount(), 2);
   EXPECT_EQ(snapshot.GetIndices(0), (std::vector<int32_t>{0, 1, 2}));
   EXPECT_EQ(snapshot.GetIndices(1), (std::vector<int32_t>{1, 3, 2}));
@@ -43,10 +43,10 @@ TEST(CutterMeshSnapshot, CopiesEveryArrayAndSubMeshOfTheEngineMesh) {
 
 TEST(CutterMeshSnapshot, BoneWeightsAreCopiedAndAMissingMeshIsRefused) {
   const RopeTube rope = ProceduralMesh::Rope();
-  const CutterMesh snapshot(rope.mesh);
+  const CutterMesh snapshot = SnapshotMesh(rope.mesh);
   EXPECT_TRUE(snapshot.HasBoneWeight());
   EXPECT_EQ(snapshot.BoneWeights.size(), snapshot.Vertices.size());
-  EXPECT_THROW(CutterMesh(std::shared_ptr<::Mesh>()), std::invalid_argument);
+  EXPECT_THROW(SnapshotMesh(std::shared_ptr<::Mesh>()), std::invalid_argument);
 }
 
 using CutterTargetTest = FreshEngineTest;
@@ -154,7 +154,7 @@ TEST_F(CutterObjectTest, ADeferredSkinnedBakeEqualsTheBakeAtRequestTime) {
   EXPECT_FALSE(later.IsComplete());
   // The pose the bake reads is the one at request time, not at completion.
   scene.bones[3]->SetLocalRotation(Quaternion::Euler(0, 0, 40));
-  EXPECT_THROW(MeshCut().Cut(later, CutterPlane({0, 0, 0}, {0, 1, 0})), std::logic_error);
+  EXPECT_THROW(later.Cut(CutterPlane({0, 0, 0}, {0, 1, 0})), std::logic_error);
   later.CompleteSnapshot();
   ASSERT_TRUE(later.IsComplete());
   ASSERT_EQ(later.CutterMesh.Vertices.size(), now.CutterMesh.Vertices.size());

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "cutting/AutoResetEvent.h"
-#include "cutting/CutWorker.h"
+#include "cutting/cutter/AutoResetEvent.h"
+#include "cutting/cutter/CutWorker.h"
 #include "engine/log/Debug.h"
 
 namespace Scindra {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "CutterTestSupport.h"
-#include "cutting/Cutter.h"
-#include "cutting/CutterTarget.h"
+#include "cutting/cutter/Cutter.h"
+#include "cutting/cutter/CutterTarget.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/math/Quaternion.h"

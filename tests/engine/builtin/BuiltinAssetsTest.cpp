@@ -197,4 +197,22 @@ TEST_F(AssetsTest, ObjFacesStayOutwardAfterTheMirror) {
   for (const Vector3& n : mesh->normals()) EXPECT_NEAR(n.magnitude(), 1.0f, 1e-5f);
 }
 
+// LF, CR LF and lone-CR files read alike; a fault still names its line.
+TEST_F(AssetsTest, ObjLinesEndInLfCrLfOrCr) {
+  for (const char* eol : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(eol)));
+    const std::string e(eol);
+    const auto mesh = ObjMeshFile::Parse("v 0 0 0" + e + "v 1 0 0" + e + "v 0 1 0" + e + "f 1 2 3" + e, "T");
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->vertices().size(), 3u);
+    EXPECT_EQ(mesh->GetTriangles(0).size(), 3u);
+    try {
+      ObjMeshFile::Parse("v 0 0 0" + e + "v 1 0" + e, "T");
+      ADD_FAILURE() << "a short vertex must fail";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find("line 2"), std::string::npos) << error.what();
+    }
+  }
+}
+
 }  // namespace

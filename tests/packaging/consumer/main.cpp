@@ -1,9 +1,9 @@
 // A program outside the project that cuts one triangle with the cutting core.
 #include <cstdio>
 
-#include "cutting/CutterMesh.h"
-#include "cutting/CutterPlane.h"
-#include "cutting/MeshCut.h"
+#include "cutting/core/CutterMesh.h"
+#include "cutting/core/CutterPlane.h"
+#include "cutting/core/MeshCut.h"
 #include "engine/log/Debug.h"
 
 int main() {

@@ -418,8 +418,7 @@ TEST_F(ScindraWindow, ShowsTheOffscreenFrameAfterAResizeTooAndTakesAClick) {
 TEST_F(ScindraWindow, KeepsDrawingAfterACut) {
   const std::string trace = dir.path() + "/trace.jsonl";
   Child program;
-  const std::string window = OpenWindow(
-      program, {"--scene", std::string(SCINDRA_ASSETS) + "/Scenes/Viewer.scene.json", "--trace", trace});
+  const std::string window = OpenWindow(program, {"--viewer", "--trace", trace});
   ASSERT_FALSE(window.empty()) << "no window appeared: " << ReadFile(dir.path() + "/window.log");
   std::string error;
   ASSERT_TRUE(WaitFor(20, [&] { return Capture(window, error).has_value(); })) << error;

@@ -1,0 +1,567 @@
+// Robust cap: weld, loops, nesting, and GLU's tessellator per polygon.
+#include "cutting/core/RobustCap.h"
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "cutting/core/CutterPlane.h"
+#include "engine/math/Finite.h"
+
+#ifndef CALLBACK
+#define CALLBACK
+#endif
+
+namespace Scindra {
+
+namespace {
+
+// Weld tolerance: 2^-21 of the largest coordinate, about eight float steps
+// there. Cut points that stand for one mesh vertex but were blended along
+// different edges differ by a step or two; real outline features are far
+// larger than eight steps.
+constexpr double kWeldScale = 1.0 / 2097152.0;
+// Grid cells are much wider than the tolerance, so that nearly every point
+// lies far enough from its cell's border to need no look at the neighbours.
+constexpr double kCellsPerTolerance = 64.0;
+// The T-junction search compares each odd end with every edge; past this many
+// comparisons (a badly broken outline) it is skipped and the ends are closed
+// as open chains instead.
+constexpr double kMaxTJunctionTests = 2e7;
+
+uint64_t Mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  return h;
+}
+
+int32_t Find(std::vector<int32_t>& parent, int32_t a) {
+  while (parent[static_cast<size_t>(a)] != a) {
+    parent[static_cast<size_t>(a)] = parent[static_cast<size_t>(parent[static_cast<size_t>(a)])];
+    a = parent[static_cast<size_t>(a)];
+  }
+  return a;
+}
+
+// The GLU tessellator, owned, with what its callbacks fill.
+struct Tessellation {
+  std::vector<int32_t> corners;  // three per triangle, in output order
+  // Added corners: position and bone weight made from up to four sources.
+  struct Added {
+    double xy[2];
+    int32_t source[4];
+    float weight[4];
+  };
+  std::vector<Added> added;
+  int32_t firstAdded = 0;  // index of the first added corner
+  GLenum error = 0;
+};
+
+void CALLBACK OnVertex(void* vertex, void* user) {
+  auto* t = static_cast<Tessellation*>(user);
+  t->corners.push_back(static_cast<int32_t>(reinterpret_cast<intptr_t>(vertex)) - 1);
+}
+// Having an edge-flag callback makes the tessellator emit plain triangles only.
+void CALLBACK OnEdgeFlag(GLboolean, void*) {}
+void CALLBACK OnError(GLenum error, void* user) {
+  auto* t = static_cast<Tessellation*>(user);
+  if (t->error == 0) t->error = error;
+}
+void CALLBACK OnCombine(GLdouble coords[3], void* vertex[4], GLfloat weight[4], void** out, void* user) {
+  auto* t = static_cast<Tessellation*>(user);
+  Tessellation::Added a{{coords[0], coords[1]}, {-1, -1, -1, -1}, {0, 0, 0, 0}};
+  int32_t only = -1;
+  bool same = true;
+  for (int k = 0; k < 4; ++k) {
+    if (vertex[k] == nullptr || weight[k] == 0.0f) continue;
+    a.source[k] = static_cast<int32_t>(reinterpret_cast<intptr_t>(vertex[k])) - 1;
+    a.weight[k] = weight[k];
+    if (only < 0) only = a.source[k];
+    same = same && a.source[k] == only;
+  }
+  if (only >= 0 && same) {
+    // A corner met twice (a pinch point of two loops): it stays itself.
+    *out = reinterpret_cast<void*>(static_cast<intptr_t>(only) + 1);
+    return;
+  }
+  const auto index = t->firstAdded + static_cast<int32_t>(t->added.size());
+  t->added.push_back(a);
+  *out = reinterpret_cast<void*>(static_cast<intptr_t>(index) + 1);
+}
+
+struct TessHandle {
+  GLUtesselator* tess = gluNewTess();
+  TessHandle() {
+    if (tess == nullptr)
+      throw std::runtime_error("robust cap: the tessellator could not be made (out of memory)");
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+    gluTessNormal(tess, 0, 0, 1);
+    using Callback = void(CALLBACK*)();
+    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&OnVertex));
+    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&OnEdgeFlag));
+    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&OnError));
+    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&OnCombine));
+  }
+  ~TessHandle() { gluDeleteTess(tess); }
+  TessHandle(const TessHandle&) = delete;
+  TessHandle& operator=(const TessHandle&) = delete;
+};
+
+// The centre weight rule over weighted sources: the weight of every slot of
+// every source, times the source's share, summed per bone in the order met;
+// the four largest sums kept and divided by their total.
+BoneWeight BlendWeights(const std::vector<BoneWeight>& weights, const int32_t (&source)[4],
+                        const float (&share)[4]) {
+  std::pair<int32_t, double> sums[16];
+  int count = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (source[k] < 0) continue;
+    const BoneWeight& w = weights[static_cast<size_t>(source[k])];
+    for (int slot = 0; slot < 4; ++slot) {
+      const double add = static_cast<double>(share[k]) * w.weight(slot);
+      int i = 0;
+      while (i < count && sums[i].first != w.boneIndex(slot)) ++i;
+      if (i == count) sums[count++] = {w.boneIndex(slot), 0.0};
+      sums[i].second += add;
+    }
+  }
+  std::stable_sort(sums, sums + count, [](const auto& a, const auto& b) { return a.second > b.second; });
+  const int kept = std::min(count, 4);
+  double total = 0;
+  for (int k = 0; k < kept; ++k) total += sums[k].second;
+  BoneWeight out{};
+  for (int k = 0; k < kept; ++k) {
+    const double w = total == 0 ? 1.0 / kept : sums[k].second / total;
+    out.set(k, sums[k].first, static_cast<float>(w));
+  }
+  return out;
+}
+
+}  // namespace
+
+void RobustCap::Build(std::span<const Vector3> points, std::span<const BoneWeight> weights,
+                      const CutterPlane& plane) {
+  if (points.size() % 2 != 0) {
+    throw std::invalid_argument("robust cap: " + std::to_string(points.size()) +
+                                " cut points do not make whole segments");
+  }
+  if (points.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2)) {
+    throw std::length_error("robust cap: too many cut points");
+  }
+  _report = CapReport{};
+  _triangles.clear();
+  _trianglePolygon.clear();
+  _centres.clear();
+  _positions.assign(points.begin(), points.end());
+  _weights.assign(weights.begin(), weights.end());
+
+  // The plane's frame: e1 at right angles to the normal, e2 = normal x e1, so
+  // that cross(e1, e2) = normal and counter-clockwise in (e1, e2) faces it.
+  const double n[3] = {plane.Normal().x, plane.Normal().y, plane.Normal().z};
+  const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (!(len > 0)) return;  // no plane, no cap (a cut with a zero normal splits nothing)
+  const double u[3] = {n[0] / len, n[1] / len, n[2] / len};
+  // The axis least aligned with the normal gives a well-conditioned e1.
+  const int axis = std::abs(u[0]) <= std::abs(u[1]) && std::abs(u[0]) <= std::abs(u[2]) ? 0
+                   : std::abs(u[1]) <= std::abs(u[2])                                   ? 1
+                                                                                        : 2;
+  double a[3] = {0, 0, 0};
+  a[axis] = 1;
+  double e1[3] = {u[1] * a[2] - u[2] * a[1], u[2] * a[0] - u[0] * a[2], u[0] * a[1] - u[1] * a[0]};
+  const double l1 = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
+  for (double& c : e1) c /= l1;
+  const double e2[3] = {u[1] * e1[2] - u[2] * e1[1], u[2] * e1[0] - u[0] * e1[2],
+                        u[0] * e1[1] - u[1] * e1[0]};
+  for (int k = 0; k < 3; ++k) {
+    _e1[k] = e1[k];
+    _e2[k] = e2[k];
+    _origin[k] = plane.Position()[k];
+  }
+
+  Weld(points);
+  CollectEdges(points.size() / 2);
+  SplitTJunctions();
+  WalkLoops();
+  Nest();
+  Triangulate(weights);
+}
+
+void RobustCap::Weld(std::span<const Vector3> points) {
+  const size_t count = points.size();
+  _xy.resize(count);
+  _rep.assign(count, -1);
+  double maxAbs = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Vector3& p = points[i];
+    if (!Finite(p)) continue;
+    const double d[3] = {p.x - _origin[0], p.y - _origin[1], p.z - _origin[2]};
+    _xy[i] = {d[0] * _e1[0] + d[1] * _e1[1] + d[2] * _e1[2], d[0] * _e2[0] + d[1] * _e2[1] + d[2] * _e2[2]};
+    _rep[i] = static_cast<int32_t>(i);
+    maxAbs = std::max({maxAbs, std::abs(static_cast<double>(p.x)), std::abs(static_cast<double>(p.y)),
+                       std::abs(static_cast<double>(p.z))});
+  }
+  _tolerance = std::max(maxAbs * kWeldScale, std::numeric_limits<double>::min());
+  const double cell = _tolerance * kCellsPerTolerance;
+  const double tol2 = _tolerance * _tolerance;
+
+  // Hash grid of the points placed so far: a cell's points are a linked list.
+  const size_t slots = std::bit_ceil(std::max<size_t>(16, count * 2));
+  struct Slot {
+    int64_t x, y;
+    int32_t head;
+  };
+  std::vector<Slot> table(slots, Slot{0, 0, -1});
+  std::vector<int32_t> next(count, -1);
+  const double perCell = 1.0 / cell;
+  const auto cellOf = [&](double v) {
+    return static_cast<int64_t>(std::clamp(std::floor(v * perCell), -4.0e18, 4.0e18));
+  };
+  const auto slotOf = [&](int64_t cx, int64_t cy) -> Slot& {
+    size_t s =
+        Mix(static_cast<uint64_t>(cx) * 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(cy)) & (slots - 1);
+    while (table[s].head >= 0 && (table[s].x != cx || table[s].y != cy)) s = (s + 1) & (slots - 1);
+    return table[s];
+  };
+  for (size_t i = 0; i < count; ++i) {
+    if (_rep[i] < 0) continue;
+    const Point2 p = _xy[i];
+    const int64_t cx = cellOf(p.x), cy = cellOf(p.y);
+    // Neighbouring cells only when the point is within the tolerance of a
+    // border (rarely: cells are 64 tolerances wide).
+    const double fx = p.x * perCell - static_cast<double>(cx), fy = p.y * perCell - static_cast<double>(cy);
+    const double margin = 2.0 / kCellsPerTolerance;  // a tolerance, with room for rounding
+    const int64_t x0 = fx < margin ? cellOf(p.x - _tolerance) : cx;
+    const int64_t x1 = fx > 1 - margin ? cellOf(p.x + _tolerance) : cx;
+    const int64_t y0 = fy < margin ? cellOf(p.y - _tolerance) : cy;
+    const int64_t y1 = fy > 1 - margin ? cellOf(p.y + _tolerance) : cy;
+    for (int64_t x = x0; x <= x1; ++x) {
+      for (int64_t y = y0; y <= y1; ++y) {
+        for (int32_t q = slotOf(x, y).head; q >= 0; q = next[static_cast<size_t>(q)]) {
+          const double dx = _xy[static_cast<size_t>(q)].x - p.x, dy = _xy[static_cast<size_t>(q)].y - p.y;
+          if (dx * dx + dy * dy > tol2) continue;
+          // Union, keeping the lowest-numbered point as the representative.
+          const int32_t ra = Find(_rep, static_cast<int32_t>(i)), rb = Find(_rep, q);
+          if (ra != rb) _rep[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+        }
+      }
+    }
+    Slot& s = slotOf(cx, cy);
+    if (s.head < 0) {
+      s.x = cx;
+      s.y = cy;
+    }
+    next[i] = s.head;
+    s.head = static_cast<int32_t>(i);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (_rep[i] < 0) continue;
+    _rep[i] = Find(_rep, static_cast<int32_t>(i));
+    if (!(points[i] == points[static_cast<size_t>(_rep[i])])) ++_report.weldedPoints;
+  }
+}
+
+void RobustCap::CollectEdges(size_t segments) {
+  _edges.clear();
+  for (size_t k = 0; k < segments; ++k) {
+    int32_t a = _rep[2 * k], b = _rep[2 * k + 1];
+    if (a < 0 || b < 0 || a == b) continue;
+    if (a > b) std::swap(a, b);
+    _edges.push_back({a, b});
+  }
+  // An edge met an even number of times cancels out: under the odd rule a
+  // doubled surface encloses nothing.
+  std::sort(_edges.begin(), _edges.end(),
+            [](const Edge& x, const Edge& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+  size_t out = 0;
+  for (size_t i = 0; i < _edges.size();) {
+    size_t j = i;
+    while (j < _edges.size() && _edges[j].a == _edges[i].a && _edges[j].b == _edges[i].b) ++j;
+    if ((j - i) % 2 == 1) _edges[out++] = _edges[i];
+    i = j;
+  }
+  _edges.resize(out);
+}
+
+void RobustCap::SplitTJunctions() {
+  std::vector<int32_t> degree(_xy.size(), 0);
+  for (const Edge& e : _edges) {
+    ++degree[static_cast<size_t>(e.a)];
+    ++degree[static_cast<size_t>(e.b)];
+  }
+  std::vector<int32_t> odd;
+  for (size_t v = 0; v < degree.size(); ++v)
+    if (degree[v] % 2 == 1) odd.push_back(static_cast<int32_t>(v));
+  if (odd.empty() ||
+      static_cast<double>(odd.size()) * static_cast<double>(_edges.size()) > kMaxTJunctionTests)
+    return;
+  const double tol2 = _tolerance * _tolerance;
+  for (const int32_t v : odd) {
+    const Point2 p = _xy[static_cast<size_t>(v)];
+    for (size_t e = 0; e < _edges.size(); ++e) {
+      const Edge edge = _edges[e];
+      if (edge.a == v || edge.b == v) continue;
+      const Point2 a = _xy[static_cast<size_t>(edge.a)], b = _xy[static_cast<size_t>(edge.b)];
+      const double dx = b.x - a.x, dy = b.y - a.y;
+      const double len2 = dx * dx + dy * dy;
+      const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2;
+      if (!(t > 0 && t < 1)) continue;
+      const double ex = a.x + dx * t - p.x, ey = a.y + dy * t - p.y;
+      if (ex * ex + ey * ey > tol2) continue;
+      // v lies on the edge's inside: the edge becomes two through v.
+      _edges[e] = {std::min(edge.a, v), std::max(edge.a, v)};
+      _edges.push_back({std::min(v, edge.b), std::max(v, edge.b)});
+      ++_report.tJunctions;
+      break;
+    }
+  }
+}
+
+void RobustCap::WalkLoops() {
+  _loopPoints.clear();
+  _loopBegin.assign(1, 0);
+  const size_t vertices = _xy.size();
+  // Adjacency lists (both directions of every edge).
+  std::vector<int32_t> begin(vertices + 1, 0);
+  for (const Edge& e : _edges) {
+    ++begin[static_cast<size_t>(e.a) + 1];
+    ++begin[static_cast<size_t>(e.b) + 1];
+  }
+  for (size_t v = 0; v < vertices; ++v) begin[v + 1] += begin[v];
+  std::vector<int32_t> fill(begin.begin(), begin.end() - 1);
+  std::vector<int32_t> incident(2 * _edges.size());
+  for (size_t e = 0; e < _edges.size(); ++e) {
+    incident[static_cast<size_t>(fill[static_cast<size_t>(_edges[e].a)]++)] = static_cast<int32_t>(e);
+    incident[static_cast<size_t>(fill[static_cast<size_t>(_edges[e].b)]++)] = static_cast<int32_t>(e);
+  }
+  std::vector<uint8_t> used(_edges.size(), 0);
+  std::vector<int32_t> cursor(begin.begin(), begin.end() - 1);  // first edge of a vertex not yet looked at
+  const auto nextEdge = [&](int32_t v) -> int32_t {
+    auto& c = cursor[static_cast<size_t>(v)];
+    while (c < begin[static_cast<size_t>(v) + 1] &&
+           used[static_cast<size_t>(incident[static_cast<size_t>(c)])])
+      ++c;
+    return c < begin[static_cast<size_t>(v) + 1] ? incident[static_cast<size_t>(c)] : -1;
+  };
+  const auto walk = [&](int32_t start) {
+    const size_t first = _loopPoints.size();
+    _loopPoints.push_back(start);
+    int32_t v = start;
+    for (int32_t e = nextEdge(v); e >= 0; e = nextEdge(v)) {
+      used[static_cast<size_t>(e)] = 1;
+      v = _edges[static_cast<size_t>(e)].a == v ? _edges[static_cast<size_t>(e)].b
+                                                : _edges[static_cast<size_t>(e)].a;
+      _loopPoints.push_back(v);
+    }
+    if (v == start) {
+      _loopPoints.pop_back();  // closed: the start is not repeated
+    } else {
+      ++_report.openChains;  // closed by the straight edge from its end back to its start
+    }
+    if (_loopPoints.size() - first < 3) {
+      _loopPoints.resize(first);  // two points enclose nothing
+    } else {
+      _loopBegin.push_back(_loopPoints.size());
+    }
+  };
+  // Chains first, from their odd ends (each such walk stops at another odd end),
+  // then the closed loops that remain.
+  for (size_t v = 0; v < vertices; ++v) {
+    if ((begin[v + 1] - begin[v]) % 2 == 1 && nextEdge(static_cast<int32_t>(v)) >= 0)
+      walk(static_cast<int32_t>(v));
+  }
+  for (size_t v = 0; v < vertices; ++v) {
+    while (nextEdge(static_cast<int32_t>(v)) >= 0) walk(static_cast<int32_t>(v));
+  }
+}
+
+void RobustCap::Nest() {
+  const size_t loops = _loopBegin.size() - 1;
+  struct Info {
+    double area, minX, minY, maxX, maxY;
+  };
+  std::vector<Info> info(loops);
+  for (size_t l = 0; l < loops; ++l) {
+    Info& in = info[l];
+    in = {0, std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+          std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+    const size_t b = _loopBegin[l], e = _loopBegin[l + 1];
+    for (size_t k = b; k < e; ++k) {
+      const Point2 p = _xy[static_cast<size_t>(_loopPoints[k])];
+      const Point2 q = _xy[static_cast<size_t>(_loopPoints[k + 1 < e ? k + 1 : b])];
+      in.area += p.x * q.y - q.x * p.y;
+      in.minX = std::min(in.minX, p.x);
+      in.minY = std::min(in.minY, p.y);
+      in.maxX = std::max(in.maxX, p.x);
+      in.maxY = std::max(in.maxY, p.y);
+    }
+    in.area = std::abs(in.area) * 0.5;
+  }
+  std::vector<int32_t> order(loops);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
+    return info[static_cast<size_t>(x)].area > info[static_cast<size_t>(y)].area;
+  });
+  const auto contains = [&](size_t outer, Point2 p) {
+    // Even-odd ray crossing test.
+    bool inside = false;
+    const size_t b = _loopBegin[outer], e = _loopBegin[outer + 1];
+    for (size_t k = b; k < e; ++k) {
+      const Point2 a = _xy[static_cast<size_t>(_loopPoints[k])];
+      const Point2 c = _xy[static_cast<size_t>(_loopPoints[k + 1 < e ? k + 1 : b])];
+      if ((a.y > p.y) != (c.y > p.y) && p.x < a.x + (p.y - a.y) * (c.x - a.x) / (c.y - a.y)) inside = !inside;
+    }
+    return inside;
+  };
+  _loopParent.assign(loops, -1);
+  _loopDepth.assign(loops, 0);
+  // With many loops (a cut through many separate parts), a grid over the
+  // loops' boxes lists for each cell the loops whose box covers it, by rank,
+  // so that a probe looks only at the loops of its own cell, not at every
+  // larger loop.
+  constexpr size_t kGridFrom = 64;
+  const size_t side =
+      loops > kGridFrom ? static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(loops)))) : 1;
+  double gx = 0, gy = 0, cw = 1, ch = 1;
+  std::vector<std::vector<int32_t>> cells;
+  const auto cellX = [&](double x) {
+    return static_cast<size_t>(std::clamp((x - gx) / cw, 0.0, static_cast<double>(side - 1)));
+  };
+  const auto cellY = [&](double y) {
+    return static_cast<size_t>(std::clamp((y - gy) / ch, 0.0, static_cast<double>(side - 1)));
+  };
+  if (side > 1) {
+    double x1 = std::numeric_limits<double>::lowest(), y1 = x1;
+    gx = gy = std::numeric_limits<double>::max();
+    for (const Info& in : info) {
+      gx = std::min(gx, in.minX);
+      gy = std::min(gy, in.minY);
+      x1 = std::max(x1, in.maxX);
+      y1 = std::max(y1, in.maxY);
+    }
+    cw = x1 > gx ? (x1 - gx) / static_cast<double>(side) : 1.0;
+    ch = y1 > gy ? (y1 - gy) / static_cast<double>(side) : 1.0;
+    cells.resize(side * side);
+    for (size_t r = 0; r < loops; ++r) {
+      const Info& in = info[static_cast<size_t>(order[r])];
+      for (size_t y = cellY(in.minY); y <= cellY(in.maxY); ++y) {
+        for (size_t x = cellX(in.minX); x <= cellX(in.maxX); ++x)
+          cells[y * side + x].push_back(static_cast<int32_t>(r));
+      }
+    }
+  }
+  for (size_t i = 0; i < loops; ++i) {
+    const auto l = static_cast<size_t>(order[i]);
+    // A point of the loop that is no corner: the middle of its first edge.
+    const Point2 a = _xy[static_cast<size_t>(_loopPoints[_loopBegin[l]])];
+    const Point2 b = _xy[static_cast<size_t>(_loopPoints[_loopBegin[l] + 1])];
+    const Point2 probe{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
+    // Larger loops, the smallest first: the first that contains the probe is the parent.
+    const auto tryParent = [&](size_t j) {
+      const auto o = static_cast<size_t>(order[j]);
+      const Info& c = info[o];
+      if (probe.x < c.minX || probe.x > c.maxX || probe.y < c.minY || probe.y > c.maxY) return false;
+      if (!contains(o, probe)) return false;
+      _loopParent[l] = static_cast<int32_t>(o);
+      _loopDepth[l] = _loopDepth[o] + 1;
+      return true;
+    };
+    if (side > 1) {
+      const std::vector<int32_t>& cell = cells[cellY(probe.y) * side + cellX(probe.x)];
+      auto it = std::lower_bound(cell.begin(), cell.end(), static_cast<int32_t>(i));
+      while (it != cell.begin() && !tryParent(static_cast<size_t>(*--it))) {
+      }
+    } else {
+      for (size_t j = i; j-- > 0;) {
+        if (tryParent(j)) break;
+      }
+    }
+  }
+}
+
+void RobustCap::Triangulate(std::span<const BoneWeight> inputWeights) {
+  const size_t loops = _loopBegin.size() - 1;
+  if (loops == 0) return;
+  std::vector<std::vector<int32_t>> holes(loops);
+  for (size_t l = 0; l < loops; ++l) {
+    if (_loopDepth[l] % 2 == 1) {
+      holes[static_cast<size_t>(_loopParent[l])].push_back(static_cast<int32_t>(l));
+      ++_report.holes;
+    }
+  }
+  TessHandle handle;
+  Tessellation t;
+  t.firstAdded = static_cast<int32_t>(_positions.size());
+  std::vector<GLdouble> coords(3 * _xy.size(), 0.0);
+  for (size_t v = 0; v < _xy.size(); ++v) {
+    coords[3 * v] = _xy[v].x;
+    coords[3 * v + 1] = _xy[v].y;
+  }
+  const auto contour = [&](size_t l) {
+    gluTessBeginContour(handle.tess);
+    for (size_t k = _loopBegin[l]; k < _loopBegin[l + 1]; ++k) {
+      const auto v = static_cast<size_t>(_loopPoints[k]);
+      gluTessVertex(handle.tess, &coords[3 * v], reinterpret_cast<void*>(static_cast<intptr_t>(v) + 1));
+    }
+    gluTessEndContour(handle.tess);
+  };
+  const bool withWeights = !inputWeights.empty();
+  for (size_t l = 0; l < loops; ++l) {
+    if (_loopDepth[l] % 2 == 1) continue;
+    const auto polygon = static_cast<int32_t>(_centres.size());
+    // The uv centre: the mean of the outline's own points, as the fan takes it.
+    double sum[3] = {0, 0, 0};
+    for (size_t k = _loopBegin[l]; k < _loopBegin[l + 1]; ++k) {
+      const Vector3& p = _positions[static_cast<size_t>(_loopPoints[k])];
+      for (int c = 0; c < 3; ++c) sum[c] += p[c];
+    }
+    const auto m = static_cast<double>(_loopBegin[l + 1] - _loopBegin[l]);
+    _centres.emplace_back(static_cast<float>(sum[0] / m), static_cast<float>(sum[1] / m),
+                          static_cast<float>(sum[2] / m));
+
+    t.corners.clear();
+    gluTessBeginPolygon(handle.tess, &t);
+    contour(l);
+    for (const int32_t h : holes[l]) contour(static_cast<size_t>(h));
+    gluTessEndPolygon(handle.tess);
+    if (t.error != 0) {
+      throw std::runtime_error(std::string("robust cap: the tessellator failed: ") +
+                               reinterpret_cast<const char*>(gluErrorString(t.error)));
+    }
+    // The added corners of this polygon, made from their sources.
+    while (_positions.size() < static_cast<size_t>(t.firstAdded) + t.added.size()) {
+      const Tessellation::Added& a = t.added[_positions.size() - static_cast<size_t>(t.firstAdded)];
+      double p[3] = {0, 0, 0};
+      for (int k = 0; k < 4; ++k) {
+        if (a.source[k] < 0) continue;
+        const Vector3& s = _positions[static_cast<size_t>(a.source[k])];
+        for (int c = 0; c < 3; ++c) p[c] += static_cast<double>(a.weight[k]) * s[c];
+      }
+      _positions.emplace_back(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
+      _xy.push_back({a.xy[0], a.xy[1]});
+      if (withWeights) _weights.push_back(BlendWeights(_weights, a.source, a.weight));
+      ++_report.addedPoints;
+    }
+    // Counter-clockwise in the plane's frame faces the normal.
+    for (size_t k = 0; k + 2 < t.corners.size(); k += 3) {
+      int32_t c0 = t.corners[k], c1 = t.corners[k + 1], c2 = t.corners[k + 2];
+      const Point2 p0 = _xy[static_cast<size_t>(c0)], p1 = _xy[static_cast<size_t>(c1)],
+                   p2 = _xy[static_cast<size_t>(c2)];
+      if ((p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x) < 0) std::swap(c1, c2);
+      _triangles.insert(_triangles.end(), {c0, c1, c2});
+      _trianglePolygon.push_back(polygon);
+    }
+  }
+  _report.polygons = _centres.size();
+}
+
+}  // namespace Scindra
