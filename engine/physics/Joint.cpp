@@ -4,7 +4,7 @@
 
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/GameObject.h"
-#include "engine/log/Debug.h"
+#include "engine/log/Checks.h"
 #include "engine/math/Finite.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -12,16 +12,8 @@
 
 namespace {
 
-bool CheckVector(const Vector3& v, const char* what) {
-  if (Finite(v)) return true;
-  Debug::LogError(std::string("Joint.") + what + " must be finite");
-  return false;
-}
-
-bool CheckLimit(const SoftJointLimit& l, const char* what) {
-  if (std::isfinite(l.limit) && std::isfinite(l.bounciness) && std::isfinite(l.contactDistance)) return true;
-  Debug::LogError(std::string("CharacterJoint.") + what + " must be finite");
-  return false;
+bool FiniteLimit(const SoftJointLimit& l) {
+  return std::isfinite(l.limit) && std::isfinite(l.bounciness) && std::isfinite(l.contactDistance);
 }
 
 }  // namespace
@@ -68,13 +60,13 @@ void Joint::SetConnectedBody(Handle<Rigidbody> body) {
 }
 
 void Joint::SetAnchor(const Vector3& value) {
-  if (!CheckVector(value, "anchor")) return;
+  Check::Argument(Finite(value), "Joint.anchor must be finite");
   anchor_ = value;
   MarkChanged();
 }
 
 void Joint::SetConnectedAnchor(const Vector3& value) {
-  if (!CheckVector(value, "connectedAnchor")) return;
+  Check::Argument(Finite(value), "Joint.connectedAnchor must be finite");
   connectedAnchor_ = value;
   MarkChanged();
 }
@@ -85,7 +77,7 @@ void Joint::SetAutoConfigureConnectedAnchor(bool value) {
 }
 
 void Joint::SetAxis(const Vector3& value) {
-  if (!CheckVector(value, "axis")) return;
+  Check::Argument(Finite(value), "Joint.axis must be finite");
   axis_ = value;
   MarkChanged();
 }
@@ -100,31 +92,31 @@ void Joint::SetEnableCollision(bool value) {
 CharacterJoint::CharacterJoint() = default;
 
 void CharacterJoint::SetSwingAxis(const Vector3& value) {
-  if (!CheckVector(value, "swingAxis")) return;
+  Check::Argument(Finite(value), "CharacterJoint.swingAxis must be finite");
   swingAxis_ = value;
   MarkChanged();
 }
 
 void CharacterJoint::SetLowTwistLimit(const SoftJointLimit& value) {
-  if (!CheckLimit(value, "lowTwistLimit")) return;
+  Check::Argument(FiniteLimit(value), "CharacterJoint.lowTwistLimit must be finite");
   lowTwistLimit_ = value;
   MarkChanged();
 }
 
 void CharacterJoint::SetHighTwistLimit(const SoftJointLimit& value) {
-  if (!CheckLimit(value, "highTwistLimit")) return;
+  Check::Argument(FiniteLimit(value), "CharacterJoint.highTwistLimit must be finite");
   highTwistLimit_ = value;
   MarkChanged();
 }
 
 void CharacterJoint::SetSwing1Limit(const SoftJointLimit& value) {
-  if (!CheckLimit(value, "swing1Limit")) return;
+  Check::Argument(FiniteLimit(value), "CharacterJoint.swing1Limit must be finite");
   swing1Limit_ = value;
   MarkChanged();
 }
 
 void CharacterJoint::SetSwing2Limit(const SoftJointLimit& value) {
-  if (!CheckLimit(value, "swing2Limit")) return;
+  Check::Argument(FiniteLimit(value), "CharacterJoint.swing2Limit must be finite");
   swing2Limit_ = value;
   MarkChanged();
 }
