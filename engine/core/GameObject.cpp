@@ -53,7 +53,7 @@ const GameObject& GameObject::childObject(int32_t index) const {
 Handle<Transform> GameObject::transform() const { return Handle<Transform>(transform_); }
 
 void GameObject::SetLayer(int32_t layer) {
-  Check::Index(layer, 32, "GameObject '" + name_ + "': layer");
+  Check::Index(layer, 32, [&] { return "GameObject '" + name_ + "': layer"; });
   layer_ = layer;
 }
 
