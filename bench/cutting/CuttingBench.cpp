@@ -240,15 +240,18 @@ std::map<std::string, std::map<int, ThreadRow>>& Speedups() {
   return speedups;
 }
 
-void BM_SideBySide(benchmark::State& state, Source src) {
+// The mesh of `src`, or null once the benchmark is marked skipped (Google
+// Benchmark then never enters its loop).
+const Bench* LoadOrSkip(benchmark::State& state, const Source& src) {
   std::string why;
   const Bench* b = Load(src, why);
-  if (b == nullptr) {
-    state.SkipWithError(why.c_str());
-    for (auto _ : state) {
-    }
-    return;
-  }
+  if (b == nullptr) state.SkipWithError(why.c_str());
+  return b;
+}
+
+void BM_SideBySide(benchmark::State& state, Source src) {
+  const Bench* b = LoadOrSkip(state, src);
+  if (b == nullptr) return;
   const MeshCut cut;
   const CutterPlane plane(b->centre, Vector3(1, 0, 0));
   const CutOptions robust{CapMode::Robust};
@@ -335,14 +338,8 @@ void BM_SideBySide(benchmark::State& state, Source src) {
 }
 
 void BM_Threads(benchmark::State& state, Source src) {
-  std::string why;
-  const Bench* b = Load(src, why);
-  if (b == nullptr) {
-    state.SkipWithError(why.c_str());
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const Bench* b = LoadOrSkip(state, src);
+  if (b == nullptr) return;
   const int threads = static_cast<int>(state.range(0));
   const MeshCut cut;
   const CutterPlane plane(b->centre, Vector3(1, 0, 0));
