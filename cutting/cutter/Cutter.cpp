@@ -92,6 +92,18 @@ std::vector<std::vector<bool>> CarriedBones(const std::vector<CutterMesh>& piece
   return carried;
 }
 
+// The bone of each simulated body of a bone chain: the chain index of the
+// bone whose Rigidbody it is (empty bones and bones without a body are left out).
+std::unordered_map<const Rigidbody*, size_t> BodyBones(const std::vector<Handle<Transform>>& bones,
+                                                       size_t count) {
+  std::unordered_map<const Rigidbody*, size_t> bodyBone;
+  for (size_t b = 0; b < count; ++b) {
+    if (!bones[b]) continue;
+    if (const Handle<Rigidbody> body = bones[b]->GetComponent<Rigidbody>()) bodyBone.emplace(body.Get(), b);
+  }
+  return bodyBone;
+}
+
 void DestroyPhysics(GameObject& object) {
   // Joints before the bodies they tie.
   for (const Handle<Joint>& joint : object.GetComponents<Joint>()) Object::DestroyImmediate(joint);
@@ -116,12 +128,7 @@ void SplitBoneChain(std::vector<PieceBones>& pieces, const std::vector<int32_t>&
     const size_t n = std::min(piece.bones.size(), sides.size());
     const auto belongs = [&](size_t b) { return sides[b] == static_cast<int32_t>(p); };
     const auto simulated = [&](size_t b) { return belongs(b) || carried[p][b]; };
-    std::unordered_map<const Rigidbody*, size_t> bodyBone;
-    for (size_t b = 0; b < n; ++b) {
-      if (!piece.bones[b]) continue;
-      if (const Handle<Rigidbody> body = piece.bones[b]->GetComponent<Rigidbody>())
-        bodyBone.emplace(body.Get(), b);
-    }
+    const std::unordered_map<const Rigidbody*, size_t> bodyBone = BodyBones(piece.bones, n);
     for (size_t b = 0; b < n; ++b) {
       if (!piece.bones[b] || !simulated(b)) continue;
       for (const Handle<Joint>& joint : piece.bones[b]->GetComponents<Joint>()) {
@@ -142,11 +149,7 @@ void SplitBoneChain(std::vector<PieceBones>& pieces, const std::vector<int32_t>&
 // neither moves nor pushes anything.
 void HandOverBones(const std::vector<Handle<Transform>>& bones, const std::vector<int32_t>* sides,
                    const std::vector<PieceBones>& pieces) {
-  std::unordered_map<const Rigidbody*, size_t> bodyBone;
-  for (size_t b = 0; b < bones.size(); ++b) {
-    if (!bones[b]) continue;
-    if (const Handle<Rigidbody> body = bones[b]->GetComponent<Rigidbody>()) bodyBone.emplace(body.Get(), b);
-  }
+  const std::unordered_map<const Rigidbody*, size_t> bodyBone = BodyBones(bones, bones.size());
   if (bodyBone.empty()) return;
   for (const Handle<Joint>& joint : Object::FindObjectsOfType<Joint>()) {
     if (!joint) continue;

@@ -1,4 +1,7 @@
-// Reading, writing and walking one serialized field value, by its C++ type.
+// Reading, writing and walking one serialized field value, by its C++ type, in
+// the form scene files and the debug dump use: the scene files' dialect of the
+// field walk (engine/serialization/FieldWalk.h), which the record format of
+// JsonRecord shares.
 //
 // Value kinds: bool, integers (range-checked), float/double (finite), std::string,
 // enumerations by member name (SCINDRA_ENUM_NAMES), Vector2, Vector3, Vector4,
@@ -36,11 +39,9 @@
 #include "engine/reflect/SerializedFields.h"
 #include "engine/scene/AssetResolver.h"
 #include "engine/scene/BindableMethod.h"
+#include "engine/serialization/FieldWalk.h"
 
 namespace Scindra::Serialization {
-
-// Ordered, so that the dump keeps declaration order and files keep their order.
-using Json = nlohmann::ordered_json;
 
 // A bad value: `path` leads from the field to the faulty part ("", "[3]", ".x").
 struct FieldError {
@@ -48,24 +49,8 @@ struct FieldError {
   std::string problem;
 };
 
-// What a JSON value is, for messages ("expected a number, got a string").
-std::string JsonKindName(const Json& j);
+// Throws "expected <expected>, got <what j is>" (JsonKindName, FieldWalk.h).
 [[noreturn]] void ThrowExpected(const char* expected, const Json& got);
-
-template <class T>
-struct IsStdVector : std::false_type {};
-template <class T, class A>
-struct IsStdVector<std::vector<T, A>> : std::true_type {};
-
-template <class T>
-struct IsStdOptional : std::false_type {};
-template <class T>
-struct IsStdOptional<std::optional<T>> : std::true_type {};
-
-template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
 template <class T>
 struct IsHandle : std::false_type {};
@@ -444,60 +429,68 @@ constexpr bool CanHoldHandle() {
   }
 }
 
-// Reads the members of a record (SCINDRA_FIELDS) from a JSON object.
-template <class R>
-struct RecordReader {
-  const Json& object;
-  R& record;
-  ReadContext& ctx;
-  template <class C, class F>
-  void operator()(std::string_view name, F C::*member) {
-    const auto it = object.find(std::string(name));
-    if (it == object.end()) return;
-    try {
-      ReadValue(*it, static_cast<C&>(record).*member, ctx);
-    } catch (FieldError& e) {
-      e.path = "." + std::string(name) + e.path;
-      throw;
-    }
+// Runs `read`, placing a FieldError it throws at `path` (the helpers above
+// give paths from the value they read).
+template <class F>
+decltype(auto) AtPath(const FieldPath& path, F&& read) {
+  try {
+    return read();
+  } catch (FieldError& e) {
+    e.path = path.str() + e.path;
+    throw;
   }
-};
+}
 
-template <class R>
-struct RecordNameCheck {
-  std::string_view key;
-  bool found = false;
-  template <class C, class F>
-  void operator()(std::string_view name, F C::*) {
-    found = found || name == key;
-  }
-};
-
-template <class R>
-struct RecordWriter {
-  const R& record;
-  WriteContext& ctx;
-  Json& out;
-  template <class C, class F>
-  void operator()(std::string_view name, F C::*member) {
-    out[std::string(name)] = WriteValue(static_cast<const C&>(record).*member, ctx);
-  }
-};
-
+// "[x, y, z]": the array form of a vector in scene files, for messages.
 template <class T>
-void ReadValue(const Json& j, T& out, ReadContext& ctx) {
-  if constexpr (std::is_same_v<T, bool>) {
-    if (!j.is_boolean()) ThrowExpected("true or false", j);
-    out = j.get<bool>();
-  } else if constexpr (std::is_integral_v<T>) {
+const char* FloatPartsShape() {
+  static const std::string shape = [] {
+    std::string text = "[";
+    for (const char* name : FloatParts<T>::kNames) text += (text.size() > 1 ? ", " : "") + std::string(name);
+    return text + "]";
+  }();
+  return shape.c_str();
+}
+
+// How scene files read what the field walk leaves to its dialects: whole
+// numbers only, enumerations by member name, vectors as exactly their numbers
+// (or an object with every member), rotations in Euler degrees, unknown members
+// an error, and references and bound events as kinds of their own.
+struct SceneFileReader {
+  ReadContext& ctx;
+
+  static constexpr NumberWording kNumbers = NumberWording::Number;
+  static constexpr bool kUnknownMembersAreErrors = true;
+  static constexpr bool kOverwrites = false;
+  static constexpr const char* kAssetExpected = "a resource path (string) or null";
+  template <class T>
+  static constexpr bool kClaims = IsHandle<T>::value || BindableEvent<T>;
+
+  [[noreturn]] static void Fail(const FieldPath& path, std::string problem) {
+    throw FieldError{path.str(), std::move(problem)};
+  }
+
+  template <class T>
+  void ReadClaimed(const Json& j, T& out, const FieldPath& path) {
+    AtPath(path, [&] {
+      if constexpr (IsHandle<T>::value) {
+        ReadHandle(j, out, ctx);
+      } else {
+        ReadBoundCalls(j, out, ctx);
+      }
+    });
+  }
+
+  template <class T>
+  void ReadInteger(const Json& j, T& out, const FieldPath& path) {
     if (!j.is_number_integer()) {
-      if (j.is_number_float()) throw FieldError{"", "expected a whole number, got " + j.dump()};
-      ThrowExpected("a whole number", j);
+      if (j.is_number_float()) Fail(path, "expected a whole number, got " + j.dump());
+      FailExpected<SceneFileReader>(path, "a whole number", j);
     }
     if (j.is_number_unsigned()) {
       const auto v = j.get<std::uint64_t>();
       if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
-        throw FieldError{"", std::to_string(v) + " is out of range for this field"};
+        Fail(path, std::to_string(v) + " is out of range for this field");
       }
       out = static_cast<T>(v);
     } else {
@@ -505,136 +498,112 @@ void ReadValue(const Json& j, T& out, ReadContext& ctx) {
       if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
           (v > 0 &&
            static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))) {
-        throw FieldError{"", std::to_string(v) + " is out of range for this field"};
+        Fail(path, std::to_string(v) + " is out of range for this field");
       }
       out = static_cast<T>(v);
     }
-  } else if constexpr (std::is_same_v<T, float>) {
-    out = ReadFloatComponent(j, "a number");
-  } else if constexpr (std::is_same_v<T, double>) {
-    if (!j.is_number()) ThrowExpected("a number", j);
-    out = j.get<double>();
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    if (!j.is_string()) ThrowExpected("a string", j);
-    out = j.get<std::string>();
-  } else if constexpr (HasEnumNames<T>) {
-    ReadEnum(j, out);
-  } else if constexpr (std::is_same_v<T, Vector2>) {
-    static const char* const names[] = {"x", "y"};
-    ReadFloats(j, &out.x, names, "[x, y]");
-  } else if constexpr (std::is_same_v<T, Vector3>) {
-    static const char* const names[] = {"x", "y", "z"};
-    float v[3];
-    ReadFloats(j, v, names, "[x, y, z]");
-    out = Vector3(v[0], v[1], v[2]);
-  } else if constexpr (std::is_same_v<T, Vector4>) {
-    static const char* const names[] = {"x", "y", "z", "w"};
-    float v[4];
-    ReadFloats(j, v, names, "[x, y, z, w]");
-    out = Vector4(v[0], v[1], v[2], v[3]);
-  } else if constexpr (std::is_same_v<T, Quaternion>) {
-    out = ReadQuaternion(j);
-  } else if constexpr (std::is_same_v<T, Color>) {
-    out = ReadColor(j);
-  } else if constexpr (IsStdVector<T>::value) {
-    if (!j.is_array()) ThrowExpected("an array", j);
-    T items(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      try {
-        typename T::value_type item{};
-        ReadValue(j[i], item, ctx);
-        items[i] = std::move(item);
-      } catch (FieldError& e) {
-        e.path = "[" + std::to_string(i) + "]" + e.path;
-        throw;
-      }
-    }
-    out = std::move(items);
-  } else if constexpr (IsStdOptional<T>::value) {
-    if (j.is_null()) {
-      out.reset();
-    } else {
-      typename T::value_type v{};
-      ReadValue(j, v, ctx);
-      out = std::move(v);
-    }
-  } else if constexpr (IsSharedPtr<T>::value) {
-    if (j.is_null()) {
-      out.reset();
-      return;
-    }
-    if (!j.is_string()) ThrowExpected("a resource path (string) or null", j);
-    out = std::static_pointer_cast<typename T::element_type>(
-        ctx.ResolveAsset(AssetResolver::KindKey<typename T::element_type>(), j.get<std::string>()));
-  } else if constexpr (IsHandle<T>::value) {
-    ReadHandle(j, out, ctx);
-  } else if constexpr (BindableEvent<T>) {
-    ReadBoundCalls(j, out, ctx);
-  } else if constexpr (HasSerializedFields<T>) {
-    if (!j.is_object()) ThrowExpected("an object", j);
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      RecordNameCheck<T> check{it.key()};
-      T::VisitSerializedFields(check);
-      if (!check.found) throw FieldError{"." + it.key(), "unknown member"};
-    }
-    RecordReader<T> reader{j, out, ctx};
-    T::VisitSerializedFields(reader);
-  } else {
-    static_assert(sizeof(T) == 0, "this field type cannot be serialized: see engine/scene/FieldCodec.h");
   }
+
+  template <class E>
+  void ReadEnum(const Json& j, E& out, const FieldPath& path) {
+    static_assert(HasEnumNames<E>,
+                  "scene files name enumeration members: declare them with SCINDRA_ENUM_NAMES "
+                  "or SCINDRA_NESTED_ENUM_NAMES");
+    AtPath(path, [&] { Serialization::ReadEnum(j, out); });
+  }
+
+  float ReadFloat(const Json& j, const FieldPath& path) {
+    return AtPath(path, [&] { return ReadFloatComponent(j, "a number"); });
+  }
+
+  double ReadDouble(const Json& j, const FieldPath& path) {
+    if (!j.is_number()) FailExpected<SceneFileReader>(path, "a number", j);
+    return j.get<double>();
+  }
+
+  template <class T>
+  void ReadFloatParts(const Json& j, T& out, const FieldPath& path) {
+    AtPath(path, [&] {
+      if constexpr (std::is_same_v<T, Quaternion>) {
+        out = ReadQuaternion(j);
+      } else if constexpr (std::is_same_v<T, Color>) {
+        out = ReadColor(j);
+      } else {
+        using Parts = FloatParts<T>;
+        float values[std::size(Parts::kNames)];
+        ReadFloats(j, values, Parts::kNames, FloatPartsShape<T>());
+        const auto parts = Parts::Of(out);
+        for (std::size_t i = 0; i < parts.size(); ++i) *parts[i] = values[i];
+      }
+    });
+  }
+
+  std::shared_ptr<void> ReadAsset(const void* kindKey, const std::string& resourcePath,
+                                  const FieldPath& path) {
+    return AtPath(path, [&] { return ctx.ResolveAsset(kindKey, resourcePath); });
+  }
+};
+
+// How the dump writes: vectors, rotations (x, y, z, w) and colours as arrays,
+// a number that is not finite as "NaN" / "Infinity" / "-Infinity", references
+// through the write context, and an asset without a path as "<asset>".
+struct SceneFileWriter {
+  WriteContext& ctx;
+
+  static constexpr bool kFloatPartsAsArray = true;
+  template <class T>
+  static constexpr bool kClaims = IsHandle<T>::value || BindableEvent<T>;
+
+  template <class T>
+  Json WriteClaimed(const T& value, const FieldPath&) {
+    if constexpr (IsHandle<T>::value) {
+      return ctx.Reference(value.id());
+    } else {
+      Json out = Json::array();
+      for (const auto& call : value.boundCalls()) {
+        Json reference = ctx.Reference(call.target.id());
+        Json item = reference.is_object() ? reference : Json{{"object", reference}};
+        item["type"] = call.type;
+        item["method"] = call.method;
+        out.push_back(std::move(item));
+      }
+      return out;
+    }
+  }
+
+  Json WriteDouble(double value, const FieldPath&) {
+    if (!std::isfinite(value))
+      return std::isnan(value) ? Json("NaN") : Json(value > 0 ? "Infinity" : "-Infinity");
+    return value;
+  }
+  Json WriteFloat(float value, const FieldPath& path) { return WriteDouble(value, path); }
+  Json WriteString(const std::string& value, const FieldPath&) { return value; }
+
+  template <class E>
+  Json WriteEnum(E value, const FieldPath&) {
+    static_assert(HasEnumNames<E>,
+                  "scene files name enumeration members: declare them with SCINDRA_ENUM_NAMES "
+                  "or SCINDRA_NESTED_ENUM_NAMES");
+    return Serialization::WriteEnum(value);
+  }
+
+  Json WriteAsset(const void*, const void* asset, const FieldPath&) {
+    const std::string path = ctx.AssetPath(asset);
+    return path.empty() ? Json("<asset>") : Json(path);
+  }
+};
+template <class T>
+void ReadValue(const Json& j, T& out, ReadContext& ctx) {
+  SceneFileReader reader{ctx};
+  const FieldPath path;
+  ReadField(reader, j, out, path);
 }
 
 template <class T>
 Json WriteValue(const T& value, WriteContext& ctx) {
-  if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_same_v<T, std::string>) {
-    return value;
-  } else if constexpr (std::is_floating_point_v<T>) {
-    if (!std::isfinite(value))
-      return std::isnan(value) ? Json("NaN") : Json(value > 0 ? "Infinity" : "-Infinity");
-    return value;
-  } else if constexpr (HasEnumNames<T>) {
-    return WriteEnum(value);
-  } else if constexpr (std::is_same_v<T, Vector2>) {
-    return Json::array({WriteValue(value.x, ctx), WriteValue(value.y, ctx)});
-  } else if constexpr (std::is_same_v<T, Vector3>) {
-    return Json::array({WriteValue(value.x, ctx), WriteValue(value.y, ctx), WriteValue(value.z, ctx)});
-  } else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>) {
-    return Json::array({WriteValue(value.x, ctx), WriteValue(value.y, ctx), WriteValue(value.z, ctx),
-                        WriteValue(value.w, ctx)});
-  } else if constexpr (std::is_same_v<T, Color>) {
-    return Json::array({WriteValue(value.r, ctx), WriteValue(value.g, ctx), WriteValue(value.b, ctx),
-                        WriteValue(value.a, ctx)});
-  } else if constexpr (IsStdVector<T>::value) {
-    Json out = Json::array();
-    for (const auto& item : value)
-      out.push_back(WriteValue(static_cast<const typename T::value_type&>(item), ctx));
-    return out;
-  } else if constexpr (IsStdOptional<T>::value) {
-    return value ? WriteValue(*value, ctx) : Json(nullptr);
-  } else if constexpr (IsSharedPtr<T>::value) {
-    if (!value) return nullptr;
-    const std::string path = ctx.AssetPath(value.get());
-    return path.empty() ? Json("<asset>") : Json(path);
-  } else if constexpr (IsHandle<T>::value) {
-    return ctx.Reference(value.id());
-  } else if constexpr (BindableEvent<T>) {
-    Json out = Json::array();
-    for (const auto& call : value.boundCalls()) {
-      Json reference = ctx.Reference(call.target.id());
-      Json item = reference.is_object() ? reference : Json{{"object", reference}};
-      item["type"] = call.type;
-      item["method"] = call.method;
-      out.push_back(std::move(item));
-    }
-    return out;
-  } else if constexpr (HasSerializedFields<T>) {
-    Json out = Json::object();
-    RecordWriter<T> writer{value, ctx, out};
-    T::VisitSerializedFields(writer);
-    return out;
-  } else {
-    static_assert(sizeof(T) == 0, "this field type cannot be serialized: see engine/scene/FieldCodec.h");
-  }
+  SceneFileWriter writer{ctx};
+  const FieldPath path;
+  return WriteField(writer, value, path);
 }
 
 }  // namespace Scindra::Serialization

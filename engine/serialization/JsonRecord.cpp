@@ -2,6 +2,7 @@
 #include "engine/serialization/JsonRecord.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -11,28 +12,6 @@
 namespace JsonDetail {
 
 namespace {
-
-std::string KindOf(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::boolean:
-      return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-      return "an integer";
-    case Json::value_t::number_float:
-      return "a number with a fraction";
-    case Json::value_t::string:
-      return "a string";
-    case Json::value_t::array:
-      return "an array";
-    case Json::value_t::object:
-      return "an object";
-    default:
-      return "an unexpected value";
-  }
-}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsUtf8(const std::string& s) {
@@ -81,13 +60,17 @@ AssetRegistry& Assets() {
 
 }  // namespace
 
-void Fail(const std::string& path, std::string problem) { throw JsonError(path, std::move(problem)); }
+void Fail(const FieldPath& path, std::string problem) { throw JsonError(path.str(), std::move(problem)); }
 
-void FailExpected(const std::string& path, const char* expected, const Json& got) {
-  Fail(path, std::string("expected ") + expected + ", got " + KindOf(got));
+namespace {
+
+[[noreturn]] void FailExpected(const FieldPath& path, const char* expected, const Json& got) {
+  Scindra::Serialization::FailExpected<RecordReader>(path, expected, got);
 }
 
-Json FloatToJson(float value, const std::string& path) {
+}  // namespace
+
+Json FloatToJson(float value, const FieldPath& path) {
   if (!std::isfinite(value))
     Fail(path, std::isnan(value) ? "NaN cannot be written as JSON"
                                  : "an infinite number cannot be written as JSON");
@@ -99,19 +82,19 @@ Json FloatToJson(float value, const std::string& path) {
   return Json(std::strtod(buffer, nullptr));
 }
 
-Json DoubleToJson(double value, const std::string& path) {
+Json DoubleToJson(double value, const FieldPath& path) {
   if (!std::isfinite(value))
     Fail(path, std::isnan(value) ? "NaN cannot be written as JSON"
                                  : "an infinite number cannot be written as JSON");
   return Json(value);
 }
 
-Json StringToJson(const std::string& value, const std::string& path) {
+Json StringToJson(const std::string& value, const FieldPath& path) {
   if (!IsUtf8(value)) Fail(path, "the string is not valid UTF-8");
   return Json(value);
 }
 
-Json AssetToJson(const void* kindKey, const void* asset, const std::string& path) {
+Json AssetToJson(const void* kindKey, const void* asset, const FieldPath& path) {
   if (asset == nullptr) return Json(nullptr);
   const auto kind = JsonAssets::Find(kindKey);
   if (!kind) Fail(path, "no asset loader is registered for this field's type");
@@ -122,19 +105,19 @@ Json AssetToJson(const void* kindKey, const void* asset, const std::string& path
 }
 
 std::shared_ptr<void> AssetFromJson(const void* kindKey, const std::string& resourcePath,
-                                    const std::string& path) {
+                                    const FieldPath& path) {
   const auto kind = JsonAssets::Find(kindKey);
   if (!kind) Fail(path, "no asset loader is registered for this field's type");
   std::shared_ptr<void> asset = kind->load(resourcePath);
   // A missing asset leaves the reference empty, as a deleted asset would in the editor;
   // the record itself is still sound.
   if (!asset)
-    Debug::LogWarning(path + ": the " + kind->name + " \"" + resourcePath +
+    Debug::LogWarning(path.str() + ": the " + kind->name + " \"" + resourcePath +
                       "\" was not found; the reference is empty");
   return asset;
 }
 
-int64_t ReadInt64(const Json& j, const std::string& path) {
+int64_t ReadInt64(const Json& j, const FieldPath& path) {
   if (j.is_number_integer() && !j.is_number_unsigned()) return j.get<int64_t>();
   if (j.is_number_unsigned()) {
     const uint64_t u = j.get<uint64_t>();
@@ -150,7 +133,7 @@ int64_t ReadInt64(const Json& j, const std::string& path) {
   FailExpected(path, "an integer", j);
 }
 
-uint64_t ReadUInt64(const Json& j, const std::string& path) {
+uint64_t ReadUInt64(const Json& j, const FieldPath& path) {
   if (j.is_number_unsigned()) return j.get<uint64_t>();
   if (j.is_number_integer())
     Fail(path, std::to_string(j.get<int64_t>()) + " is out of range (it must not be negative)");
@@ -162,14 +145,14 @@ uint64_t ReadUInt64(const Json& j, const std::string& path) {
   FailExpected(path, "an integer", j);
 }
 
-double ReadNumber(const Json& j, const std::string& path) {
+double ReadNumber(const Json& j, const FieldPath& path) {
   if (!j.is_number()) FailExpected(path, "a number", j);
   const double d = j.get<double>();
   if (!std::isfinite(d)) Fail(path, "the number is out of range");
   return d;
 }
 
-float ReadFloat(const Json& j, const std::string& path) {
+float ReadFloat(const Json& j, const FieldPath& path) {
   const double d = ReadNumber(j, path);
   if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
     Fail(path, j.dump() + " is out of the range of a 32-bit float");
@@ -177,11 +160,11 @@ float ReadFloat(const Json& j, const std::string& path) {
 }
 
 void ReadComponents(const Json& j, float* const* out, const char* const* names, size_t n, size_t minCount,
-                    const char* expected, const std::string& path) {
+                    const char* expected, const FieldPath& path) {
   float values[4];
   if (j.is_array()) {
     if (j.size() < minCount || j.size() > n) FailExpected(path, expected, j);
-    for (size_t i = 0; i < j.size(); ++i) values[i] = ReadFloat(j[i], path + "[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < j.size(); ++i) values[i] = ReadFloat(j[i], path.Index(i));
     for (size_t i = 0; i < j.size(); ++i) *out[i] = values[i];
     return;
   }
@@ -190,7 +173,7 @@ void ReadComponents(const Json& j, float* const* out, const char* const* names, 
   for (size_t i = 0; i < n; ++i) {
     const auto it = j.find(names[i]);
     if (it == j.end()) continue;
-    values[i] = ReadFloat(*it, path + "." + names[i]);
+    values[i] = ReadFloat(*it, path.Member(names[i]));
     present[i] = true;
   }
   for (size_t i = 0; i < n; ++i)
@@ -204,7 +187,7 @@ Json Parse(std::string_view text) {
     // nlohmann's message carries the byte position and what it expected there.
     std::string message = e.what();
     if (const auto at = message.find("] "); at != std::string::npos) message = message.substr(at + 2);
-    Fail("", "invalid JSON: " + message);
+    throw JsonError("", "invalid JSON: " + message);
   }
 }
 

@@ -36,43 +36,23 @@
 // Thread-safety: all functions may be called from any thread on distinct records.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
-#include "engine/math/Color.h"
-#include "engine/math/Quaternion.h"
-#include "engine/math/Vector2.h"
-#include "engine/math/Vector3.h"
-#include "engine/math/Vector4.h"
 #include "engine/reflect/SerializedFields.h"
+#include "engine/serialization/FieldWalk.h"
 #include "engine/serialization/JsonAssets.h"
 #include "engine/serialization/JsonError.h"
 
 namespace JsonDetail {
 
-using Json = nlohmann::ordered_json;
-
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+using Json = Scindra::Serialization::Json;
+using Scindra::Serialization::FieldPath;
 
 template <class T>
 concept Record = Scindra::Serialization::HasSerializedFields<T>;
@@ -80,224 +60,145 @@ template <class E>
 concept NamedEnum = Scindra::Serialization::HasEnumNames<E>;
 
 // Non-template helpers (JsonRecord.cpp).
-[[noreturn]] void Fail(const std::string& path, std::string problem);
-[[noreturn]] void FailExpected(const std::string& path, const char* expected, const Json& got);
-Json FloatToJson(float value, const std::string& path);
-Json DoubleToJson(double value, const std::string& path);
-Json StringToJson(const std::string& value, const std::string& path);
-Json AssetToJson(const void* kindKey, const void* asset, const std::string& path);
+[[noreturn]] void Fail(const FieldPath& path, std::string problem);
+Json FloatToJson(float value, const FieldPath& path);
+Json DoubleToJson(double value, const FieldPath& path);
+Json StringToJson(const std::string& value, const FieldPath& path);
+Json AssetToJson(const void* kindKey, const void* asset, const FieldPath& path);
 std::shared_ptr<void> AssetFromJson(const void* kindKey, const std::string& resourcePath,
-                                    const std::string& path);
-int64_t ReadInt64(const Json& j, const std::string& path);
-uint64_t ReadUInt64(const Json& j, const std::string& path);
-double ReadNumber(const Json& j, const std::string& path);
-float ReadFloat(const Json& j, const std::string& path);
+                                    const FieldPath& path);
+int64_t ReadInt64(const Json& j, const FieldPath& path);
+uint64_t ReadUInt64(const Json& j, const FieldPath& path);
+double ReadNumber(const Json& j, const FieldPath& path);
+float ReadFloat(const Json& j, const FieldPath& path);
 // Reads n float components from an object (absent members stay) or an array of n (or
 // `minCount` ... n) numbers.
 void ReadComponents(const Json& j, float* const* out, const char* const* names, size_t n, size_t minCount,
-                    const char* expected, const std::string& path);
+                    const char* expected, const FieldPath& path);
 Json Parse(std::string_view text);
 std::string Dump(const Json& j, bool pretty);
 
-template <class T>
-Json Write(const T& value, const std::string& path);
-template <class T>
-void Read(const Json& j, T& out, const std::string& path);
+// How the record format reads what the field walk (engine/serialization/FieldWalk.h)
+// leaves to it: over what the record holds, unknown members ignored.
+struct RecordReader {
+  static constexpr auto kNumbers = Scindra::Serialization::NumberWording::IntegerOrFraction;
+  static constexpr bool kUnknownMembersAreErrors = false;
+  static constexpr bool kOverwrites = true;
+  static constexpr const char* kAssetExpected = "the resource path of an asset, or null";
+  template <class T>
+  static constexpr bool kClaims = false;
 
-template <class T>
-Json WriteRecord(const T& record, const std::string& path) {
-  Json object = Json::object();
-  auto visitor = [&](std::string_view name, auto member) {
-    std::string fieldPath = path + "." + std::string(name);
-    object[std::string(name)] = Write(record.*member, fieldPath);
-  };
-  T::VisitSerializedFields(visitor);
-  return object;
-}
-
-template <class T>
-void ReadRecord(const Json& j, T& record, const std::string& path) {
-  if (!j.is_object()) FailExpected(path, "an object", j);
-  auto visitor = [&](std::string_view name, auto member) {
-    const auto it = j.find(std::string(name));
-    if (it == j.end()) return;
-    Read(*it, record.*member, path + "." + std::string(name));
-  };
-  T::VisitSerializedFields(visitor);
-}
-
-template <class E>
-Json WriteEnum(E value, const std::string& path) {
-  using U = std::underlying_type_t<E>;
-  if constexpr (NamedEnum<E>) {
-    for (const auto& [name, member] : ScindraEnumNames(E{}))
-      if (member == value) return Json(std::string(name));
-    Fail(path, "value " + std::to_string(static_cast<U>(value)) + " is not a member of the enumeration");
-  } else {
-    return Json(static_cast<U>(value));
+  [[noreturn]] static void Fail(const FieldPath& path, std::string problem) {
+    JsonDetail::Fail(path, std::move(problem));
   }
-}
 
-template <class E>
-void ReadEnum(const Json& j, E& out, const std::string& path) {
-  using U = std::underlying_type_t<E>;
-  if (j.is_string()) {
-    if constexpr (NamedEnum<E>) {
-      const std::string text = j.get<std::string>();
-      std::string known;
-      for (const auto& [name, member] : ScindraEnumNames(E{})) {
-        if (name == text) {
-          out = member;
-          return;
-        }
-        known += (known.empty() ? "" : ", ") + std::string(name);
-      }
-      Fail(path, "\"" + text + "\" is not a member of the enumeration (members: " + known + ")");
+  template <class T>
+  void ReadInteger(const Json& j, T& out, const FieldPath& path) {
+    if constexpr (std::is_signed_v<T>) {
+      const int64_t v = ReadInt64(j, path);
+      if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+        Fail(path, std::to_string(v) + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) +
+                       " to " + std::to_string(std::numeric_limits<T>::max()) + ")");
+      out = static_cast<T>(v);
     } else {
-      Fail(path,
-           "expected the number of an enumeration member, got a string (the enumeration declares no names)");
+      const uint64_t v = ReadUInt64(j, path);
+      if (v > std::numeric_limits<T>::max())
+        Fail(path, std::to_string(v) + " is out of range (0 to " +
+                       std::to_string(std::numeric_limits<T>::max()) + ")");
+      out = static_cast<T>(v);
     }
   }
-  if (!j.is_number()) FailExpected(path, "an enumeration member name or number", j);
-  U number{};
-  Read(j, number, path);
-  const E value = static_cast<E>(number);
-  if constexpr (NamedEnum<E>) {
-    bool found = false;
-    for (const auto& entry : ScindraEnumNames(E{})) found = found || entry.second == value;
-    if (!found) Fail(path, std::to_string(number) + " is not the value of an enumeration member");
-  }
-  out = value;
-}
 
-template <class T>
-Json Write(const T& value, const std::string& path) {
-  if constexpr (std::is_same_v<T, bool>) {
-    return Json(value);
-  } else if constexpr (std::is_enum_v<T>) {
-    return WriteEnum(value, path);
-  } else if constexpr (std::is_integral_v<T>) {
-    return Json(value);
-  } else if constexpr (std::is_same_v<T, float>) {
-    return FloatToJson(value, path);
-  } else if constexpr (std::is_same_v<T, double>) {
-    return DoubleToJson(value, path);
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    return StringToJson(value, path);
-  } else if constexpr (std::is_same_v<T, Vector2>) {
-    return Json{{"x", FloatToJson(value.x, path + ".x")}, {"y", FloatToJson(value.y, path + ".y")}};
-  } else if constexpr (std::is_same_v<T, Vector3>) {
-    return Json{{"x", FloatToJson(value.x, path + ".x")},
-                {"y", FloatToJson(value.y, path + ".y")},
-                {"z", FloatToJson(value.z, path + ".z")}};
-  } else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>) {
-    return Json{{"x", FloatToJson(value.x, path + ".x")},
-                {"y", FloatToJson(value.y, path + ".y")},
-                {"z", FloatToJson(value.z, path + ".z")},
-                {"w", FloatToJson(value.w, path + ".w")}};
-  } else if constexpr (std::is_same_v<T, Color>) {
-    return Json{{"r", FloatToJson(value.r, path + ".r")},
-                {"g", FloatToJson(value.g, path + ".g")},
-                {"b", FloatToJson(value.b, path + ".b")},
-                {"a", FloatToJson(value.a, path + ".a")}};
-  } else if constexpr (IsVector<T>::value) {
-    Json array = Json::array();
-    size_t i = 0;
-    for (const auto& element : value) {
-      using E = typename T::value_type;
-      array.push_back(Write(static_cast<const E&>(element), path + "[" + std::to_string(i++) + "]"));
+  // By member name when the enumeration declares its names, else (and also) by number.
+  template <class E>
+  void ReadEnum(const Json& j, E& out, const FieldPath& path) {
+    using U = std::underlying_type_t<E>;
+    if (j.is_string()) {
+      if constexpr (NamedEnum<E>) {
+        const std::string text = j.get<std::string>();
+        std::string known;
+        for (const auto& [name, member] : ScindraEnumNames(E{})) {
+          if (name == text) {
+            out = member;
+            return;
+          }
+          known += (known.empty() ? "" : ", ") + std::string(name);
+        }
+        Fail(path, "\"" + text + "\" is not a member of the enumeration (members: " + known + ")");
+      } else {
+        Fail(
+            path,
+            "expected the number of an enumeration member, got a string (the enumeration declares no names)");
+      }
     }
-    return array;
-  } else if constexpr (IsOptional<T>::value) {
-    return value ? Write(*value, path) : Json(nullptr);
-  } else if constexpr (IsSharedPtr<T>::value) {
-    using A = typename T::element_type;
-    return AssetToJson(JsonAssets::KindKey<A>(), value.get(), path);
-  } else if constexpr (Record<T>) {
-    return WriteRecord(value, path);
-  } else {
-    static_assert(sizeof(T) == 0,
-                  "JsonRecord: this field type cannot be serialized (declare it with SCINDRA_FIELDS)");
+    if (!j.is_number())
+      Scindra::Serialization::FailExpected<RecordReader>(path, "an enumeration member name or number", j);
+    U number{};
+    ReadInteger(j, number, path);
+    const E value = static_cast<E>(number);
+    if constexpr (NamedEnum<E>) {
+      bool found = false;
+      for (const auto& entry : ScindraEnumNames(E{})) found = found || entry.second == value;
+      if (!found) Fail(path, std::to_string(number) + " is not the value of an enumeration member");
+    }
+    out = value;
   }
-}
 
-template <class T>
-void Read(const Json& j, T& out, const std::string& path) {
-  if constexpr (std::is_same_v<T, bool>) {
-    if (!j.is_boolean()) FailExpected(path, "true or false", j);
-    out = j.get<bool>();
-  } else if constexpr (std::is_enum_v<T>) {
-    ReadEnum(j, out, path);
-  } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
-    const int64_t v = ReadInt64(j, path);
-    if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-      Fail(path, std::to_string(v) + " is out of range (" + std::to_string(std::numeric_limits<T>::min()) +
-                     " to " + std::to_string(std::numeric_limits<T>::max()) + ")");
-    out = static_cast<T>(v);
-  } else if constexpr (std::is_integral_v<T>) {
-    const uint64_t v = ReadUInt64(j, path);
-    if (v > std::numeric_limits<T>::max())
-      Fail(path, std::to_string(v) + " is out of range (0 to " +
-                     std::to_string(std::numeric_limits<T>::max()) + ")");
-    out = static_cast<T>(v);
-  } else if constexpr (std::is_same_v<T, float>) {
-    out = ReadFloat(j, path);
-  } else if constexpr (std::is_same_v<T, double>) {
-    out = ReadNumber(j, path);
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    if (!j.is_string()) FailExpected(path, "a string", j);
-    out = j.get<std::string>();
-  } else if constexpr (std::is_same_v<T, Vector2>) {
-    static const char* const names[] = {"x", "y"};
-    float* const parts[] = {&out.x, &out.y};
-    ReadComponents(j, parts, names, 2, 2, "a Vector2 ({\"x\":..,\"y\":..} or [x, y])", path);
-  } else if constexpr (std::is_same_v<T, Vector3>) {
-    static const char* const names[] = {"x", "y", "z"};
-    float* const parts[] = {&out.x, &out.y, &out.z};
-    ReadComponents(j, parts, names, 3, 3, "a Vector3 ({\"x\":..,\"y\":..,\"z\":..} or [x, y, z])", path);
-  } else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>) {
-    static const char* const names[] = {"x", "y", "z", "w"};
-    float* const parts[] = {&out.x, &out.y, &out.z, &out.w};
-    ReadComponents(j, parts, names, 4, 4,
-                   "four components ({\"x\":..,\"y\":..,\"z\":..,\"w\":..} or [x, y, z, w])", path);
-  } else if constexpr (std::is_same_v<T, Color>) {
-    static const char* const names[] = {"r", "g", "b", "a"};
-    float* const parts[] = {&out.r, &out.g, &out.b, &out.a};
-    ReadComponents(j, parts, names, 4, 3, "a Color ({\"r\":..,\"g\":..,\"b\":..,\"a\":..} or [r, g, b(, a)])",
-                   path);
-  } else if constexpr (IsVector<T>::value) {
-    using E = typename T::value_type;
-    if (!j.is_array()) FailExpected(path, "an array", j);
-    T result;
-    result.reserve(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
-      E element{};
-      Read(j[i], element, path + "[" + std::to_string(i) + "]");
-      result.push_back(std::move(element));
+  float ReadFloat(const Json& j, const FieldPath& path) { return JsonDetail::ReadFloat(j, path); }
+  double ReadDouble(const Json& j, const FieldPath& path) { return ReadNumber(j, path); }
+
+  // Vector2/3/4, Quaternion and Color: an object whose members overwrite, or an array.
+  template <class T>
+  void ReadFloatParts(const Json& j, T& out, const FieldPath& path) {
+    using Parts = Scindra::Serialization::FloatParts<T>;
+    const auto parts = Parts::Of(out);
+    const char* expected = "";
+    size_t minCount = parts.size();
+    if constexpr (std::is_same_v<T, Vector2>) {
+      expected = "a Vector2 ({\"x\":..,\"y\":..} or [x, y])";
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+      expected = "a Vector3 ({\"x\":..,\"y\":..,\"z\":..} or [x, y, z])";
+    } else if constexpr (std::is_same_v<T, Color>) {
+      expected = "a Color ({\"r\":..,\"g\":..,\"b\":..,\"a\":..} or [r, g, b(, a)])";
+      minCount = 3;
+    } else {
+      expected = "four components ({\"x\":..,\"y\":..,\"z\":..,\"w\":..} or [x, y, z, w])";
     }
-    out = std::move(result);
-  } else if constexpr (IsOptional<T>::value) {
-    if (j.is_null()) {
-      out.reset();
-      return;
-    }
-    if (!out) out.emplace();
-    Read(j, *out, path);
-  } else if constexpr (IsSharedPtr<T>::value) {
-    using A = typename T::element_type;
-    if (j.is_null()) {
-      out.reset();
-      return;
-    }
-    if (!j.is_string()) FailExpected(path, "the resource path of an asset, or null", j);
-    out = std::static_pointer_cast<A>(AssetFromJson(JsonAssets::KindKey<A>(), j.get<std::string>(), path));
-  } else if constexpr (Record<T>) {
-    ReadRecord(j, out, path);
-  } else {
-    static_assert(sizeof(T) == 0,
-                  "JsonRecord: this field type cannot be serialized (declare it with SCINDRA_FIELDS)");
+    ReadComponents(j, parts.data(), Parts::kNames, parts.size(), minCount, expected, path);
   }
-}
+
+  std::shared_ptr<void> ReadAsset(const void* kindKey, const std::string& resourcePath,
+                                  const FieldPath& path) {
+    return AssetFromJson(kindKey, resourcePath, path);
+  }
+};
+
+// How the record format writes: objects for vectors and colours, floats in their
+// shortest exact form, and an error for what JSON cannot hold.
+struct RecordWriter {
+  static constexpr bool kFloatPartsAsArray = false;
+  template <class T>
+  static constexpr bool kClaims = false;
+
+  Json WriteFloat(float value, const FieldPath& path) { return FloatToJson(value, path); }
+  Json WriteDouble(double value, const FieldPath& path) { return DoubleToJson(value, path); }
+  Json WriteString(const std::string& value, const FieldPath& path) { return StringToJson(value, path); }
+  Json WriteAsset(const void* kindKey, const void* asset, const FieldPath& path) {
+    return AssetToJson(kindKey, asset, path);
+  }
+
+  template <class E>
+  Json WriteEnum(E value, const FieldPath& path) {
+    using U = std::underlying_type_t<E>;
+    if constexpr (NamedEnum<E>) {
+      for (const auto& [name, member] : ScindraEnumNames(E{}))
+        if (member == value) return Json(std::string(name));
+      Fail(path, "value " + std::to_string(static_cast<U>(value)) + " is not a member of the enumeration");
+    } else {
+      return Json(static_cast<U>(value));
+    }
+  }
+};
 
 template <class T>
 std::string RootName() {
@@ -305,6 +206,22 @@ std::string RootName() {
     return std::string(T::kSerializedTypeName);
   else
     return "";
+}
+
+// A record's fields as JSON; messages start at `root` ("SaveData.coinCount").
+template <class T>
+Json WriteRecord(const T& record, const std::string& root) {
+  RecordWriter writer;
+  const FieldPath path(root);
+  return Scindra::Serialization::WriteRecordFields(writer, record, path);
+}
+
+// Overwrites the fields of `record` that `j` carries; may leave it partly read on error.
+template <class T>
+void ReadRecord(const Json& j, T& record, const std::string& root) {
+  RecordReader reader;
+  const FieldPath path(root);
+  Scindra::Serialization::ReadRecordFields(reader, j, record, path);
 }
 
 }  // namespace JsonDetail

@@ -279,7 +279,7 @@ TEST_F(SceneLoaderTest, AHundredThousandDeepChainLoadsMovesClonesAndGoes) {
   EXPECT_FLOAT_EQ(deepest->position().x, 5.0f);
   EXPECT_FLOAT_EQ(deepest->position().y, float(kDepth - 1));
   // Re-parenting the chain under its own leaf is refused.
-  roots[0]->transform()->SetParent(deepest->gameObjectRef().transform());
+  EXPECT_THROW(roots[0]->transform()->SetParent(deepest->gameObjectRef().transform()), std::logic_error);
   EXPECT_FALSE(roots[0]->transform()->parent());
 
   const Handle<GameObject> clone = Object::Instantiate(roots[0]);
