@@ -3,11 +3,11 @@
 cutting core names no engine type.
 
 The layers, from the bottom up:
-  the cutting core (the sources of scindra_cutting_core, read from
-  cutting/core/CMakeLists.txt, and the headers they reach) includes engine/math
-  and engine/log only, and names no type that the rest of engine/ or
-  cutting/cutter/ declares (not even forward-declared: comments and strings
-  aside, such a name in a core file is an error);
+  the cutting core (every file of cutting/core/, and the sources of
+  scindra_cutting_core as cutting/core/CMakeLists.txt lists them) includes
+  itself, engine/math and engine/log only, and names no type that the rest
+  of engine/ or cutting/cutter/ declares (not even forward-declared: comments
+  and strings aside, such a name in a core file is an error);
   engine/ and cutting/ include no game folder and nothing of app/ or
   examples/;
   a module of engine/ includes only the engine modules its target links
@@ -91,20 +91,22 @@ def cutting_core_sources():
 
 
 def cutting_core_files():
-    """The core's sources and every cutting/ header they reach."""
+    """Every file of cutting/core/, the core's sources wherever they are, and
+    the cutting/core/ headers they reach. (A cutting/ header outside core/
+    stays out: a core file including one breaks the rule at that include.)"""
     core = set()
-    pending = cutting_core_sources()
-    for source in pending:
+    pending = cutting_core_sources() + list(sources_below("cutting/core"))
+    for source in list(pending):
         header = source[: -len(".cpp")] + ".h"
-        if os.path.exists(os.path.join(ROOT, header)):
-            pending.append(header) if header not in pending else None
+        if source.endswith(".cpp") and os.path.exists(os.path.join(ROOT, header)):
+            pending.append(header)
     while pending:
         path = pending.pop()
         if path in core or not os.path.exists(os.path.join(ROOT, path)):
             continue
         core.add(path)
         for _, name in includes(path):
-            if name.startswith("cutting/") and name not in core:
+            if name.startswith("cutting/core/") and name not in core:
                 pending.append(name)
     return core
 

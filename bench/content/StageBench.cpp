@@ -15,26 +15,23 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "app/scindra/SampleComponents.h"
+#include "bench/support/OffscreenFrames.h"
 #include "cutting/cutter/CuttingComponents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/builtin/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
-#include "engine/gfx/OffscreenRenderer.h"
 #include "engine/log/Debug.h"
 #include "engine/render/Camera.h"
-#include "engine/resources/Resources.h"
-#include "engine/scene/ObjectTemplates.h"
-#include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "services/ServiceTypes.h"
 #include "slicing/SlicingTypes.h"
 #include "stage/StageTypes.h"
+#include "tests/support/ProjectAssets.h"
 #include "ui/ScreenTypes.h"
 
 namespace {
@@ -48,9 +45,7 @@ void Fresh() {
   Audio::SetSilent(true);
   Engine::Reset();
   Screen::SetResolution(kWidth, kHeight);
-  ProjectSettings::Load((kAssets / "ProjectSettings.json").string());
-  Resources::SetRoot((kAssets / "Resources").string());
-  ObjectTemplates::InstallResourcesLoader();
+  Scindra::Testing::UseProjectAssets(kAssets);
   RegisterEngineTypes();
   RegisterSampleComponents();
   Scindra::RegisterCuttingComponents();
@@ -93,42 +88,17 @@ void BM_StageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StageFrame)->DenseRange(1, 12)->Unit(benchmark::kMicrosecond);
 
-OffscreenRenderer* Offscreen(benchmark::State& state) {
-  static std::string error;
-  static std::unique_ptr<OffscreenRenderer> offscreen = OffscreenRenderer::Create(error, /*samples=*/0);
-  if (!offscreen) state.SkipWithError(("no OpenGL context: " + error).c_str());
-  return offscreen.get();
-}
+using Scindra::Bench::DrawFrames;
 
-void Draw(benchmark::State& state, OffscreenRenderer& offscreen) {
-  offscreen.Render();  // warm-up: shaders and textures
-  offscreen.Finish();
-  for (auto _ : state) {
-    offscreen.Render();
-    offscreen.Finish();
-  }
-  state.counters["draws"] = offscreen.renderer().stats().drawCalls;
-  state.counters["triangles"] = static_cast<double>(offscreen.renderer().stats().triangles);
-}
-
-void BM_ClearOnly(benchmark::State& state) {
-  OffscreenRenderer* offscreen = Offscreen(state);
-  if (offscreen == nullptr) return;
-  Fresh();
-  GameObject::Create("Camera")->AddComponent<Camera>();
-  Draw(state, *offscreen);
-  Engine::Reset();
-}
+void BM_ClearOnly(benchmark::State& state) { Scindra::Bench::DrawOneEmptyCamera(state, Fresh); }
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StageDraw(benchmark::State& state) {
-  OffscreenRenderer* offscreen = Offscreen(state);
-  if (offscreen == nullptr) return;
-  Fresh();
-  SceneManager::LoadSceneFileImmediate(StageFile(state.range(0)));
-  for (int i = 0; i < 130; ++i) Engine::Frame(1.0f / 60.0f);
-  Draw(state, *offscreen);
-  Engine::Reset();
+  DrawFrames(state, [&state] {
+    Fresh();
+    SceneManager::LoadSceneFileImmediate(StageFile(state.range(0)));
+    for (int i = 0; i < 130; ++i) Engine::Frame(1.0f / 60.0f);
+  });
 }
 BENCHMARK(BM_StageDraw)->DenseRange(1, 12)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/OffscreenFrames.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
-#include "engine/gfx/OffscreenRenderer.h"
 #include "engine/log/Debug.h"
 #include "engine/mesh/ProceduralMesh.h"
 #include "engine/render/Camera.h"
@@ -33,12 +33,7 @@ namespace {
 
 constexpr int32_t kWidth = 1242, kHeight = 2208;
 
-OffscreenRenderer* Offscreen(benchmark::State& state) {
-  static std::string error;
-  static std::unique_ptr<OffscreenRenderer> offscreen = OffscreenRenderer::Create(error, /*samples=*/0);
-  if (!offscreen) state.SkipWithError(("no OpenGL context: " + error).c_str());
-  return offscreen.get();
-}
+using Scindra::Bench::DrawFrames;
 
 void Fresh() {
   Debug::SetConsoleEnabled(false);
@@ -46,61 +41,37 @@ void Fresh() {
   Screen::SetResolution(kWidth, kHeight);
 }
 
-void RunFrames(benchmark::State& state, OffscreenRenderer& offscreen) {
-  offscreen.Render();  // warm-up: shaders, textures, the font atlas
-  offscreen.Finish();
-  for (auto _ : state) {
-    offscreen.Render();
-    offscreen.Finish();
-  }
-  state.counters["draws"] = offscreen.renderer().stats().drawCalls;
-  state.counters["triangles"] = static_cast<double>(offscreen.renderer().stats().triangles);
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void BM_ClearOnly(benchmark::State& state) {
-  OffscreenRenderer* offscreen = Offscreen(state);
-  if (offscreen == nullptr) return;
-  Fresh();
-  GameObject::Create("Camera")->AddComponent<Camera>();
-  RunFrames(state, *offscreen);
-  Engine::Reset();
-}
+void BM_ClearOnly(benchmark::State& state) { Scindra::Bench::DrawOneEmptyCamera(state, Fresh); }
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ViewerScene(benchmark::State& state) {
-  OffscreenRenderer* offscreen = Offscreen(state);
-  if (offscreen == nullptr) return;
-  Fresh();
-  LoadViewerScene(SCINDRA_ASSETS);
-  // Half a second in, so that the rope swings and the confetti is in the air.
-  for (int i = 0; i < 30; ++i) Engine::Frame(1.0f / 60.0f);
-  RunFrames(state, *offscreen);
-  Engine::Reset();
+  DrawFrames(state, [] {
+    Fresh();
+    LoadViewerScene(SCINDRA_ASSETS);
+    // Half a second in, so that the rope swings and the confetti is in the air.
+    for (int i = 0; i < 30; ++i) Engine::Frame(1.0f / 60.0f);
+  });
 }
 BENCHMARK(BM_ViewerScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Triangles20k(benchmark::State& state) {
-  OffscreenRenderer* offscreen = Offscreen(state);
-  if (offscreen == nullptr) return;
-  Fresh();
-  auto cameraObject = GameObject::Create("Camera");
-  cameraObject->transform()->SetPosition({0, 0, -12});
-  cameraObject->AddComponent<Camera>();
-  const auto sphere = ProceduralMesh::Sphere(0.5f, 24, 16);  // 720 triangles
-  auto material = std::make_shared<Material>("Standard");
-  material->SetColor(Color(0.8f, 0.5f, 0.3f, 1));
-  for (int i = 0; i < 28; ++i) {
-    auto go = GameObject::Create("Sphere");
-    go->transform()->SetPosition(
-        {static_cast<float>(i % 4) * 1.6f - 2.4f, static_cast<float>(i / 4) * 1.6f - 4.8f, 0});
-    go->transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
-    go->AddComponent<MeshFilter>()->SetSharedMesh(sphere);
-    go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
-  }
-  RunFrames(state, *offscreen);
-  Engine::Reset();
+  DrawFrames(state, [] {
+    Fresh();
+    auto cameraObject = GameObject::Create("Camera");
+    cameraObject->transform()->SetPosition({0, 0, -12});
+    cameraObject->AddComponent<Camera>();
+    const auto sphere = ProceduralMesh::Sphere(0.5f, 24, 16);  // 720 triangles
+    auto material = std::make_shared<Material>("Standard");
+    material->SetColor(Color(0.8f, 0.5f, 0.3f, 1));
+    for (int i = 0; i < 28; ++i) {
+      auto go = GameObject::Create("Sphere");
+      go->transform()->SetPosition(
+          {static_cast<float>(i % 4) * 1.6f - 2.4f, static_cast<float>(i / 4) * 1.6f - 4.8f, 0});
+      go->transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
+      go->AddComponent<MeshFilter>()->SetSharedMesh(sphere);
+      go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    }
+  });
 }
 BENCHMARK(BM_Triangles20k)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -16,46 +16,30 @@
 // Report each as a ratio against its baseline from the same run.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
-#include "engine/builtin/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/log/Debug.h"
 #include "engine/render/Camera.h"
-#include "engine/resources/Resources.h"
-#include "engine/scene/BuildList.h"
-#include "engine/scene/ObjectTemplates.h"
-#include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
-#include "services/ServiceTypes.h"
-#include "ui/ScreenTypes.h"
+#include "tests/support/ScreensSetup.h"
 #include "ui/UIManager.h"
 #include "ui/Variables.h"
 #ifdef SCINDRA_BENCH_GFX
-#include "engine/gfx/OffscreenRenderer.h"
+#include "bench/support/OffscreenFrames.h"
 #endif
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// As the screen tests start: the real start scene over the stage stand-in.
 void Fresh() {
-  Debug::SetConsoleEnabled(false);
-  Engine::Reset();
-  Variables::screenState = ScreenState::Game;
+  Scindra::Testing::StartScreens(SCINDRA_ASSETS, SCINDRA_UI_TEST_SCENES);
   PreferenceStore::OpenInMemory();
-  ProjectSettings::Load(SCINDRA_ASSETS "/ProjectSettings.json");
-  Resources::SetRoot(SCINDRA_ASSETS "/Resources");
-  ObjectTemplates::InstallResourcesLoader();
-  RegisterEngineTypes();
-  RegisterServiceTypes();
-  RegisterScreenTypes();
-  SceneManager::SetBuildList(
-      BuildList({SCINDRA_ASSETS "/Scenes/Start.scene.json", "StandIn.scene.json"}, SCINDRA_UI_TEST_SCENES));
 }
 
 // The start scene, splash skipped, in play on the stand-in stage.
@@ -83,44 +67,24 @@ void BM_ScreensFrame(benchmark::State& state) {
 BENCHMARK(BM_ScreensFrame)->Unit(benchmark::kMicrosecond);
 
 #ifdef SCINDRA_BENCH_GFX
-OffscreenRenderer* Offscreen(benchmark::State& state) {
-  static std::string error;
-  static std::unique_ptr<OffscreenRenderer> offscreen = OffscreenRenderer::Create(error, /*samples=*/0);
-  if (!offscreen) state.SkipWithError(("no OpenGL context: " + error).c_str());
-  return offscreen.get();
-}
-
-void Draw(benchmark::State& state, OffscreenRenderer& offscreen) {
-  offscreen.Render();  // warm-up: shaders, textures, the font atlas
-  offscreen.Finish();
-  for (auto _ : state) {
-    offscreen.Render();
-    offscreen.Finish();
-  }
-  state.counters["draws"] = offscreen.renderer().stats().drawCalls;
-}
+using Scindra::Bench::DrawFrames;
 
 void BM_DrawCameraOnly(benchmark::State& state) {
-  OffscreenRenderer* offscreen = Offscreen(state);
-  if (offscreen == nullptr) return;
-  Fresh();
-  Screen::SetResolution(1242, 2208);
-  GameObject::Create("Camera")->AddComponent<Camera>();
-  Draw(state, *offscreen);
-  Engine::Reset();
+  Scindra::Bench::DrawOneEmptyCamera(state, [] {
+    Fresh();
+    Screen::SetResolution(1242, 2208);
+  });
 }
 BENCHMARK(BM_DrawCameraOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawClearScreen(benchmark::State& state) {
-  OffscreenRenderer* offscreen = Offscreen(state);
-  if (offscreen == nullptr) return;
-  Screen::SetResolution(1242, 2208);
-  InPlay();
-  Screen::SetResolution(1242, 2208);
-  Variables::screenState = ScreenState::Clear;
-  for (int i = 0; i < 84; ++i) Engine::Frame(kFrame);  // 1.4 s: the panel is up, the confetti high
-  Draw(state, *offscreen);
-  Engine::Reset();
+  DrawFrames(state, [] {
+    Screen::SetResolution(1242, 2208);
+    InPlay();
+    Screen::SetResolution(1242, 2208);
+    Variables::screenState = ScreenState::Clear;
+    for (int i = 0; i < 84; ++i) Engine::Frame(kFrame);  // 1.4 s: the panel is up, the confetti high
+  });
 }
 BENCHMARK(BM_DrawClearScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif

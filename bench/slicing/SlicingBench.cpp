@@ -19,8 +19,6 @@
 
 #include "cutting/core/CutterPlane.h"
 #include "cutting/cutter/Cutter.h"
-#include "cutting/cutter/CuttingComponents.h"
-#include "engine/builtin/EngineTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -34,7 +32,7 @@
 #include "engine/scene/SceneManager.h"
 #include "slicing/Blade.h"
 #include "slicing/Slicer.h"
-#include "slicing/SlicingTypes.h"
+#include "tests/support/SlicingSetup.h"
 
 namespace {
 
@@ -45,14 +43,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 void Fresh() {
   Debug::SetConsoleEnabled(false);
-  Engine::Reset();
-  static const bool registered = [] {
-    RegisterEngineTypes();
-    Scindra::RegisterCuttingComponents();
-    RegisterSlicingTypes();
-    return true;
-  }();
-  (void)registered;
+  Scindra::Testing::FreshSlicingEngine();
 }
 
 // A scene of `ropes` ropes 0.5 apart hanging from y = 3 to y = -3 and the swipe cutter.

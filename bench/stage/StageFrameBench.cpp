@@ -16,22 +16,18 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/audio/AudioSource.h"
-#include "engine/builtin/EngineTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
-#include "engine/resources/Resources.h"
-#include "engine/scene/AssetResolver.h"
 #include "engine/scene/SceneDocument.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/ObjectTweens.h"
 #include "engine/tween/Tweens.h"
 #include "stage/HookController.h"
-#include "stage/StageTypes.h"
 #include "stage/TapController.h"
+#include "tests/support/StageSetup.h"
 #include "ui/Variables.h"
 
 namespace {
@@ -42,15 +38,11 @@ void Frames(int n) {
   for (int f = 0; f < n; ++f) Engine::Frame(kFrame);
 }
 
+// As the stage tests start.
 void ResetEngine() {
   Engine::Reset();
   Debug::SetConsoleEnabled(false);
-  Audio::SetSilent(true);
-  RegisterEngineTypes();
-  RegisterStageTypes();
-  Resources::SetRoot((std::filesystem::path(SCINDRA_ASSETS) / "Resources").string());
-  AssetResolver::Default().ClearCache();
-  Variables::screenState = ScreenState::Game;
+  Scindra::Testing::PrepareStages(SCINDRA_ASSETS);
 }
 
 enum class Phase { Swinging = 0, Rising = 1, Lifting = 2 };

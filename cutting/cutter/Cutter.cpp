@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "cutting/cutter/CutterObject.h"
 #include "cutting/cutter/CutterTarget.h"
@@ -16,6 +17,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 #include "engine/math/Finite.h"
 #include "engine/math/Vector4.h"
@@ -92,6 +94,18 @@ std::vector<std::vector<bool>> CarriedBones(const std::vector<CutterMesh>& piece
   return carried;
 }
 
+// The bone of each simulated body of a bone chain: the chain index of the
+// bone whose Rigidbody it is (empty bones and bones without a body are left out).
+std::unordered_map<const Rigidbody*, size_t> BodyBones(const std::vector<Handle<Transform>>& bones,
+                                                       size_t count) {
+  std::unordered_map<const Rigidbody*, size_t> bodyBone;
+  for (size_t b = 0; b < count; ++b) {
+    if (!bones[b]) continue;
+    if (const Handle<Rigidbody> body = bones[b]->GetComponent<Rigidbody>()) bodyBone.emplace(body.Get(), b);
+  }
+  return bodyBone;
+}
+
 void DestroyPhysics(GameObject& object) {
   // Joints before the bodies they tie.
   for (const Handle<Joint>& joint : object.GetComponents<Joint>()) Object::DestroyImmediate(joint);
@@ -116,12 +130,7 @@ void SplitBoneChain(std::vector<PieceBones>& pieces, const std::vector<int32_t>&
     const size_t n = std::min(piece.bones.size(), sides.size());
     const auto belongs = [&](size_t b) { return sides[b] == static_cast<int32_t>(p); };
     const auto simulated = [&](size_t b) { return belongs(b) || carried[p][b]; };
-    std::unordered_map<const Rigidbody*, size_t> bodyBone;
-    for (size_t b = 0; b < n; ++b) {
-      if (!piece.bones[b]) continue;
-      if (const Handle<Rigidbody> body = piece.bones[b]->GetComponent<Rigidbody>())
-        bodyBone.emplace(body.Get(), b);
-    }
+    const std::unordered_map<const Rigidbody*, size_t> bodyBone = BodyBones(piece.bones, n);
     for (size_t b = 0; b < n; ++b) {
       if (!piece.bones[b] || !simulated(b)) continue;
       for (const Handle<Joint>& joint : piece.bones[b]->GetComponents<Joint>()) {
@@ -142,11 +151,7 @@ void SplitBoneChain(std::vector<PieceBones>& pieces, const std::vector<int32_t>&
 // neither moves nor pushes anything.
 void HandOverBones(const std::vector<Handle<Transform>>& bones, const std::vector<int32_t>* sides,
                    const std::vector<PieceBones>& pieces) {
-  std::unordered_map<const Rigidbody*, size_t> bodyBone;
-  for (size_t b = 0; b < bones.size(); ++b) {
-    if (!bones[b]) continue;
-    if (const Handle<Rigidbody> body = bones[b]->GetComponent<Rigidbody>()) bodyBone.emplace(body.Get(), b);
-  }
+  const std::unordered_map<const Rigidbody*, size_t> bodyBone = BodyBones(bones, bones.size());
   if (bodyBone.empty()) return;
   for (const Handle<Joint>& joint : Object::FindObjectsOfType<Joint>()) {
     if (!joint) continue;
@@ -227,18 +232,15 @@ CutterPlane Cutter::ToMeshSpace(const CutterTarget& target, const Vector3& posit
 bool Cutter::Cut(Handle<CutterTarget> target, const Vector3& position, const Vector3& normal,
                  CutterCallback callback, std::any userdata) {
   if (!target) {
-    Debug::LogError("Cutter on '" + name() + "': cut requested for an empty or destroyed target");
-    return false;
+    return Check::Decline("Cutter on '" + name() + "': cut requested for an empty or destroyed target");
   }
   if (!Finite(position) || !Finite(normal)) {
-    Debug::LogError("Cutter on '" + name() + "': the cut plane for target '" + target->name() +
-                    "' has a position or normal that is not finite");
-    return false;
+    return Check::Decline("Cutter on '" + name() + "': the cut plane for target '" + target->name() +
+                          "' has a position or normal that is not finite");
   }
   if (!target->MeshTransform()) {
-    Debug::LogError("Cutter on '" + name() + "': cutter target '" + target->name() +
-                    "' has no mesh transform (set its Mesh)");
-    return false;
+    return Check::Decline("Cutter on '" + name() + "': cutter target '" + target->name() +
+                          "' has no mesh transform (set its Mesh)");
   }
   Initialize();
   if (!_worker) return false;  // the reason is in the log
@@ -258,8 +260,7 @@ bool Cutter::Cut(Handle<CutterTarget> target, const Vector3& position, const Vec
     }
     info->CutterObject = std::move(object);
   } catch (const std::exception& e) {
-    Debug::LogError("Cutter on '" + name() + "': cannot cut '" + target->name() + "': " + e.what());
-    return false;
+    return Check::Decline("Cutter on '" + name() + "': cannot cut '" + target->name() + "': " + e.what());
   }
   info->CutterTarget = target;
   info->CutterCallback = std::move(callback);
@@ -368,15 +369,15 @@ std::optional<std::vector<std::shared_ptr<Material>>> Cutter::GetMaterials(Handl
 
 Handle<Transform> Cutter::SearchBone(const std::string& targetName, Handle<Transform> rootBone) {
   if (!rootBone) return {};
-  if (rootBone->name() == targetName) return rootBone;
-  const int32_t children = rootBone->childCount();
-  for (int32_t i = 0; i < children; ++i) {
-    const Handle<Transform> child = rootBone->GetChild(i);
-    if (child->childCount() > 0) {
-      if (const Handle<Transform> found = SearchBone(targetName, child)) return found;
-    } else if (child->name() == targetName) {
-      return child;
-    }
+  // Pre-order with an explicit stack (children pushed last to first, so the
+  // first child is visited next): a bone chain may be far deeper than the
+  // call stack.
+  std::vector<Transform*> pending{rootBone.Get()};
+  while (!pending.empty()) {
+    Transform* bone = pending.back();
+    pending.pop_back();
+    if (bone->name() == targetName) return Handle<Transform>(bone);
+    for (int32_t i = bone->childCount() - 1; i >= 0; --i) pending.push_back(&bone->GetChildRef(i));
   }
   return {};
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/core/BoneChain.h"
 #include "engine/core/CreationBatch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -136,16 +137,10 @@ void ProceduralRope::Build() {
   tube.mesh->name = gameObject()->name();
 
   GameObject& root = *gameObject();
-  bones_.clear();
-  Handle<Transform> parent = transform();
-  for (int32_t i = 0; i < boneCount; ++i) {
-    Handle<GameObject> bone = GameObject::Create(bonePrefix + std::to_string(i));
-    bone->SetLayer(root.layer());
-    bone->transform()->SetParent(parent, false);
-    bone->transform()->SetLocalPosition(tube.boneLocalPositions[static_cast<size_t>(i)]);
-    bones_.push_back(bone->transform());
-    parent = bone->transform();
-  }
+  BoneChainDef chain;
+  chain.namePrefix = bonePrefix;
+  chain.layer = root.layer();
+  bones_ = CreateBoneChain(transform(), tube.boneLocalPositions, chain);
 
   Handle<GameObject> holder = meshObject;
   if (!holder) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/EngineState.h"
 #include "engine/core/Time.h"
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 
 using namespace engine_detail;
@@ -198,17 +199,15 @@ void EngineAccess::StopRoutinesOf(Script& host) {
 
 Coroutine Script::StartCoroutine(IEnumerator routine) {
   std::shared_ptr<RoutineFrame> frame = EngineAccess::frame(routine);
-  if (frame == nullptr || !frame->handle) {
-    Debug::LogError("StartCoroutine on " + ToString() + ": the routine is empty.");
-    return {};
-  }
-  if (frame->started) {
-    Debug::LogError("StartCoroutine on " + ToString() + ": the routine was already started.");
-    return {};
-  }
+  Check::Argument(frame != nullptr && frame->handle,
+                  [&] { return "StartCoroutine on " + ToString() + ": the routine is empty"; });
+  Check::State(!frame->started,
+               [&] { return "StartCoroutine on " + ToString() + ": the routine was already started"; });
+  // Whether the host is active is not always the caller's to know (a parent
+  // may have been switched off): declined, not thrown.
   if (engineDestroyed() || !gameObjectRef().activeInHierarchy() || gameObjectRef().isTemplate()) {
-    Debug::LogError("StartCoroutine on " + ToString() +
-                    ": the object is inactive, so the routine was not started.");
+    Check::Decline("StartCoroutine on " + ToString() +
+                   ": the object is inactive, so the routine was not started.");
     return {};
   }
   frame->started = true;

@@ -5,6 +5,7 @@
 #include "engine/core/CreationBatch.h"
 #include "engine/core/EngineState.h"
 #include "engine/core/Scene.h"
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 
 using namespace engine_detail;
@@ -52,21 +53,19 @@ const GameObject& GameObject::childObject(int32_t index) const {
 Handle<Transform> GameObject::transform() const { return Handle<Transform>(transform_); }
 
 void GameObject::SetLayer(int32_t layer) {
-  if (layer < 0 || layer > 31)
-    throw std::out_of_range("GameObject '" + name_ + "': layer " + std::to_string(layer) +
-                            " is outside 0 ... 31");
+  Check::Index(layer, 32, [&] { return "GameObject '" + name_ + "': layer"; });
   layer_ = layer;
 }
 
 void GameObject::CheckAddable(bool isTransform, const char* mangledTypeName) {
-  if (isTransform)
-    throw std::logic_error("AddComponent<" + DemangledTypeName(mangledTypeName) +
-                           ">: every GameObject already has its one Transform");
+  if (isTransform) [[unlikely]]
+    Check::FailState("AddComponent<" + DemangledTypeName(mangledTypeName) +
+                     ">: every GameObject already has its one Transform");
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
   if (destroying_) {
-    Debug::LogError("AddComponent on '" + name_ + "', which is being destroyed, was ignored.");
+    Check::Decline("AddComponent on '" + name_ + "', which is being destroyed, was ignored.");
     return;
   }
   CoreState& core = Core();

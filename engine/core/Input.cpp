@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/log/Checks.h"
+
 namespace {
 
 struct InputState {
@@ -140,9 +142,7 @@ int32_t Input::touchCount() {
 }
 
 Touch Input::GetTouch(int32_t index) {
-  if (index < 0 || index >= touchCount())
-    throw std::out_of_range("Input::GetTouch(" + std::to_string(index) + ") with " +
-                            std::to_string(touchCount()) + " touches");
+  Check::Index(index, touchCount(), "Input::GetTouch");
   const InputState& s = State();
   Touch touch;
   touch.fingerId = 0;
@@ -164,11 +164,10 @@ void Input::QueueEvent(const InputEvent& event) {
                        event.type == InputEvent::Type::PointerMove ||
                        event.type == InputEvent::Type::PointerUp;
   if (pointer) {
-    if (!std::isfinite(event.position.x) || !std::isfinite(event.position.y))
-      throw std::invalid_argument("Input::QueueEvent: the pointer position is not finite");
-    if (!ValidButton(event.button))
-      throw std::invalid_argument("Input::QueueEvent: pointer button " + std::to_string(event.button) +
-                                  " is outside 0 ... 2");
+    Check::Argument(std::isfinite(event.position.x) && std::isfinite(event.position.y),
+                    "Input::QueueEvent: the pointer position is not finite");
+    Check::Argument(ValidButton(event.button), "Input::QueueEvent: the pointer button must be 0, 1 or 2",
+                    event.button);
   }
   State().queue.push_back(event);
 }

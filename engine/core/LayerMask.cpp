@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "engine/log/Checks.h"
+
 namespace {
 
 std::array<std::string, 32> BuiltInNames() {
@@ -55,9 +57,7 @@ int32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
 }
 
 void LayerMask::SetLayerName(int32_t layer, std::string name) {
-  if (layer < 0 || layer > 31)
-    throw std::out_of_range("LayerMask::SetLayerName: layer " + std::to_string(layer) +
-                            " is outside 0 ... 31");
+  Check::Index(layer, 32, "LayerMask::SetLayerName: layer");
   Names()[static_cast<size_t>(layer)] = std::move(name);
 }
 
@@ -69,10 +69,8 @@ void LayerMask::ResetLayerNames() {
 }
 
 void LayerMask::SetLayerCollisionIgnored(int32_t layer1, int32_t layer2, bool ignored) {
-  if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
-    throw std::out_of_range("layer collision: layers " + std::to_string(layer1) + " and " +
-                            std::to_string(layer2) + " must be within 0 ... 31");
-  }
+  Check::Index(layer1, 32, "LayerMask::SetLayerCollisionIgnored: layer1");
+  Check::Index(layer2, 32, "LayerMask::SetLayerCollisionIgnored: layer2");
   CollisionMatrix& m = Collisions();
   const uint32_t b1 = 1u << layer1;
   const uint32_t b2 = 1u << layer2;

@@ -13,7 +13,7 @@
 #include "engine/core/EngineState.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/log/Debug.h"
+#include "engine/log/Checks.h"
 
 namespace engine_detail {
 
@@ -85,20 +85,29 @@ std::string Object::QualifiedTypeName(const std::type_info& type) {
 
 std::string Object::ToString() const { return name() + " (" + QualifiedTypeName(typeid(*this)) + ")"; }
 
+namespace {
+
+// An object's transform lives and dies with it.
+void RequireNotTransform(const Object& object) {
+  Check::State(dynamic_cast<const Transform*>(&object) == nullptr, [&] {
+    return "Destroying the Transform of '" + object.name() +
+           "' is not permitted; destroy its GameObject instead";
+  });
+}
+
+}  // namespace
+
 void Object::Destroy(Handle<Object> object, float delaySeconds) {
   if (!object) return;
   if (!(delaySeconds >= 0.0f)) delaySeconds = 0.0f;  // NaN and negative: now
-  if (dynamic_cast<Transform*>(object.Get()) != nullptr) {
-    Debug::LogError("Destroying the Transform of '" + object->name() +
-                    "' is not permitted; destroy its GameObject instead.");
-    return;
-  }
+  RequireNotTransform(*object);
   Core().destroyQueue.push_back({object.id(), Time::timeAsDouble() + static_cast<double>(delaySeconds)});
 }
 
 void Object::DestroyImmediate(Handle<Object> object) {
   Object* target = object.Get();
   if (target == nullptr) return;
+  RequireNotTransform(*target);
   EngineAccess::DestroyNow(*target);
   FlushDeadIfIdle();
 }

@@ -41,7 +41,8 @@ class Object {
 
   // --- Destruction -------------------------------------------------------
   // Destroys a GameObject (with its whole subtree) or a Component (not a
-  // Transform: destroy its GameObject instead). The object stays usable until
+  // Transform, which throws std::logic_error: destroy its GameObject
+  // instead). The object stays usable until
   // the deferred-destruction point of the current frame (or of the next frame
   // when called between frames); with delaySeconds > 0 it is destroyed at the
   // first such point at which Time::time() has advanced by that many seconds.

@@ -48,8 +48,8 @@ class Script : public Behaviour {
   virtual void OnApplicationPause(bool paused) { (void)paused; }
 
   // Starts `routine` on this behaviour and runs it to its first yield. Empty
-  // result (and an error in the log) when the object is inactive, the routine
-  // is empty, or it was already started.
+  // result (and an error in the log) when the object is inactive; an empty
+  // routine is std::invalid_argument, one already started std::logic_error.
   Coroutine StartCoroutine(IEnumerator routine);
   // Stops a routine started on this behaviour; anything else is ignored.
   void StopCoroutine(const Coroutine& routine);

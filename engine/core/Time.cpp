@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/log/Checks.h"
+
 namespace {
 
 struct TimeState {
@@ -30,9 +32,9 @@ TimeState& State() {
 constexpr double kFixedEpsilon = 1e-9;
 
 void RequirePositive(float value, const char* what) {
-  if (!std::isfinite(value) || value <= 0.0f)
-    throw std::invalid_argument(std::string(what) + " must be a finite number > 0, not " +
-                                std::to_string(value));
+  Check::Argument(std::isfinite(value) && value > 0.0f, [&] {
+    return std::string(what) + " must be a finite number > 0, got " + Check::ValueText(value);
+  });
 }
 
 }  // namespace
@@ -104,8 +106,8 @@ void Time::SetFixedDeltaTime(float seconds) {
 }
 float Time::timeScale() { return State().timeScale; }
 void Time::SetTimeScale(float scale) {
-  if (!std::isfinite(scale) || scale < 0.0f)
-    throw std::invalid_argument("Time::timeScale must be a finite number >= 0, not " + std::to_string(scale));
+  Check::Argument(std::isfinite(scale) && scale >= 0.0f, "Time::timeScale must be a finite number >= 0",
+                  scale);
   State().timeScale = scale;
 }
 float Time::maximumDeltaTime() { return State().maximumDeltaTime; }

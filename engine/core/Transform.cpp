@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/EngineState.h"
-#include "engine/log/Debug.h"
+#include "engine/log/Checks.h"
 #include "engine/math/Finite.h"
 
 using namespace engine_detail;
@@ -27,11 +27,10 @@ void Transform::SetParent(Handle<Transform> parentHandle, bool worldPositionStay
   GameObject& self = gameObjectRef();
   if (EngineAccess::destroying(self)) return;
   if (newParent != nullptr) {
-    if (IsSelfOrAncestorOf(newParent)) {
-      Debug::LogError("SetParent: '" + self.name() + "' cannot become a child of '" + newParent->name() +
-                      "', which is itself or one of its descendants.");
-      return;
-    }
+    Check::State(!IsSelfOrAncestorOf(newParent), [&] {
+      return "SetParent: '" + self.name() + "' cannot become a child of '" + newParent->name() +
+             "', which is itself or one of its descendants";
+    });
     if (EngineAccess::destroying(newParent->gameObjectRef())) return;
   }
 
@@ -138,9 +137,7 @@ Handle<Transform> Transform::root() const {
 }
 
 Handle<Transform> Transform::GetChild(int32_t index) const {
-  if (index < 0 || index >= childCount())
-    throw std::out_of_range("Transform::GetChild(" + std::to_string(index) + ") on '" + name() +
-                            "', which has " + std::to_string(childCount()) + " children");
+  Check::Index(index, childCount(), [&] { return "Transform::GetChild on '" + name() + "'"; });
   return Handle<Transform>(children_[static_cast<size_t>(index)]);
 }
 
@@ -195,31 +192,29 @@ void Transform::DetachChildren() {
 
 // --- Pose ------------------------------------------------------------------
 
-bool Transform::Accept(const Vector3& v, const char* what) const {
-  if (Finite(v)) return true;
-  Debug::LogError(std::string("Transform '") + name() + "': " + what + " (" + std::to_string(v.x) + ", " +
-                  std::to_string(v.y) + ", " + std::to_string(v.z) + ") is not finite; it was ignored.");
-  return false;
+void Transform::Require(const Vector3& v, const char* what) const {
+  if (!Finite(v)) [[unlikely]]
+    Check::FailArgument(std::string("Transform '") + name() + "': " + what + " (" + Check::ValueText(v.x) +
+                        ", " + Check::ValueText(v.y) + ", " + Check::ValueText(v.z) + ") is not finite");
 }
 
-bool Transform::Accept(const Quaternion& q, const char* what) const {
-  if (Finite(q)) return true;
-  Debug::LogError(std::string("Transform '") + name() + "': " + what + " is not finite; it was ignored.");
-  return false;
+void Transform::Require(const Quaternion& q, const char* what) const {
+  if (!Finite(q)) [[unlikely]]
+    Check::FailArgument(std::string("Transform '") + name() + "': " + what + " is not finite");
 }
 
 void Transform::SetLocalPosition(const Vector3& value) {
-  if (!Accept(value, "local position")) return;
+  Require(value, "local position");
   localPosition_ = value;
   MarkWorldDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& value) {
-  if (!Accept(value, "local rotation")) return;
+  Require(value, "local rotation");
   localRotation_ = value;
   MarkWorldDirty();
 }
 void Transform::SetLocalScale(const Vector3& value) {
-  if (!Accept(value, "local scale")) return;
+  Require(value, "local scale");
   localScale_ = value;
   MarkWorldDirty();
 }
@@ -236,9 +231,17 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(const Vector3& value) {
-  if (!Accept(value, "position")) return;
+  Require(value, "position");
   const Vector3 local = parent_ != nullptr ? parent_->worldToLocalMatrix().MultiplyPoint3x4(value) : value;
-  if (!Accept(local, "position in the parent's space (is a parent scaled to zero?)")) return;
+  // A finite position that a parent scaled to zero cannot reach: nothing the
+  // caller could have checked, so it is declined rather than thrown.
+  if (!Finite(local)) {
+    Check::Decline(
+        "Transform '" + name() + "': position (" + Check::ValueText(value.x) + ", " +
+        Check::ValueText(value.y) + ", " + Check::ValueText(value.z) +
+        ") cannot be reached in the parent's space (is a parent scaled to zero?); it was ignored.");
+    return;
+  }
   localPosition_ = local;
   MarkWorldDirty();
 }
@@ -249,7 +252,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(const Quaternion& value) {
-  if (!Accept(value, "rotation")) return;
+  Require(value, "rotation");
   localRotation_ = parent_ != nullptr ? Quaternion::Inverse(parent_->rotation()) * value : value;
   MarkWorldDirty();
 }

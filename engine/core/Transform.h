@@ -35,8 +35,8 @@ class Transform final : public Component {
   // Re-parents (null: to the root of the object's scene). worldPositionStays
   // keeps the world position, rotation and (as far as a scale can) the
   // lossy scale; otherwise the local values are kept. Making an object a
-  // child of itself or of its own descendant is refused with an error in the
-  // log. The child joins the parent's scene, is appended as the parent's last
+  // child of itself or of its own descendant throws std::logic_error and
+  // changes nothing. The child joins the parent's scene, is appended as the parent's last
   // child, and its activeInHierarchy follows the new parent.
   void SetParent(Handle<Transform> parent, bool worldPositionStays);
   Handle<Transform> root() const;
@@ -58,9 +58,11 @@ class Transform final : public Component {
   Transform& GetChildRef(int32_t index) const { return *children_[static_cast<size_t>(index)]; }
 
   // --- Pose --------------------------------------------------------------
-  // Every setter refuses a value with a NaN or infinite component: the pose
-  // stays as it was and an error naming the object goes to the log (a bad
-  // value would otherwise spread to every child and to physics).
+  // Every setter refuses a value with a NaN or infinite component: it throws
+  // std::invalid_argument naming the object and the pose stays as it was (a
+  // bad value would otherwise spread to every child and to physics). A finite
+  // world position that a parent scaled to zero cannot reach is ignored with
+  // an error in the log.
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(const Vector3& value);
   Quaternion localRotation() const { return localRotation_; }
@@ -119,8 +121,9 @@ class Transform final : public Component {
   friend class Object;
   friend struct EngineAccess;
 
-  bool Accept(const Vector3& value, const char* what) const;
-  bool Accept(const Quaternion& value, const char* what) const;
+  // Throw std::invalid_argument naming `what` unless every component is finite.
+  void Require(const Vector3& value, const char* what) const;
+  void Require(const Quaternion& value, const char* what) const;
   // Whether `node` is this transform or one of its descendants.
   bool IsSelfOrAncestorOf(const Transform* node) const;
   // The world matrix and rotation are cached. Every change of a local value

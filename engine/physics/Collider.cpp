@@ -8,7 +8,7 @@
 #include "engine/core/CreationBatch.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/log/Debug.h"
+#include "engine/log/Checks.h"
 #include "engine/math/Finite.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -86,20 +86,14 @@ BoxCollider::BoxCollider(const BoxCollider& other)
     : Collider(other), size_(other.size_), center_(other.center_), fitToMesh_(false) {}
 
 void BoxCollider::SetSize(const Vector3& value) {
+  Check::Argument(FiniteNonNegative(value), "BoxCollider.size must be finite and not negative");
   fitToMesh_ = false;
-  if (!FiniteNonNegative(value)) {
-    Debug::LogError("BoxCollider.size must be finite and not negative");
-    return;
-  }
   size_ = value;
 }
 
 void BoxCollider::SetCenter(const Vector3& value) {
+  Check::Argument(Finite(value), "BoxCollider.center must be finite");
   fitToMesh_ = false;
-  if (!Finite(value)) {
-    Debug::LogError("BoxCollider.center must be finite");
-    return;
-  }
   center_ = value;
 }
 
@@ -142,18 +136,13 @@ PhysicsShapeDef BoxCollider::MakeShape(const Vector3& centerInFrame, const Quate
 // --- SphereCollider ---------------------------------------------------------
 
 void SphereCollider::SetRadius(float value) {
-  if (!(std::isfinite(value) && value >= 0)) {
-    Debug::LogError("SphereCollider.radius must be finite and not negative");
-    return;
-  }
+  Check::Argument(std::isfinite(value) && value >= 0, "SphereCollider.radius must be finite and not negative",
+                  value);
   radius_ = value;
 }
 
 void SphereCollider::SetCenter(const Vector3& value) {
-  if (!Finite(value)) {
-    Debug::LogError("SphereCollider.center must be finite");
-    return;
-  }
+  Check::Argument(Finite(value), "SphereCollider.center must be finite");
   center_ = value;
 }
 
@@ -178,34 +167,24 @@ PhysicsShapeDef SphereCollider::MakeShape(const Vector3& centerInFrame, const Qu
 // --- CapsuleCollider ----------------------------------------------------------
 
 void CapsuleCollider::SetRadius(float value) {
-  if (!(std::isfinite(value) && value >= 0)) {
-    Debug::LogError("CapsuleCollider.radius must be finite and not negative");
-    return;
-  }
+  Check::Argument(std::isfinite(value) && value >= 0,
+                  "CapsuleCollider.radius must be finite and not negative", value);
   radius_ = value;
 }
 
 void CapsuleCollider::SetHeight(float value) {
-  if (!(std::isfinite(value) && value >= 0)) {
-    Debug::LogError("CapsuleCollider.height must be finite and not negative");
-    return;
-  }
+  Check::Argument(std::isfinite(value) && value >= 0,
+                  "CapsuleCollider.height must be finite and not negative", value);
   height_ = value;
 }
 
 void CapsuleCollider::SetDirection(int32_t value) {
-  if (value < 0 || value > 2) {
-    Debug::LogError("CapsuleCollider.direction must be 0 (x), 1 (y) or 2 (z)");
-    return;
-  }
+  Check::Argument(value >= 0 && value <= 2, "CapsuleCollider.direction must be 0 (x), 1 (y) or 2 (z)", value);
   direction_ = value;
 }
 
 void CapsuleCollider::SetCenter(const Vector3& value) {
-  if (!Finite(value)) {
-    Debug::LogError("CapsuleCollider.center must be finite");
-    return;
-  }
+  Check::Argument(Finite(value), "CapsuleCollider.center must be finite");
   center_ = value;
 }
 

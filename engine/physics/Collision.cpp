@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/log/Checks.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
@@ -24,10 +25,7 @@ Handle<Rigidbody> Collision::rigidbody() const {
 }
 
 const ContactPoint& Collision::GetContact(int32_t index) const {
-  if (index < 0 || index >= contactCount()) {
-    throw std::out_of_range("Collision::GetContact: index " + std::to_string(index) + " outside 0.." +
-                            std::to_string(contactCount() - 1));
-  }
+  Check::Index(index, contactCount(), "Collision::GetContact");
   return contacts_[static_cast<size_t>(index)];
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/GameObject.h"
-#include "engine/log/Debug.h"
+#include "engine/log/Checks.h"
 #include "engine/math/Finite.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -12,16 +12,8 @@
 
 namespace {
 
-bool CheckVector(const Vector3& v, const char* what) {
-  if (Finite(v)) return true;
-  Debug::LogError(std::string("Joint.") + what + " must be finite");
-  return false;
-}
-
-bool CheckLimit(const SoftJointLimit& l, const char* what) {
-  if (std::isfinite(l.limit) && std::isfinite(l.bounciness) && std::isfinite(l.contactDistance)) return true;
-  Debug::LogError(std::string("CharacterJoint.") + what + " must be finite");
-  return false;
+bool Finite(const SoftJointLimit& l) {
+  return std::isfinite(l.limit) && std::isfinite(l.bounciness) && std::isfinite(l.contactDistance);
 }
 
 }  // namespace
@@ -57,76 +49,54 @@ void Joint::RemapHandles(const HandleRemap& remap) { remap.Apply(connectedBody_)
 
 bool Joint::isBuilt() const { return PhysicsSystem::Alive() && PhysicsSystem::Get().world().IsValid(joint_); }
 
+template <class T>
+void Joint::ChangeFinite(T& setting, const T& value, const char* what) {
+  if (!Finite(value)) [[unlikely]]
+    Check::FailArgument(std::string(what) + " must be finite");
+  Change(setting, value);
+}
+
 void Joint::MarkChanged() {
   dirty_ = true;
   if (registered_) PhysicsSystem::Get().RebuildJoint(*this);
 }
 
-void Joint::SetConnectedBody(Handle<Rigidbody> body) {
-  connectedBody_ = body;
-  MarkChanged();
-}
+void Joint::SetConnectedBody(Handle<Rigidbody> body) { Change(connectedBody_, body); }
 
-void Joint::SetAnchor(const Vector3& value) {
-  if (!CheckVector(value, "anchor")) return;
-  anchor_ = value;
-  MarkChanged();
-}
+void Joint::SetAnchor(const Vector3& value) { ChangeFinite(anchor_, value, "Joint.anchor"); }
 
 void Joint::SetConnectedAnchor(const Vector3& value) {
-  if (!CheckVector(value, "connectedAnchor")) return;
-  connectedAnchor_ = value;
-  MarkChanged();
+  ChangeFinite(connectedAnchor_, value, "Joint.connectedAnchor");
 }
 
-void Joint::SetAutoConfigureConnectedAnchor(bool value) {
-  autoConfigureConnectedAnchor_ = value;
-  MarkChanged();
-}
+void Joint::SetAutoConfigureConnectedAnchor(bool value) { Change(autoConfigureConnectedAnchor_, value); }
 
-void Joint::SetAxis(const Vector3& value) {
-  if (!CheckVector(value, "axis")) return;
-  axis_ = value;
-  MarkChanged();
-}
+void Joint::SetAxis(const Vector3& value) { ChangeFinite(axis_, value, "Joint.axis"); }
 
-void Joint::SetEnableCollision(bool value) {
-  enableCollision_ = value;
-  MarkChanged();
-}
+void Joint::SetEnableCollision(bool value) { Change(enableCollision_, value); }
 
 // --- CharacterJoint -------------------------------------------------------------
 
 CharacterJoint::CharacterJoint() = default;
 
 void CharacterJoint::SetSwingAxis(const Vector3& value) {
-  if (!CheckVector(value, "swingAxis")) return;
-  swingAxis_ = value;
-  MarkChanged();
+  ChangeFinite(swingAxis_, value, "CharacterJoint.swingAxis");
 }
 
 void CharacterJoint::SetLowTwistLimit(const SoftJointLimit& value) {
-  if (!CheckLimit(value, "lowTwistLimit")) return;
-  lowTwistLimit_ = value;
-  MarkChanged();
+  ChangeFinite(lowTwistLimit_, value, "CharacterJoint.lowTwistLimit");
 }
 
 void CharacterJoint::SetHighTwistLimit(const SoftJointLimit& value) {
-  if (!CheckLimit(value, "highTwistLimit")) return;
-  highTwistLimit_ = value;
-  MarkChanged();
+  ChangeFinite(highTwistLimit_, value, "CharacterJoint.highTwistLimit");
 }
 
 void CharacterJoint::SetSwing1Limit(const SoftJointLimit& value) {
-  if (!CheckLimit(value, "swing1Limit")) return;
-  swing1Limit_ = value;
-  MarkChanged();
+  ChangeFinite(swing1Limit_, value, "CharacterJoint.swing1Limit");
 }
 
 void CharacterJoint::SetSwing2Limit(const SoftJointLimit& value) {
-  if (!CheckLimit(value, "swing2Limit")) return;
-  swing2Limit_ = value;
-  MarkChanged();
+  ChangeFinite(swing2Limit_, value, "CharacterJoint.swing2Limit");
 }
 
 void CharacterJoint::FillLimits(PhysicsJointDef& def) const {

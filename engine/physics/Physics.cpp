@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/LayerMask.h"
-#include "engine/log/Debug.h"
+#include "engine/log/Checks.h"
 #include "engine/math/Finite.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -25,9 +25,9 @@ bool CheckCast(const char* name, const Vector3& origin, const Vector3& direction
     problem = "maxDistance is NaN or negative";
   else if (!std::isfinite(radius) || radius < 0)
     problem = "radius is not finite or negative";
-  if (problem == nullptr) return true;
-  Debug::LogError(std::string("Physics.") + name + ": " + problem);
-  return false;
+  // A cast is a query, often of a ray through a pointer: one that cannot be
+  // made answers "nothing hit".
+  return problem == nullptr || Check::Decline(std::string("Physics.") + name + ": " + problem);
 }
 
 std::vector<RaycastHit> ToHits(const std::vector<PhysicsHit>& hits) {
@@ -45,18 +45,13 @@ std::vector<RaycastHit> ToHits(const std::vector<PhysicsHit>& hits) {
 Vector3 Physics::gravity() { return PhysicsSystem::Get().world().Gravity(); }
 
 void Physics::SetGravity(const Vector3& value) {
-  if (!Finite(value)) {
-    Debug::LogError("Physics.gravity must be finite");
-    return;
-  }
+  Check::Argument(Finite(value), "Physics.gravity must be finite");
   PhysicsSystem::Get().world().SetGravity(value);
 }
 
 void Physics::IgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore) {
-  if (layer1 < 0 || layer1 >= 32 || layer2 < 0 || layer2 >= 32) {
-    Debug::LogError("Physics.IgnoreLayerCollision: layers must be between 0 and 31");
-    return;
-  }
+  Check::Index(layer1, 32, "Physics.IgnoreLayerCollision: layer1");
+  Check::Index(layer2, 32, "Physics.IgnoreLayerCollision: layer2");
   // The matrix is the project's (LayerMask); the world takes it at its next sync.
   LayerMask::SetLayerCollisionIgnored(layer1, layer2, ignore);
 }
@@ -110,9 +105,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance, in
 void Physics::SyncTransforms() { PhysicsSystem::Get().Sync(); }
 
 void Physics::Simulate(float step) {
-  if (!std::isfinite(step) || step < 0) {
-    Debug::LogError("Physics.Simulate: step must be finite and not negative");
-    return;
-  }
+  Check::Argument(std::isfinite(step) && step >= 0, "Physics.Simulate: step must be finite and not negative",
+                  step);
   PhysicsSystem::Get().Simulate(step);
 }

@@ -29,10 +29,11 @@ class Physics {
   static constexpr int32_t AllLayers = ~0;
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-  static Vector3 gravity();  // (0, -9.81, 0) by default, units/second²
-  static void SetGravity(const Vector3& value);
+  static Vector3 gravity();                      // (0, -9.81, 0) by default, units/second²
+  static void SetGravity(const Vector3& value);  // not finite: std::invalid_argument
 
-  // Layers (0 ... 31) whose colliders neither touch nor report each other.
+  // Layers (0 ... 31; others throw std::out_of_range) whose colliders neither
+  // touch nor report each other.
   static void IgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore = true);
   static bool GetIgnoreLayerCollision(int32_t layer1, int32_t layer2);
 
@@ -41,7 +42,8 @@ class Physics {
   // the origin come first, at distance 0, with their closest point. A zero
   // direction is a sphere that does not move: the colliders it overlaps at
   // the origin, at distance 0 (a tap is a swipe of length 0). NaN, or a
-  // negative radius or distance, log an error and give none.
+  // negative radius or distance, log an error and give none (a cast that
+  // cannot be made hits nothing).
   static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                float maxDistance = kInfinity,
                                                int32_t layerMask = DefaultRaycastLayers);

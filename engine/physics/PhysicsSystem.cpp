@@ -14,6 +14,7 @@
 #include "engine/core/Script.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 #include "engine/math/Finite.h"
 #include "engine/physics/Collider.h"
@@ -467,10 +468,7 @@ void PhysicsSystem::Sync(bool forStep) {
 }
 
 void PhysicsSystem::Simulate(float step) {
-  if (simulating_) {
-    Debug::LogError("Physics.Simulate was called from inside a physics step (a contact callback); ignored");
-    return;
-  }
+  Check::State(!simulating_, "Physics.Simulate was called from inside a physics step (a contact callback)");
   simulating_ = true;
   struct Done {
     bool& flag;

@@ -5,16 +5,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/log/Debug.h"
+#include "engine/log/Checks.h"
 #include "engine/math/Finite.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace {
-
-bool Refuse(const char* what) {
-  Debug::LogError(std::string("Rigidbody.") + what);
-  return false;
-}
 
 PhysicsForceMode ToWorld(ForceMode mode) {
   switch (mode) {
@@ -60,29 +55,23 @@ void Rigidbody::OnDestroy() {
 }
 
 void Rigidbody::SetMass(float kilograms) {
-  if (!(std::isfinite(kilograms) && kilograms > 0)) {
-    Refuse("mass must be a finite number above 0");
-    return;
-  }
+  Check::Argument(std::isfinite(kilograms) && kilograms > 0, "Rigidbody.mass must be a finite number above 0",
+                  kilograms);
   mass_ = kilograms;
   if (PhysicsSystem::Get().world().IsValid(body_)) PhysicsSystem::Get().world().SetMass(body_, mass_);
 }
 
 void Rigidbody::SetDrag(float drag) {
-  if (!(std::isfinite(drag) && drag >= 0)) {
-    Refuse("drag must be a finite number not below 0");
-    return;
-  }
+  Check::Argument(std::isfinite(drag) && drag >= 0, "Rigidbody.drag must be a finite number not below 0",
+                  drag);
   drag_ = drag;
   if (PhysicsSystem::Get().world().IsValid(body_))
     PhysicsSystem::Get().world().SetDamping(body_, drag_, angularDrag_);
 }
 
 void Rigidbody::SetAngularDrag(float angularDrag) {
-  if (!(std::isfinite(angularDrag) && angularDrag >= 0)) {
-    Refuse("angularDrag must be a finite number not below 0");
-    return;
-  }
+  Check::Argument(std::isfinite(angularDrag) && angularDrag >= 0,
+                  "Rigidbody.angularDrag must be a finite number not below 0", angularDrag);
   angularDrag_ = angularDrag;
   if (PhysicsSystem::Get().world().IsValid(body_))
     PhysicsSystem::Get().world().SetDamping(body_, drag_, angularDrag_);
@@ -131,10 +120,7 @@ Vector3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(const Vector3& value) {
-  if (!Finite(value)) {
-    Refuse("velocity must be finite");
-    return;
-  }
+  Check::Argument(Finite(value), "Rigidbody.velocity must be finite");
   velocity_ = value;
   if (PhysicsSystem::Get().world().IsValid(body_)) PhysicsSystem::Get().world().SetVelocity(body_, value);
 }
@@ -147,10 +133,7 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& value) {
-  if (!Finite(value)) {
-    Refuse("angularVelocity must be finite");
-    return;
-  }
+  Check::Argument(Finite(value), "Rigidbody.angularVelocity must be finite");
   angularVelocity_ = value;
   if (PhysicsSystem::Get().world().IsValid(body_))
     PhysicsSystem::Get().world().SetAngularVelocity(body_, value);
@@ -167,10 +150,7 @@ Quaternion Rigidbody::rotation() const {
 }
 
 void Rigidbody::SetPosition(const Vector3& value) {
-  if (!Finite(value)) {
-    Refuse("position must be finite");
-    return;
-  }
+  Check::Argument(Finite(value), "Rigidbody.position must be finite");
   Transform& t = gameObjectRef().transformRef();
   t.SetPosition(value);
   PhysicsWorld& world = PhysicsSystem::Get().world();
@@ -180,10 +160,7 @@ void Rigidbody::SetPosition(const Vector3& value) {
 }
 
 void Rigidbody::SetRotation(const Quaternion& value) {
-  if (!Finite(value)) {
-    Refuse("rotation must be finite");
-    return;
-  }
+  Check::Argument(Finite(value), "Rigidbody.rotation must be finite");
   Transform& t = gameObjectRef().transformRef();
   t.SetRotation(value.normalized());
   PhysicsWorld& world = PhysicsSystem::Get().world();
@@ -193,35 +170,23 @@ void Rigidbody::SetRotation(const Quaternion& value) {
 }
 
 void Rigidbody::MovePosition(const Vector3& position) {
-  if (!Finite(position)) {
-    Refuse("MovePosition needs a finite position");
-    return;
-  }
+  Check::Argument(Finite(position), "Rigidbody.MovePosition needs a finite position");
   movePosition_ = position;
 }
 
 void Rigidbody::MoveRotation(const Quaternion& rotation) {
-  if (!Finite(rotation)) {
-    Refuse("MoveRotation needs a finite rotation");
-    return;
-  }
+  Check::Argument(Finite(rotation), "Rigidbody.MoveRotation needs a finite rotation");
   moveRotation_ = rotation.normalized();
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-  if (!Finite(force)) {
-    Refuse("AddForce needs a finite force");
-    return;
-  }
+  Check::Argument(Finite(force), "Rigidbody.AddForce needs a finite force");
   PhysicsWorld& world = PhysicsSystem::Get().world();
   if (world.IsValid(body_)) world.AddForce(body_, force, ToWorld(mode));
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-  if (!Finite(torque)) {
-    Refuse("AddTorque needs a finite torque");
-    return;
-  }
+  Check::Argument(Finite(torque), "Rigidbody.AddTorque needs a finite torque");
   PhysicsWorld& world = PhysicsSystem::Get().world();
   if (world.IsValid(body_)) world.AddTorque(body_, torque, ToWorld(mode));
 }

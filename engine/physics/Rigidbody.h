@@ -9,8 +9,9 @@
 // steps and every dynamic body writes its pose back to its transform.
 //
 // Velocities are in units/second and radians/second, mass in kilograms, drag
-// in 1/seconds. NaN and out-of-range values are refused with an error in the
-// log naming the property; the old value stays.
+// in 1/seconds. A NaN or out-of-range value throws std::invalid_argument
+// naming the property, and the old value stays (CONTRIBUTING.md: a broken
+// contract of the caller).
 //
 // Main thread only.
 #pragma once

@@ -6,22 +6,19 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Checks.h"
 
 void LineRenderer::SetPositionCount(int32_t count) {
   positions_.resize(static_cast<size_t>(std::max(count, 0)), Vector3::zero());
 }
 
 void LineRenderer::SetPosition(int32_t index, const Vector3& position) {
-  if (index < 0 || index >= positionCount())
-    throw std::out_of_range("LineRenderer::SetPosition: index " + std::to_string(index) +
-                            " is outside 0 ... " + std::to_string(positionCount() - 1));
+  Check::Index(index, positionCount(), "LineRenderer::SetPosition");
   positions_[static_cast<size_t>(index)] = position;
 }
 
 Vector3 LineRenderer::GetPosition(int32_t index) const {
-  if (index < 0 || index >= positionCount())
-    throw std::out_of_range("LineRenderer::GetPosition: index " + std::to_string(index) +
-                            " is outside 0 ... " + std::to_string(positionCount() - 1));
+  Check::Index(index, positionCount(), "LineRenderer::GetPosition");
   return positions_[static_cast<size_t>(index)];
 }
 

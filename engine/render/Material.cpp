@@ -1,13 +1,16 @@
 #include "engine/render/Material.h"
 
 #include <cmath>
-#include <stdexcept>
+#include <string>
+
+#include "engine/log/Checks.h"
 
 namespace {
 
 void CheckFinite(std::string_view property, float value) {
-  if (!std::isfinite(value))
-    throw std::invalid_argument("Material: value of \"" + std::string(property) + "\" is not finite");
+  if (!std::isfinite(value)) [[unlikely]]
+    Check::FailArgument("Material: value of \"" + std::string(property) + "\" is not finite, got " +
+                        Check::ValueText(value));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <variant>
 
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 
 namespace {
@@ -465,11 +466,9 @@ void PreferenceStore::SetInt(std::string_view key, int32_t value) {
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
-  if (std::isnan(value)) {
-    Debug::LogError("PreferenceStore.SetFloat: the value for key \"" + std::string(key) +
-                    "\" is NaN; not stored");
-    return;
-  }
+  Check::Argument(!std::isnan(value), [&] {
+    return "PreferenceStore.SetFloat: the value for key \"" + std::string(key) + "\" is NaN; not stored";
+  });
   Store& s = TheStore();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.Set(key, value);

@@ -36,7 +36,7 @@ class PreferenceStore {
   // Sets `value` under `key`, replacing any value (of any type) stored there.
   static void SetString(std::string_view key, std::string_view value);
   static void SetInt(std::string_view key, int32_t value);
-  // NaN cannot be stored (SQLite would turn it into NULL): logged as an error, key unchanged.
+  // NaN cannot be stored (SQLite would turn it into NULL): std::invalid_argument, key unchanged.
   static void SetFloat(std::string_view key, float value);
 
   // The value under `key`, or `fallback` when the key is absent or holds another type.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/BoneChain.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/mesh/ProceduralMesh.h"
@@ -19,16 +20,9 @@ CutterDemoScene BuildDemoRope(const CutterDemoSceneDef& def, const std::string& 
   scene.rope->transform()->SetPosition(def.position);
   scene.rope->transform()->SetLocalScale(def.scale);
 
-  Handle<Transform> parent = scene.rope->transform();
-  for (size_t i = 0; i < tube.boneLocalPositions.size(); ++i) {
-    const Handle<GameObject> bone = GameObject::Create("Bone" + std::to_string(i));
-    bone->transform()->SetParent(parent, false);
-    bone->transform()->SetLocalPosition(tube.boneLocalPositions[i]);
-    // The root bone stays at rest so the rope starts where it is placed.
-    if (i > 0) bone->transform()->SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, def.bendDegrees));
-    scene.bones.push_back(bone->transform());
-    parent = bone->transform();
-  }
+  BoneChainDef chain;
+  chain.bend = Quaternion::Euler(0.0f, 0.0f, def.bendDegrees);  // the root bone stays at rest
+  scene.bones = CreateBoneChain(scene.rope->transform(), tube.boneLocalPositions, chain);
 
   const Handle<GameObject> meshObject = GameObject::Create(name + "Mesh");
   meshObject->transform()->SetParent(scene.rope->transform(), false);

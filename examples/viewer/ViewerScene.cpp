@@ -4,6 +4,7 @@
 
 #include "cutting/cutter/CuttingComponents.h"
 #include "engine/builtin/EngineTypes.h"
+#include "engine/core/BoneChain.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -24,11 +25,10 @@ constexpr float kTwoPi = 6.28318531f;
 
 void ViewerRopeSwing::Update() {
   const float phase = std::sin(kTwoPi * Time::time() / periodSeconds);
-  Handle<Transform> bone = transform()->Find(bonePrefix + "0");
-  for (int i = 0; bone; ++i) {
-    bone->SetLocalRotation(
+  const std::vector<Handle<Transform>> bones = FindBoneChain(transform(), bonePrefix);
+  for (size_t i = 0; i < bones.size(); ++i) {
+    bones[i]->SetLocalRotation(
         Quaternion::Euler({0, 0, amplitudeDegrees * phase * (1.0f + 0.1f * static_cast<float>(i))}));
-    bone = bone->Find(bonePrefix + std::to_string(i + 1));
   }
 }
 

@@ -12,6 +12,8 @@ put cutting/core/MeshCut.h '#include "cutting/core/CutOptions.h"\n#include "engi
 put cutting/core/CutOptions.h '#include <cstddef>\n#include "engine/core/Engine.h"\n'
 put cutting/core/MeshCut.cpp '#include "cutting/core/MeshCut.h"\n#include "engine/log/Debug.h"\n// a GameObject in a comment is fine\nclass GameObject;\nconst char* kName = "GameObject";\n'
 put cutting/cutter/Cutter.cpp '#include "engine/core/Engine.h"\n#include "ui/Variables.h"\n'
+put cutting/cutter/CutterTarget.h '#include "engine/core/C.h"\n'
+put cutting/core/CutterPlane.h '#include "engine/math/V.h"\n#include "cutting/cutter/CutterTarget.h"\n'
 put engine/math/CMakeLists.txt 'scindra_module(scindra_math SOURCES V.cpp)\n'
 put engine/math/V.h '#include "stage/X.h"\n'
 put engine/core/CMakeLists.txt 'scindra_module(scindra_core SOURCES C.cpp LINKS scindra_math)\n'
@@ -35,6 +37,7 @@ put meshio/M2.h ''
 put tests/T.cpp '#include "slicing/A.h"\n#include "app/scindra/ScindraApp.h"\n'
 
 expected='cutting/core/CutOptions.h:2: includes engine/core/Engine.h: the cutting core includes only itself, engine/math and engine/log
+cutting/core/CutterPlane.h:2: includes cutting/cutter/CutterTarget.h: the cutting core includes only itself, engine/math and engine/log
 cutting/core/MeshCut.cpp:4: names GameObject (engine/core/C2.h): the cutting core names no engine type
 cutting/cutter/Cutter.cpp:2: includes ui/Variables.h: engine/ and cutting/ include no game folder, app/, tests/ or bench/
 engine/core/C3.h:1: includes examples/cutting/D.h: engine/, cutting/ and the game folders include no examples/
@@ -66,7 +69,7 @@ if [ "$actual" != "$expected" ]; then
 fi
 # A tree without violations passes.
 rm "$tree/slicing/A.h" "$tree/stage/X.h" "$tree/ui/U.h" "$tree/services/S.h" "$tree/engine/math/V.h" \
-   "$tree/cutting/cutter/Cutter.cpp" "$tree/engine/render/R.h" "$tree/engine/core/C3.h"
+   "$tree/cutting/cutter/Cutter.cpp" "$tree/cutting/core/CutterPlane.h" "$tree/engine/render/R.h" "$tree/engine/core/C3.h"
 put meshio/M.h '#include "meshio/M2.h"\n#include "cutting/core/MeshCut.h"\n#include "engine/math/V.h"\n#include "engine/log/Debug.h"\n'
 put examples/cutting/D.h '#include "engine/core/C.h"\n#include "cutting/core/MeshCut.h"\n'
 put cutting/core/CutOptions.h '#include <cstddef>\n'

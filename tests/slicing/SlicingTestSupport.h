@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "slicing/SlicingTypes.h"
+#include "tests/support/SlicingSetup.h"
 
 namespace SlicingTesting {
 
@@ -28,16 +29,9 @@ class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Debug::SetConsoleEnabled(getenv("SLICING_LOG") != nullptr);
-    Engine::Reset();
+    Scindra::Testing::FreshSlicingEngine();
     // Cuts requested in a frame are built in the next one, as in headless runs.
     Application::SetHeadless(true);
-    static const bool registered = [] {
-      RegisterEngineTypes();
-      Scindra::RegisterCuttingComponents();
-      RegisterSlicingTypes();
-      return true;
-    }();
-    (void)registered;
   }
   void TearDown() override { Engine::Reset(); }
 

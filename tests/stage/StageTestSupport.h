@@ -31,6 +31,7 @@
 #include "stage/StageTypes.h"
 #include "stage/TapController.h"
 #include "tests/FreshEngineTest.h"
+#include "tests/support/StageSetup.h"
 #include "ui/Variables.h"
 
 class StageTest : public FreshEngineTest {
@@ -39,12 +40,7 @@ class StageTest : public FreshEngineTest {
 
   void SetUp() override {
     FreshEngineTest::SetUp();
-    Audio::SetSilent(true);
-    RegisterEngineTypes();
-    RegisterStageTypes();
-    Resources::SetRoot((std::filesystem::path(SCINDRA_ASSETS) / "Resources").string());
-    AssetResolver::Default().ClearCache();
-    Variables::screenState = ScreenState::Game;
+    Scindra::Testing::PrepareStages(SCINDRA_ASSETS);
   }
   void TearDown() override {
     Engine::Reset();

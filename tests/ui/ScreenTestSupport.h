@@ -1,7 +1,8 @@
 // Shared set-up of the screen tests: the real start scene (build index 0)
 // over two stage stand-ins (1: a camera and a floor; 2: with its own UI event
-// dispatcher and a second camera), an in-memory preference store, frames of
-// 1/60 s, and pointer clicks on objects by name.
+// dispatcher and a second camera; tests/support/ScreensSetup.h, which the
+// benchmarks share), an in-memory preference store, frames of 1/60 s, and
+// pointer clicks on objects by name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "services/DebugSettingSO.h"
 #include "services/SaveData.h"
 #include "services/ServiceTypes.h"
+#include "tests/support/ScreensSetup.h"
 #include "ui/ScreenTypes.h"
 #include "ui/UIManager.h"
 #include "ui/Variables.h"
@@ -58,21 +60,9 @@ class ScreenTest : public ::testing::Test {
   // What a launch of the program does, up to the first scene. The store is
   // kept (an in-memory one unless a test opened a file).
   static void StartProgram(bool development = false) {
-    Debug::SetConsoleEnabled(false);
-    Engine::Reset();
-    Variables::screenState = ScreenState::Game;  // its value at process start
-    SaveData::i() = SaveData{};
-    ProjectSettings::Load(SCINDRA_ASSETS "/ProjectSettings.json");
-    Resources::SetRoot(SCINDRA_ASSETS "/Resources");
-    ObjectTemplates::InstallResourcesLoader();
-    RegisterEngineTypes();
-    RegisterServiceTypes();
-    RegisterScreenTypes();
+    Scindra::Testing::StartScreens(SCINDRA_ASSETS, SCINDRA_UI_TEST_SCENES);
     Application::SetDevelopmentBuild(development);
     Screen::SetResolution(621, 1104);
-    SceneManager::SetBuildList(BuildList(
-        {SCINDRA_ASSETS "/Scenes/Start.scene.json", "StandIn.scene.json", "StandInWithDispatcher.scene.json"},
-        SCINDRA_UI_TEST_SCENES));
   }
 
   static void InMemoryStore() { PreferenceStore::OpenInMemory(); }

@@ -161,12 +161,13 @@ TEST_F(RoutineTest, RefusedStartsAndFailingRoutines) {
   LogCapture log;
   IEnumerator once = host->Forever("x");
   EXPECT_TRUE(host->StartCoroutine(once));
-  EXPECT_FALSE(host->StartCoroutine(once)) << "already started";
-  EXPECT_FALSE(host->StartCoroutine(IEnumerator())) << "empty";
+  EXPECT_THROW(host->StartCoroutine(once), std::logic_error) << "already started";
+  EXPECT_THROW(host->StartCoroutine(IEnumerator()), std::invalid_argument) << "empty";
+  EXPECT_TRUE(log.Entries().empty());
   object->SetActive(false);
-  EXPECT_FALSE(host->StartCoroutine(host->Forever("y"))) << "inactive host";
+  EXPECT_FALSE(host->StartCoroutine(host->Forever("y"))) << "inactive host: declined";
   object->SetActive(true);
-  EXPECT_EQ(log.Entries().size(), 3u);
+  EXPECT_EQ(log.Entries().size(), 1u);
 
   log.Clear();
   Coroutine failing = host->StartCoroutine(host->Failing());

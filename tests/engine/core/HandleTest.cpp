@@ -116,12 +116,12 @@ TEST_F(EngineTest, DestroyingAComponentKeepsTheObject) {
   EXPECT_FALSE(r);
   EXPECT_TRUE(go);
   EXPECT_FALSE(go->GetComponent<Recorder>());
-  // Destroying a transform is refused.
-  LogCapture log;
-  Object::Destroy(go->transform());
+  // Destroying a transform is refused, now or later.
+  EXPECT_THROW(Object::Destroy(go->transform()), std::logic_error);
+  EXPECT_THROW(Object::DestroyImmediate(go->transform()), std::logic_error);
   Frames();
   EXPECT_TRUE(go);
-  EXPECT_EQ(log.Entries().size(), 1u);
+  EXPECT_TRUE(go->transform());
 }
 
 }  // namespace

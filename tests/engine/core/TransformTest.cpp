@@ -1,8 +1,10 @@
 // Transform math and the tree: parenting that keeps the world pose, rotation
 // about a point, lossy scale, conversions, names and children.
 #include <cmath>
+#include <functional>
 
 #include "CoreTestSupport.h"
+#include "tests/ThrownMessage.h"
 
 namespace {
 
@@ -111,29 +113,61 @@ TEST_F(TransformTest, ChildrenOrderFindAndInvalidRequests) {
   EXPECT_TRUE(c->IsChildOf(root));
   EXPECT_EQ(c->root(), root);
 
-  LogCapture log;
-  root->SetParent(c);  // a cycle: refused
+  EXPECT_THROW(root->SetParent(c), std::logic_error);  // a cycle: refused, nothing moves
   EXPECT_FALSE(root->parent());
-  EXPECT_EQ(log.Entries().size(), 1u);
+  EXPECT_TRUE(c->IsChildOf(root));
 }
 
 TEST_F(TransformTest, NonFiniteValuesAreRefused) {
   auto t = Make("t", {1, 2, 3});
   const float nan = std::nanf("");
   const float inf = INFINITY;
-  LogCapture log;
-  t->SetPosition({nan, 0, 0});
-  t->SetLocalPosition({0, inf, 0});
-  t->SetLocalScale({0, 0, nan});
-  t->SetRotation({nan, 0, 0, 1});
-  t->Rotate(nan, 0, 0);
-  t->Translate({0, 0, inf});
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"Transform 't': position (nan, 0, 0)",
+       [&] {
+         t->SetPosition({nan, 0, 0});
+       }},
+      {"Transform 't': local position (0, inf, 0)",
+       [&] {
+         t->SetLocalPosition({0, inf, 0});
+       }},
+      {"Transform 't': local scale",
+       [&] {
+         t->SetLocalScale({0, 0, nan});
+       }},
+      {"Transform 't': rotation",
+       [&] {
+         t->SetRotation({nan, 0, 0, 1});
+       }},
+      {"Transform 't': local rotation", [&] { t->Rotate(nan, 0, 0); }},
+      {"Transform 't': position",
+       [&] {
+         t->Translate({0, 0, inf});
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::string thrown = Scindra::Testing::ThrownMessage<std::invalid_argument>(c.call);
+    EXPECT_NE(thrown.find(c.what), std::string::npos) << thrown;
+  }
   EXPECT_EQ(t->position(), Vector3(1, 2, 3));
   EXPECT_EQ(t->localScale(), Vector3::one());
   EXPECT_EQ(t->rotation(), Quaternion::identity());
-  ASSERT_EQ(log.Entries().size(), 6u);
-  EXPECT_NE(log.Entries()[0].text.find("Transform 't': position"), std::string::npos)
-      << log.Entries()[0].text;
+
+  // A finite position that a parent scaled (nearly) to zero cannot reach is
+  // nothing the caller could check: one error line, the child stays put.
+  auto flat = Make("flat", {0, 0, 0}, {0, 0, 0}, {1, 1e-38f, 1});
+  auto child = Make("child", {0, 0, 0});
+  child->SetParent(flat, false);
+  LogCapture log;
+  child->SetPosition({0, 5, 0});
+  EXPECT_EQ(child->localPosition(), Vector3::zero());
+  ASSERT_EQ(log.Entries().size(), 1u);
+  EXPECT_EQ(log.Entries()[0].level, LogLevel::Error);
+  EXPECT_NE(log.Entries()[0].text.find("scaled to zero"), std::string::npos) << log.Entries()[0].text;
 }
 
 TEST_F(TransformTest, ActivityFollowsTheNewParent) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/core/BoneChain.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
@@ -226,15 +227,7 @@ TEST_F(GlRendererTest, SkinnedRopeFollowsItsBones) {
   RopeTube tube = ProceduralMesh::Rope(def);
   auto root = GameObject::Create("Rope");
   root->transform()->SetPosition({0, -2, 0});  // the rope runs up from y = -2 to y = 2
-  std::vector<Handle<Transform>> bones;
-  Handle<Transform> parent = root->transform();
-  for (std::size_t i = 0; i < tube.boneLocalPositions.size(); ++i) {
-    auto bone = GameObject::Create("Bone" + std::to_string(i));
-    bone->transform()->SetParent(parent, false);
-    bone->transform()->SetLocalPosition(tube.boneLocalPositions[i]);
-    bones.push_back(bone->transform());
-    parent = bone->transform();
-  }
+  const std::vector<Handle<Transform>> bones = CreateBoneChain(root->transform(), tube.boneLocalPositions);
   auto skinned = root->AddComponent<SkinnedMeshRenderer>();
   skinned->SetSharedMesh(tube.mesh);
   skinned->SetBones(bones);

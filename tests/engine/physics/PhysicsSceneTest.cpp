@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "engine/scene/SceneLoadError.h"
 #include "engine/scene/SceneLoader.h"
 #include "tests/FreshEngineTest.h"
+#include "tests/ThrownMessage.h"
 
 namespace {
 
@@ -561,27 +563,58 @@ TEST_F(PhysicsScene, ColliderShapesFollowTheTransformScale) {
   EXPECT_NEAR(capsule->bounds().size().x, 0.5f, 1e-4f);
 }
 
-TEST_F(PhysicsScene, BadValuesAreRefusedWithAnError) {
-  LogCapture log;
+TEST_F(PhysicsScene, BadValuesAreRefused) {
   Handle<GameObject> box = Box("Box", {0, 0, 0}, {1, 1, 1}, true);
   Handle<Rigidbody> rb = box->GetComponent<Rigidbody>();
+  Handle<BoxCollider> collider = box->GetComponent<BoxCollider>();
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  rb->SetMass(nan);
-  rb->SetMass(-2);
-  rb->SetVelocity({nan, 0, 0});
-  box->GetComponent<BoxCollider>()->SetSize({1, -1, 1});
+  // A bad value from code is the caller's fault: it throws, naming the
+  // property, and changes nothing.
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"Rigidbody.mass must be a finite number above 0, got nan", [&] { rb->SetMass(nan); }},
+      {"Rigidbody.mass must be a finite number above 0, got -2", [&] { rb->SetMass(-2); }},
+      {"Rigidbody.velocity",
+       [&] {
+         rb->SetVelocity({nan, 0, 0});
+       }},
+      {"Rigidbody.AddForce",
+       [&] {
+         rb->AddForce({0, nan, 0});
+       }},
+      {"BoxCollider.size",
+       [&] {
+         collider->SetSize({1, -1, 1});
+       }},
+      {"CapsuleCollider.direction must be 0 (x), 1 (y) or 2 (z), got 3",
+       [&] { box->AddComponent<CapsuleCollider>()->SetDirection(3); }},
+      {"CharacterJoint.swing1Limit", [&] { box->AddComponent<CharacterJoint>()->SetSwing1Limit({nan}); }},
+      {"Physics.gravity",
+       [&] {
+         Physics::SetGravity({nan, 0, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::string thrown = Scindra::Testing::ThrownMessage<std::invalid_argument>(c.call);
+    EXPECT_NE(thrown.find(c.what), std::string::npos) << thrown;
+  }
+  EXPECT_THROW(Physics::IgnoreLayerCollision(0, 32), std::out_of_range);
   EXPECT_FLOAT_EQ(rb->mass(), 1.0f);
   EXPECT_EQ(rb->velocity(), Vector3::zero());
-  EXPECT_EQ(box->GetComponent<BoxCollider>()->size(), Vector3(1, 1, 1));
+  EXPECT_EQ(collider->size(), Vector3(1, 1, 1));
+  EXPECT_EQ(Physics::gravity(), Vector3(0, -9.81f, 0));
+
+  // A cast that cannot be made is a query answered "nothing hit", with one line.
+  LogCapture log;
   EXPECT_TRUE(Physics::RaycastAll({0, 0, 0}, {0, 0, 0}, 1.0f).empty());  // a ray needs a direction
   Steps(1);
   const auto lines = log.Entries();
-  ASSERT_EQ(lines.size(), 5u);
-  for (const auto& line : lines) EXPECT_EQ(line.level, LogLevel::Error);
-  EXPECT_NE(lines[0].text.find("mass"), std::string::npos);
-  EXPECT_NE(lines[2].text.find("velocity"), std::string::npos);
-  EXPECT_NE(lines[3].text.find("size"), std::string::npos);
-  EXPECT_NE(lines[4].text.find("direction is zero"), std::string::npos);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, LogLevel::Error);
+  EXPECT_NE(lines[0].text.find("direction is zero"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/render/Material.h"
+#include "tests/ThrownMessage.h"
 
 TEST(Material, PropertiesDefaultsAndCopies) {
   Material m("Unlit/Texture");
@@ -46,9 +47,7 @@ TEST(Material, RejectsNonFiniteValues) {
   EXPECT_FALSE(m.HasProperty("_Destruction"));
   EXPECT_EQ(m.color(), Color::white());
   EXPECT_EQ(m.mainTextureScale(), Vector2(1, 1));
-  try {
-    m.SetFloat("_Destruction", std::nanf(""));
-  } catch (const std::invalid_argument& e) {
-    EXPECT_NE(std::string(e.what()).find("_Destruction"), std::string::npos);
-  }
+  const std::string thrown = Scindra::Testing::ThrownMessage<std::invalid_argument>(
+      [&] { m.SetFloat("_Destruction", std::nanf("")); });
+  EXPECT_NE(thrown.find("\"_Destruction\" is not finite, got nan"), std::string::npos) << thrown;
 }

@@ -20,6 +20,7 @@
 #include "engine/log/Debug.h"
 #include "engine/storage/PreferenceStore.h"
 #include "tests/TempFolder.h"
+#include "tests/ThrownMessage.h"
 
 namespace fs = std::filesystem;
 
@@ -152,10 +153,10 @@ TEST_F(PreferenceStoreFile, DeleteAllErasesTheFileAtOnce) {
 TEST_F(PreferenceStoreFile, NanIsRefusedWithAnError) {
   ASSERT_TRUE(PreferenceStore::Open(path_.string()));
   PreferenceStore::SetFloat("volume", 0.5f);
-  LogCapture capture;
-  PreferenceStore::SetFloat("volume", NAN);
+  const std::string thrown = Scindra::Testing::ThrownMessage<std::invalid_argument>(
+      [] { PreferenceStore::SetFloat("volume", NAN); });
+  EXPECT_NE(thrown.find("\"volume\" is NaN"), std::string::npos) << thrown;
   EXPECT_EQ(PreferenceStore::GetFloat("volume"), 0.5f);
-  EXPECT_TRUE(AnyLineContains(capture, LogLevel::Error, "\"volume\" is NaN"));
 }
 
 // Bytes of a file that is not a usable preference store, made in the test folder.
