@@ -1062,12 +1062,34 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
       if (!awaitStage(2)) return;
       run(emission, emitJob);
     };
-    std::vector<std::thread> pool;
-    try {
-      for (int32_t t = 1; t < parts; ++t) pool.emplace_back(helper);
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for: those there are share the work.
-    }
+    // The helpers start as a tree: thread k (the calling thread is 0) starts
+    // threads 2k + 1 and 2k + 2 and joins them before it ends, so that no
+    // thread spends more than two thread starts before taking its share.
+    struct Children {
+      std::thread thread[2];
+      void Join() {
+        for (std::thread& c : thread)
+          if (c.joinable()) c.join();
+      }
+    };
+    const auto startChildren = [&helper, parts](const auto& self, int32_t k, Children& children) -> void {
+      for (int32_t j = 0; j < 2; ++j) {
+        const int32_t child = 2 * k + 1 + j;
+        if (child >= parts) return;
+        try {
+          children.thread[j] = std::thread([&self, &helper, child] {
+            Children grandchildren;
+            self(self, child, grandchildren);
+            helper();
+            grandchildren.Join();
+          });
+        } catch (const std::system_error&) {
+          return;  // fewer threads than asked for: those there are share the work
+        }
+      }
+    };
+    Children pool;
+    startChildren(startChildren, 0, pool);
     // This thread's share, and the steps between the passes.
     run(sides, sideJob);
     awaitPass(sides);
@@ -1104,7 +1126,7 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     } else {
       stage.store(-1, std::memory_order_release);
     }
-    for (std::thread& th : pool) th.join();
+    pool.Join();
     if (failure) std::rethrow_exception(failure);
     if (nothing) {
       Debug::Log("No need cutting, because all verticies are in one side.");

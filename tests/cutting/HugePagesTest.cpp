@@ -23,12 +23,12 @@ TEST(HugePages, BigBuffersFillWholeHugePagesWithTheAllocatorsHeaderAndSmallOnesK
       {1000, 12, false},
       {(size_t{1} << 20) / 12 - 1, 12, false},  // just under 1 MiB
       {(size_t{1} << 20) / 12 + 1, 12, true},
-      {kHuge / 4, 4, true},           // exactly 2 MiB of data: the header needs the next page
-      {kHuge / 4 - 8, 4, true},       // 2 MiB less the header: fits as it is
-      {1497603, 12, true},            // the vertices of a piece of the big dragon
+      {kHuge / 4, 4, true},      // exactly 2 MiB of data: the header needs the next page
+      {kHuge / 4 - 8, 4, true},  // 2 MiB less the header: fits as it is
+      {1497603, 12, true},       // the vertices of a piece of the big dragon
       {1497603, 8, true},
       {12345678, 32, true},
-      {SIZE_MAX / 8, 8, false},       // too big to round: left as asked
+      {SIZE_MAX / 8, 8, false},  // too big to round: left as asked
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " x " + std::to_string(c.size));
