@@ -20,7 +20,7 @@ constexpr size_t kPage = 4096;
 constexpr size_t kHeader = 32;
 constexpr size_t kLeastAdvised = kHuge / 2;
 
-#if defined(__linux__)
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
 // Whether transparent huge pages are on ("always" or "madvise"), read once;
 // true when the setting cannot be read (the advice alone decides then).
 bool HugePagesSwitchedOn() {
