@@ -146,12 +146,7 @@ const CutterPlane kAcrossCylinder(Vector3(0, 0.5f, 0), Vector3(0, 1, 0));
 void BM_PlaneCut(benchmark::State& state, MeshSource src) {
   std::string why;
   const BenchMesh* m = Load(src, why);
-  if (m == nullptr) {
-    state.SkipWithError(why.c_str());
-    for (auto _ : state) {
-    }
-    return;
-  }
+  if (m == nullptr) return state.SkipWithError(why.c_str());  // the loop is not entered after an error
   const MeshCut cut;
   double cutSeconds = 0, copySeconds = 0;
   std::size_t capTriangles = 0;

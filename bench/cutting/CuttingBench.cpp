@@ -9,9 +9,12 @@
 //    must do; once into memory advised to huge pages as the cut's big buffers
 //    are (the baseline of the ratio), once into plain small pages;
 //  - the cut into fresh buffers, as a single command-line cut would have them,
-//    with the fan caps and with the robust caps (taking turns going first),
-//    each on a thread of its own, so that the cut's per-thread working lists
-//    are fresh too;
+//    with the fan caps and with the robust caps (taking turns going first);
+//    the cut's working lists (about 1.5 bytes per triangle and vertex), which
+//    it keeps per thread, are then warm, so the fan cut is also timed on a new
+//    thread, where they, the thread's allocator arena and its caches are all
+//    cold (more than a command-line cut pays, whose heap is warm from reading
+//    the mesh);
 //  - the cut into the pieces of the previous iteration (reused buffers), the
 //    soup copy into a kept buffer (the warm soup copy), and the reused-buffer
 //    cut with the robust caps;
@@ -208,7 +211,8 @@ void OnFreshThread(Job&& job) {
 
 // Every measurement of one side-by-side iteration, in milliseconds.
 struct Samples {
-  std::vector<double> vtk, fresh, coldSoup, smallPageSoup, reused, warmSoup, robustFresh, robustReused;
+  std::vector<double> vtk, fresh, freshThread, coldSoup, smallPageSoup, reused, warmSoup, robustFresh,
+      robustReused;
 };
 
 // The median: fresh memory now and then costs several times the usual (the
@@ -222,8 +226,8 @@ double Median(std::vector<double> v) {
 // Median milliseconds of each side-by-side measurement, per mesh, for the table.
 struct Row {
   size_t triangles = 0;
-  double vtk = 0, fresh = 0, coldSoup = 0, smallPageSoup = 0, reused = 0, warmSoup = 0, robustFresh = 0,
-         robustReused = 0;
+  double vtk = 0, fresh = 0, freshThread = 0, coldSoup = 0, smallPageSoup = 0, reused = 0, warmSoup = 0,
+         robustFresh = 0, robustReused = 0;
   bool haveVtk = false;
 };
 std::map<std::string, Row>& Rows() {
@@ -240,15 +244,18 @@ std::map<std::string, std::map<int, ThreadRow>>& Speedups() {
   return speedups;
 }
 
-void BM_SideBySide(benchmark::State& state, Source src) {
+// The mesh of `src`, or null once the benchmark is marked skipped (Google
+// Benchmark then never enters its loop).
+const Bench* LoadOrSkip(benchmark::State& state, const Source& src) {
   std::string why;
   const Bench* b = Load(src, why);
-  if (b == nullptr) {
-    state.SkipWithError(why.c_str());
-    for (auto _ : state) {
-    }
-    return;
-  }
+  if (b == nullptr) state.SkipWithError(why.c_str());
+  return b;
+}
+
+void BM_SideBySide(benchmark::State& state, Source src) {
+  const Bench* b = LoadOrSkip(state, src);
+  if (b == nullptr) return;
   const MeshCut cut;
   const CutterPlane plane(b->centre, Vector3(1, 0, 0));
   const CutOptions robust{CapMode::Robust};
@@ -262,12 +269,10 @@ void BM_SideBySide(benchmark::State& state, Source src) {
   for (auto _ : state) {
     // Freed outside the timing: a command-line cut never frees its pieces.
     const auto freshCut = [&](const CutOptions& options, std::vector<double>& into) {
-      OnFreshThread([&] {
-        const auto t0 = Clock::now();
-        auto pieces = cut.Cut(b->snapshot, plane, options);
-        benchmark::DoNotOptimize(pieces);
-        into.push_back(Millis(Clock::now() - t0));
-      });
+      const auto t0 = Clock::now();
+      auto pieces = cut.Cut(b->snapshot, plane, options);
+      benchmark::DoNotOptimize(pieces);
+      into.push_back(Millis(Clock::now() - t0));
     };
     samples.coldSoup.push_back(ColdSoupCopy(b->mesh, corners, true));
     samples.smallPageSoup.push_back(ColdSoupCopy(b->mesh, corners, false));
@@ -281,6 +286,7 @@ void BM_SideBySide(benchmark::State& state, Source src) {
       freshCut(robust, samples.robustFresh);
     }
     robustFirst = !robustFirst;
+    OnFreshThread([&] { freshCut(CutOptions{}, samples.freshThread); });
     {
       const auto t0 = Clock::now();
       benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, kept));
@@ -312,6 +318,7 @@ void BM_SideBySide(benchmark::State& state, Source src) {
   row.vtk = Median(samples.vtk);
   row.haveVtk = !samples.vtk.empty();
   row.fresh = Median(samples.fresh);
+  row.freshThread = Median(samples.freshThread);
   row.coldSoup = Median(samples.coldSoup);
   row.smallPageSoup = Median(samples.smallPageSoup);
   row.reused = Median(samples.reused);
@@ -320,6 +327,7 @@ void BM_SideBySide(benchmark::State& state, Source src) {
   row.robustReused = Median(samples.robustReused);
   row.triangles = b->mesh.TriangleCount();
   state.counters["cut_ms"] = row.fresh;
+  state.counters["cut_new_thread_ms"] = row.freshThread;
   state.counters["cold_soup_ms"] = row.coldSoup;
   state.counters["ratio_cold_soup"] = row.fresh / row.coldSoup;
   state.counters["small_page_soup_ms"] = row.smallPageSoup;
@@ -335,14 +343,8 @@ void BM_SideBySide(benchmark::State& state, Source src) {
 }
 
 void BM_Threads(benchmark::State& state, Source src) {
-  std::string why;
-  const Bench* b = Load(src, why);
-  if (b == nullptr) {
-    state.SkipWithError(why.c_str());
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const Bench* b = LoadOrSkip(state, src);
+  if (b == nullptr) return;
   const int threads = static_cast<int>(state.range(0));
   const MeshCut cut;
   const CutterPlane plane(b->centre, Vector3(1, 0, 0));
@@ -381,7 +383,8 @@ void BM_Threads(benchmark::State& state, Source src) {
 void PrintTables() {
   const bool vtk = !Rows().empty() && Rows().begin()->second.haveVtk;
   std::printf(
-      "\n| mesh | triangles |%s Scindra (fresh) |%s Scindra / cold soup copy | cold soup copy (huge pages, "
+      "\n| mesh | triangles |%s Scindra (fresh; on a new thread) |%s Scindra / cold soup copy | cold soup "
+      "copy (huge pages, "
       "small "
       "pages) | reused / warm soup copy | robust / fan (fresh, reused) |\n",
       vtk ? " VTK capped |" : "", vtk ? " Scindra / VTK |" : "");
@@ -392,7 +395,7 @@ void PrintTables() {
     const Row& r = it->second;
     std::printf("| %s | %zu |", s.name, r.triangles);
     if (r.haveVtk) std::printf(" %.2f ms |", r.vtk);
-    std::printf(" %.2f ms |", r.fresh);
+    std::printf(" %.2f ms; %.2f ms |", r.fresh, r.freshThread);
     if (r.haveVtk) std::printf(" %.2f |", r.fresh / r.vtk);
     std::printf(" %.2f | %.2f ms, %.2f ms | %.2f (%.2f ms, warm soup copy %.2f ms) | %.2f, %.2f |\n",
                 r.fresh / r.coldSoup, r.coldSoup, r.smallPageSoup, r.reused / r.warmSoup, r.reused,

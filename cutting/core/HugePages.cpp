@@ -16,7 +16,7 @@ constexpr size_t kPage = 4096;
 // and what it may round the block's size by; a little too much only costs
 // address space.
 constexpr size_t kHeader = 32;
-constexpr size_t kLeastAdvised = 2 * kHuge;
+constexpr size_t kLeastAdvised = kHuge / 2;
 
 }  // namespace
 

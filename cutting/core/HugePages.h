@@ -12,8 +12,10 @@
 // library maps a large block with its small header in front; so a large
 // buffer is sized to whole huge pages less that header (HugePageCapacity), and
 // the first huge page, where the header was written before the advice came,
-// is made huge at once. The cost is up to one huge page per buffer that may be
-// backed but not used.
+// is made huge at once. The cost is memory backed but not used: up to one huge
+// page per buffer (so at most as much again for the smallest advised buffers
+// of 1 MiB, at most half as much again from 4 MiB on), for one fault per 2 MiB
+// instead of 512.
 #pragma once
 
 #include <cstddef>
@@ -23,13 +25,13 @@ namespace Scindra {
 
 // Advises every page of [data, data + bytes) to be huge, and makes the first
 // huge page of the buffer huge at once when the buffer starts right at its
-// beginning. Buffers under 4 MiB are left alone. Thread-safe; never fails
+// beginning. Buffers under 1 MiB are left alone. Thread-safe; never fails
 // (advice only).
 void AdviseHugePages(const void* data, size_t bytes);
 
 // The number of elements of `size` bytes to reserve for at least `count`: up
 // to the end of the last 2 MiB page that the block (with the allocator's
-// header) reaches, from 4 MiB on; `count` itself below.
+// header) reaches, from 1 MiB on; `count` itself below.
 size_t HugePageCapacity(size_t count, size_t size);
 
 // Makes room for `count` elements in `v` without keeping its contents when it

@@ -439,16 +439,21 @@ void WriteRun(int32_t* out, size_t count, int32_t first, bool stream) {
   std::iota(out, out + count, first);
 }
 
-// The oriented add: corners 0, 1, 2, or 2, 1, 0 when they face away from `face`.
+// Corners 0, 1, 2 or, reversed, 2, 1, 0.
 template <typename Writer>
-inline void PutOriented(Writer& out, const Corner& c0, const Corner& c1, const Corner& c2,
-                        const Vector3& face) {
-  const bool reversed = CutterMeshSide::NeedsReversal(c0.position, c1.position, c2.position, face);
+inline void PutInOrder(Writer& out, const Corner& c0, const Corner& c1, const Corner& c2, bool reversed) {
   const Corner& first = reversed ? c2 : c0;
   const Corner& third = reversed ? c0 : c2;
   out.Put(first.position, first.normal, first.uv, first.boneWeight);
   out.Put(c1.position, c1.normal, c1.uv, c1.boneWeight);
   out.Put(third.position, third.normal, third.uv, third.boneWeight);
+}
+
+// The oriented add: corners 0, 1, 2, or 2, 1, 0 when they face away from `face`.
+template <typename Writer>
+inline void PutOriented(Writer& out, const Corner& c0, const Corner& c1, const Corner& c2,
+                        const Vector3& face) {
+  PutInOrder(out, c0, c1, c2, CutterMeshSide::NeedsReversal(c0.position, c1.position, c2.position, face));
 }
 
 // The left pair (A0, A1) and the right pair (B0, B1) of a split triangle: the
@@ -554,16 +559,6 @@ inline unsigned Pattern(const std::vector<uint8_t>& side, const int32_t* tri) {
 
 inline std::array<bool, 3> SidesOf(unsigned pattern) {
   return {(pattern & 1) != 0, (pattern & 2) != 0, (pattern & 4) != 0};
-}
-
-// Corners 0, 1, 2 or, reversed, 2, 1, 0.
-template <typename Writer>
-inline void PutInOrder(Writer& out, const Corner& c0, const Corner& c1, const Corner& c2, bool reversed) {
-  const Corner& first = reversed ? c2 : c0;
-  const Corner& third = reversed ? c0 : c2;
-  out.Put(first.position, first.normal, first.uv, first.boneWeight);
-  out.Put(c1.position, c1.normal, c1.uv, c1.boneWeight);
-  out.Put(third.position, third.normal, third.uv, third.boneWeight);
 }
 
 // Which of the four triangles of a split must be reversed to keep the source
@@ -1067,12 +1062,34 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
       if (!awaitStage(2)) return;
       run(emission, emitJob);
     };
-    std::vector<std::thread> pool;
-    try {
-      for (int32_t t = 1; t < parts; ++t) pool.emplace_back(helper);
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for: those there are share the work.
-    }
+    // The helpers start as a tree: thread k (the calling thread is 0) starts
+    // threads 2k + 1 and 2k + 2 and joins them before it ends, so that no
+    // thread spends more than two thread starts before taking its share.
+    struct Children {
+      std::thread thread[2];
+      void Join() {
+        for (std::thread& c : thread)
+          if (c.joinable()) c.join();
+      }
+    };
+    const auto startChildren = [&helper, parts](const auto& self, int32_t k, Children& children) -> void {
+      for (int32_t j = 0; j < 2; ++j) {
+        const int32_t child = 2 * k + 1 + j;
+        if (child >= parts) return;
+        try {
+          children.thread[j] = std::thread([&self, &helper, child] {
+            Children grandchildren;
+            self(self, child, grandchildren);
+            helper();
+            grandchildren.Join();
+          });
+        } catch (const std::system_error&) {
+          return;  // fewer threads than asked for: those there are share the work
+        }
+      }
+    };
+    Children pool;
+    startChildren(startChildren, 0, pool);
     // This thread's share, and the steps between the passes.
     run(sides, sideJob);
     awaitPass(sides);
@@ -1109,7 +1126,7 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     } else {
       stage.store(-1, std::memory_order_release);
     }
-    for (std::thread& th : pool) th.join();
+    pool.Join();
     if (failure) std::rethrow_exception(failure);
     if (nothing) {
       Debug::Log("No need cutting, because all verticies are in one side.");

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "cutting/cutter/CutterObject.h"
 #include "cutting/cutter/CutterTarget.h"
@@ -368,15 +369,15 @@ std::optional<std::vector<std::shared_ptr<Material>>> Cutter::GetMaterials(Handl
 
 Handle<Transform> Cutter::SearchBone(const std::string& targetName, Handle<Transform> rootBone) {
   if (!rootBone) return {};
-  if (rootBone->name() == targetName) return rootBone;
-  const int32_t children = rootBone->childCount();
-  for (int32_t i = 0; i < children; ++i) {
-    const Handle<Transform> child = rootBone->GetChild(i);
-    if (child->childCount() > 0) {
-      if (const Handle<Transform> found = SearchBone(targetName, child)) return found;
-    } else if (child->name() == targetName) {
-      return child;
-    }
+  // Pre-order with an explicit stack (children pushed last to first, so the
+  // first child is visited next): a bone chain may be far deeper than the
+  // call stack.
+  std::vector<Transform*> pending{rootBone.Get()};
+  while (!pending.empty()) {
+    Transform* bone = pending.back();
+    pending.pop_back();
+    if (bone->name() == targetName) return Handle<Transform>(bone);
+    for (int32_t i = bone->childCount() - 1; i >= 0; --i) pending.push_back(&bone->GetChildRef(i));
   }
   return {};
 }

@@ -168,18 +168,21 @@ std::vector<Handle<T>> GameObject::GetComponents() const {
 
 template <class T>
 void GameObject::CollectInChildren(std::vector<Handle<T>>& out, bool includeInactive, bool firstOnly) const {
-  if (!includeInactive && !activeInHierarchy_) return;
-  for (const auto& component : components_) {
-    if (component->destroyed_) continue;
-    if (T* found = dynamic_cast<T*>(component.get())) {
-      out.push_back(Handle<T>(found));
-      if (firstOnly) return;
+  // Pre-order (an object's components, then its children's subtrees in child
+  // order) with an explicit stack: the tree may be deeper than the call stack.
+  std::vector<const GameObject*> pending{this};
+  while (!pending.empty()) {
+    const GameObject* object = pending.back();
+    pending.pop_back();
+    if (!includeInactive && !object->activeInHierarchy_) continue;
+    for (const auto& component : object->components_) {
+      if (component->destroyed_) continue;
+      if (T* found = dynamic_cast<T*>(component.get())) {
+        out.push_back(Handle<T>(found));
+        if (firstOnly) return;
+      }
     }
-  }
-  const int32_t children = childObjectCount();
-  for (int32_t i = 0; i < children; ++i) {
-    childObject(i).CollectInChildren(out, includeInactive, firstOnly);
-    if (firstOnly && !out.empty()) return;
+    for (int32_t i = object->childObjectCount() - 1; i >= 0; --i) pending.push_back(&object->childObject(i));
   }
 }
 

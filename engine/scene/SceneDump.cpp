@@ -1,5 +1,7 @@
 #include "engine/scene/SceneDump.h"
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -7,8 +9,10 @@
 using Scindra::Serialization::Json;
 using Scindra::Serialization::WriteValue;
 
-Json SceneDump::Object(const GameObject& object, bool recursive, const AssetResolver& assets) {
-  DumpContext ctx(assets);
+namespace {
+
+// One object without its children.
+Json DumpOne(const GameObject& object, DumpContext& ctx) {
   Json out = Json::object();
   out["name"] = object.name();
   out["tag"] = object.tag();
@@ -29,13 +33,41 @@ Json SceneDump::Object(const GameObject& object, bool recursive, const AssetReso
     components.push_back(std::move(entry));
   }
   out["components"] = std::move(components);
-  if (recursive) {
-    Json children = Json::array();
-    for (int32_t i = 0; i < t.childCount(); ++i)
-      children.push_back(Object(t.GetChildRef(i).gameObjectRef(), true, assets));
-    out["children"] = std::move(children);
-  }
   return out;
+}
+
+}  // namespace
+
+Json SceneDump::Object(const GameObject& object, bool recursive, const AssetResolver& assets) {
+  DumpContext ctx(assets);
+  if (!recursive) return DumpOne(object, ctx);
+  // Depth first with an explicit stack of open objects (a tree may be deeper
+  // than the call stack): an object is written when it is opened, its
+  // children one by one, and it goes into its parent's "children" when the
+  // last of them is done.
+  struct Open {
+    const Transform* transform;
+    int32_t nextChild;
+    Json json;
+  };
+  std::vector<Open> open;
+  open.push_back(Open{&object.transformRef(), 0, DumpOne(object, ctx)});
+  open.back().json["children"] = Json::array();
+  for (;;) {
+    Open& top = open.back();
+    if (top.nextChild < top.transform->childCount()) {
+      const Transform& child = top.transform->GetChildRef(top.nextChild++);
+      Json json = DumpOne(child.gameObjectRef(), ctx);
+      json["children"] = Json::array();
+      open.push_back(Open{&child, 0, std::move(json)});
+      continue;
+    }
+    if (open.size() == 1) break;
+    Json done = std::move(top.json);
+    open.pop_back();
+    open.back().json["children"].push_back(std::move(done));
+  }
+  return std::move(open.back().json);
 }
 
 Json SceneDump::LoadedScenes() {

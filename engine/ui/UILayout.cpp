@@ -81,11 +81,36 @@ Vector2 ToScreen(const Matrix4x4& m, float x, float y) {
   return {p.x, p.y};
 }
 
+// Walks one root canvas in pre-order (an object, then its children's
+// subtrees in child order: back to front) with an explicit stack, since a
+// UI tree may be deeper than the call stack.
 struct Walker {
   std::vector<UIGraphicNode>* out;
   std::vector<Selectable*> selectables;  // scratch, per object
   std::vector<Graphic*> graphics;
 
+  // An object still to visit with what it inherits from its parent.
+  struct Pending {
+    const GameObject* object;
+    Rect parentRect;
+    Matrix4x4 parentMatrix;
+    UIGroupState group;
+  };
+  std::vector<Pending> pending;
+
+  void Walk(const Canvas& root) {
+    pending.clear();
+    pending.push_back(Pending{&root.gameObjectRef(), Rect(), Matrix4x4::identity(), UIGroupState{}});
+    bool isRoot = true;
+    while (!pending.empty()) {
+      const Pending next = pending.back();
+      pending.pop_back();
+      Visit(*next.object, next.parentRect, next.parentMatrix, next.group, isRoot, root);
+      isRoot = false;
+    }
+  }
+
+  // Lays out and collects one object, then queues its children.
   void Visit(const GameObject& object, const Rect& parentRect, const Matrix4x4& parentMatrix,
              UIGroupState group, bool isRoot, const Canvas& root) {
     if (!object.activeInHierarchy()) return;
@@ -146,11 +171,10 @@ struct Walker {
     graphics.resize(firstGraphic);
 
     // Nothing above runs game code (UpdateTransition only tints), so the
-    // tree cannot change while it is walked.
-    const int32_t children = t.childCount();
-    for (int32_t i = 0; i < children; ++i) {
-      Visit(t.GetChildRef(i).gameObjectRef(), rect, matrix, group, false, root);
-    }
+    // tree cannot change while it is walked. Last child first: the first
+    // comes off the stack next.
+    for (int32_t i = t.childCount() - 1; i >= 0; --i)
+      pending.push_back(Pending{&t.GetChildRef(i).gameObjectRef(), rect, matrix, group});
   }
 };
 
@@ -173,35 +197,43 @@ std::vector<UICanvasNodes> Collect() {
   for (const Handle<Canvas>& canvas : roots) {
     UICanvasNodes nodes;
     nodes.canvas = canvas;
-    Walker walker{&nodes.graphics};
-    walker.Visit(canvas->gameObjectRef(), Rect(), Matrix4x4::identity(), UIGroupState{}, true, *canvas);
+    Walker walker{&nodes.graphics, {}, {}, {}};
+    walker.Walk(*canvas);
     result.push_back(std::move(nodes));
   }
   return result;
 }
 
 void Resolve(const GameObject& object, Rect& rect, Matrix4x4& toScreen, bool& underCanvas) {
-  const Transform& t = object.transformRef();
-  Rect parentRect;
-  Matrix4x4 parentMatrix = Matrix4x4::identity();
+  // From the root down to `object` (walked up first, without recursing: the
+  // chain may be deeper than the call stack). Above the first canvas only the
+  // RectTransforms are brought in step; the world matrix is the object's own.
+  std::vector<const GameObject*> chain;
+  for (const Transform* t = &object.transformRef(); t != nullptr; t = t->parentRef())
+    chain.push_back(&t->gameObjectRef());
+  rect = Rect();
+  toScreen = Matrix4x4::identity();
   underCanvas = false;
-  if (Transform* parent = t.parentRef())
-    Resolve(parent->gameObjectRef(), parentRect, parentMatrix, underCanvas);
-  if (!underCanvas) {
-    if (Canvas* canvas = First<Canvas>(object)) {
-      rect = canvas->canvasRect();
-      toScreen = canvas->screenFromCanvas();
-      underCanvas = true;
-      return;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const GameObject& o = **it;
+    const Rect parentRect = rect;
+    if (!underCanvas) {
+      if (Canvas* canvas = First<Canvas>(o)) {
+        rect = canvas->canvasRect();
+        toScreen = canvas->screenFromCanvas();
+        underCanvas = true;
+        continue;
+      }
     }
+    if (RectTransform* rt = First<RectTransform>(o)) {
+      rt->SyncWithParentRect(parentRect);
+      rect = rt->RectForParent(parentRect);
+    } else {
+      rect = parentRect;
+    }
+    if (underCanvas) toScreen = toScreen * LocalMatrix(o.transformRef());
   }
-  if (RectTransform* rt = First<RectTransform>(object)) {
-    rt->SyncWithParentRect(parentRect);
-    rect = rt->RectForParent(parentRect);
-  } else {
-    rect = parentRect;
-  }
-  toScreen = underCanvas ? parentMatrix * LocalMatrix(t) : t.localToWorldMatrix();
+  if (!underCanvas) toScreen = object.transformRef().localToWorldMatrix();
 }
 
 UIGroupState GroupStateOf(const GameObject& object) {

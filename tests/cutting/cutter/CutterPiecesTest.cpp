@@ -312,6 +312,26 @@ TEST_F(CutterPieces, SearchBoneWalksInPreOrderAndTheFirstMatchWins) {
   EXPECT_FALSE(Cutter::SearchBone("X", Handle<Transform>()));
 }
 
+// A bone chain deeper than the call stack allows a frame per bone for: the
+// search still runs in pre-order, so the chain's tip is found before a bone of
+// the same name beside the chain.
+TEST_F(CutterPieces, SearchBoneWalksAHundredThousandBoneChain) {
+  constexpr int kDepth = 100000;
+  const Handle<GameObject> root = GameObject::Create("Root");
+  Handle<Transform> at = root->transform();
+  for (int i = 1; i < kDepth; ++i) {
+    const Handle<GameObject> bone = GameObject::Create(i + 1 == kDepth ? "Tip" : "Bone");
+    bone->transform()->SetParent(at, false);
+    at = bone->transform();
+  }
+  const Handle<GameObject> beside = GameObject::Create("Tip");
+  beside->transform()->SetParent(root->transform(), false);
+
+  EXPECT_EQ(Cutter::SearchBone("Tip", root->transform()), at);
+  EXPECT_EQ(Cutter::SearchBone("Bone", root->transform()), root->transform()->GetChild(0));
+  EXPECT_FALSE(Cutter::SearchBone("Missing", root->transform()));
+}
+
 TEST_F(CutterPieces, GetMaterialsReadsTheRendererOfTheObject) {
   const Handle<GameObject> box = CutterTesting::MakeBoxObject("Box");
   const auto shared = box->GetComponent<MeshRenderer>()->sharedMaterials();

@@ -51,6 +51,26 @@ TEST_F(EngineTest, GetComponentsInChildrenIsPreOrderSelfFirst) {
   EXPECT_EQ(d->GetComponentInChildren<Base>(true)->id, "d");
 }
 
+// A chain far deeper than the call stack allows one frame per level for.
+TEST_F(EngineTest, ComponentSearchesInChildrenWalkAHundredThousandLevels) {
+  constexpr int kDepth = 100000;
+  const auto root = GameObject::Create("root");
+  Handle<GameObject> at = root;
+  for (int i = 1; i < kDepth; ++i) {
+    const auto next = GameObject::Create("link");
+    next->transform()->SetParent(at->transform(), false);
+    at = next;
+  }
+  at->AddComponent<Derived>()->id = "tip";
+  Node("beside", root);  // after the chain in pre-order
+
+  EXPECT_EQ(root->GetComponentInChildren<Base>()->id, "tip");
+  EXPECT_EQ(Ids(root->GetComponentsInChildren<Base>()), (Lines{"tip", "beside"}));
+  root->transform()->GetChild(0)->gameObject()->SetActive(false);
+  EXPECT_EQ(Ids(root->GetComponentsInChildren<Base>()), (Lines{"beside"}));
+  EXPECT_EQ(Ids(root->GetComponentsInChildren<Base>(true)), (Lines{"tip", "beside"}));
+}
+
 TEST_F(EngineTest, FindObjectOfTypeAmongActiveObjects) {
   auto off = Node("off");
   off->SetActive(false);

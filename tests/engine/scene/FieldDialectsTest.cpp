@@ -11,11 +11,17 @@
 
 using namespace Scindra::Serialization;
 
-namespace {
-
+// A named namespace: the flag marker is only looked up, never called, which an
+// unnamed namespace would turn into a warning.
+namespace field_dialects_test {
 enum class Axis { X = 1, Y = 2, Z = 4, All = 7 };
 SCINDRA_ENUM_NAMES(Axis, X, Y, Z, All)
 SCINDRA_ENUM_FLAGS(Axis)
+}  // namespace field_dialects_test
+
+namespace {
+
+using field_dialects_test::Axis;
 
 struct Part {
   std::string name;

@@ -289,6 +289,34 @@ TEST_F(SceneLoaderTest, AHundredThousandDeepChainLoadsMovesClonesAndGoes) {
   EXPECT_EQ(LiveObjects(), 0u);
 }
 
+// The same depth from a file on disk, through the dump: every level is
+// written, children in file order.
+TEST_F(SceneLoaderTest, TheDumpOfAHundredThousandDeepFileHasEveryLevel) {
+  constexpr int kDepth = 100000;
+  std::string text = R"({"objects": [{"id": 1, "name": "Root"})";
+  for (int i = 2; i <= kDepth; ++i) {
+    text += ",{\"id\": " + std::to_string(i) + ", \"parent\": " + std::to_string(i - 1) +
+            (i == kDepth ? R"(, "name": "Tip", "components": [{"type": "Probe", "fields": {"speed": 2}}]})" : "}");
+  }
+  text += R"(, {"id": )" + std::to_string(kDepth + 1) + R"(, "parent": 1, "name": "Last"}]})";
+  const std::string path = dir.Write("Deep.scene.json", text).string();
+  const auto roots = SceneLoader::Build(SceneDocument::Load(path), assets);
+  ASSERT_EQ(roots.size(), 1u);
+
+  const auto dump = SceneDump::Object(*roots[0], true, assets);
+  ASSERT_EQ(dump["children"].size(), 2u);
+  EXPECT_EQ(dump["children"][1]["name"], "Last");
+  const auto* level = &dump;
+  int depth = 1;
+  while (!(*level)["children"].empty()) {
+    level = &(*level)["children"][0];
+    ++depth;
+  }
+  EXPECT_EQ(depth, kDepth);
+  EXPECT_EQ((*level)["name"], "Tip");
+  EXPECT_EQ((*level)["components"][0]["fields"]["speed"], 2);
+}
+
 TEST_F(SceneLoaderTest, TemplatesInstantiateWithInternalReferencesRemappedToTheClone) {
   dir.Write("Resources/Effects/Spark.prefab.json", R"({"objects": [
     {"id": 1, "name": "Spark", "components": [{"type": "Probe",

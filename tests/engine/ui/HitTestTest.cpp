@@ -90,6 +90,36 @@ TEST_F(HitTestTest, InsideACanvasTheLaterSiblingAndTheChildAreOnTop) {
   (void)child;
 }
 
+// A hundred thousand nested boxes, each filling its parent, with an image at
+// the bottom: laid out, hit and drawn without a call frame per level.
+TEST_F(HitTestTest, AHundredThousandLevelsDeepImageIsLaidOutHitAndDrawn) {
+  constexpr int kDepth = 100000;
+  Handle<Transform> at = top->transform();
+  for (int i = 0; i < kDepth; ++i) {
+    const Handle<GameObject> box = GameObject::Create("Box");
+    box->transform()->SetParent(at, false);
+    const Handle<RectTransform> rt = box->AddComponent<RectTransform>();
+    rt->anchorMin = Vector2(0, 0);
+    rt->anchorMax = Vector2(1, 1);
+    rt->sizeDelta = Vector2(0, 0);
+    at = box->transform();
+  }
+  const Handle<Image> tip = MakeImage("Tip", at, Rect(700, 1200, 50, 50));
+  MakeImage("Over", top->transform(), Rect(700, 1200, 20, 20));  // after the chain: on top
+
+  const auto corners = tip->GetComponent<RectTransform>()->GetWorldCorners();
+  EXPECT_NEAR(corners[0].x, 700.0f, 1e-3f);
+  EXPECT_NEAR(corners[2].y, 1250.0f, 1e-3f);
+  EXPECT_EQ(TopHit({740, 1240}), "Tip");
+  EXPECT_EQ(TopHit({710, 1210}), "Over");
+  EXPECT_EQ(TopHit({800, 1300}), "BottomPanel");
+  std::vector<std::string> drawn;
+  for (const UICanvasDrawList& list : UIDrawList::Build()) {
+    for (const UIDrawItem& item : list.items) drawn.push_back(item.graphic->name());
+  }
+  EXPECT_EQ(drawn, (std::vector<std::string>{"BottomPanel", "TopPanel", "Tip", "Over"}));
+}
+
 TEST_F(HitTestTest, RotatedGraphicIsHitInsideItsTurnedRectangle) {
   Handle<Image> bar = MakeImage("Bar", top->transform(), Rect(0, 0, 400, 40));
   Handle<RectTransform> rt = bar->rectTransform();
