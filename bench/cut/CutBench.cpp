@@ -20,12 +20,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cutting/core/CapOutlineWalker.h"
@@ -36,7 +35,7 @@
 #include "engine/math/Ray.h"
 #include "meshio/CutterMeshConvert.h"
 #include "meshio/MeshGenerators.h"
-#include "meshio/MeshReader.h"
+#include "tests/cutting/FetchedMeshes.h"
 #ifdef SCINDRA_HAVE_REFERENCE_CUT
 #include "tests/cutting/ReferenceCut.h"
 #endif
@@ -57,23 +56,6 @@ struct BenchMesh {
   CutterPlane plane;
 };
 
-Vector3 BoundsCentre(const MeshData& m) {
-  Vector3 lo = m.positions.front(), hi = lo;
-  for (const Vector3& p : m.positions) {
-    lo = Vector3::Min(lo, p);
-    hi = Vector3::Max(hi, p);
-  }
-  return (lo + hi) * 0.5f;
-}
-
-std::filesystem::path DataFolder() {
-  if (const char* d = std::getenv("SCINDRA_BENCH_DATA"); d && *d) return d;
-  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
-    return std::filesystem::path(x) / "scindra" / "bench-data";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home ? home : ".") / ".cache" / "scindra" / "bench-data";
-}
-
 // A loaded or generated mesh; made once per process on first use (loading the
 // 871k-triangle dragon takes longer than cutting it).
 struct MeshSource {
@@ -91,21 +73,14 @@ const BenchMesh* Load(const MeshSource& src, std::string& why) {
   m->name = src.name;
   if (src.generate) {
     m->mesh = src.generate();
+    m->snapshot = ToCutterMesh(m->mesh);
   } else {
-    const auto file = DataFolder() / src.file;
-    if (!std::filesystem::exists(file)) {
-      why = file.string() + " is not fetched; run scripts/fetch-bench-data.sh";
-      return nullptr;
-    }
-    try {
-      m->mesh = ReadMeshFile(file);
-    } catch (const MeshIoError& e) {
-      why = e.what();
-      return nullptr;
-    }
+    std::optional<CutTesting::FetchedMesh> fetched = CutTesting::LoadFetchedMesh(src.file, why);
+    if (!fetched) return nullptr;
+    m->mesh = std::move(fetched->data);
+    m->snapshot = std::move(fetched->snapshot);
   }
-  m->snapshot = ToCutterMesh(m->mesh);
-  m->plane = CutterPlane(src.point.value_or(BoundsCentre(m->mesh)), src.normal);
+  m->plane = CutterPlane(src.point.value_or(CutTesting::BoundsCentre(m->mesh.positions)), src.normal);
   return (cache[src.name] = std::move(m)).get();
 }
 
@@ -171,12 +146,7 @@ const CutterPlane kAcrossCylinder(Vector3(0, 0.5f, 0), Vector3(0, 1, 0));
 void BM_PlaneCut(benchmark::State& state, MeshSource src) {
   std::string why;
   const BenchMesh* m = Load(src, why);
-  if (m == nullptr) {
-    state.SkipWithError(why.c_str());
-    for (auto _ : state) {
-    }
-    return;
-  }
+  if (m == nullptr) return state.SkipWithError(why.c_str());  // the loop is not entered after an error
   const MeshCut cut;
   double cutSeconds = 0, copySeconds = 0;
   std::size_t capTriangles = 0;

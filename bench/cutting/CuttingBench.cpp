@@ -6,9 +6,15 @@
 // Each iteration of BM_SideBySide times, one after the other:
 //  - copying the mesh as a triangle soup (position, normal, uv per corner)
 //    into fresh memory: the cold soup copy, the least a cut into fresh memory
-//    must do;
+//    must do; once into memory advised to huge pages as the cut's big buffers
+//    are (the baseline of the ratio), once into plain small pages;
 //  - the cut into fresh buffers, as a single command-line cut would have them,
 //    with the fan caps and with the robust caps (taking turns going first);
+//    the cut's working lists (about 1.5 bytes per triangle and vertex), which
+//    it keeps per thread, are then warm, so the fan cut is also timed on a new
+//    thread, where they, the thread's allocator arena and its caches are all
+//    cold (more than a command-line cut pays, whose heap is warm from reading
+//    the mesh);
 //  - the cut into the pieces of the previous iteration (reused buffers), the
 //    soup copy into a kept buffer (the warm soup copy), and the reused-buffer
 //    cut with the robust caps;
@@ -19,7 +25,9 @@
 // the kernel as in a new process. Ratios are taken within the same run.
 //
 // BM_Threads times the reused-buffer cut on P threads against one thread in
-// the same iterations (medians of both). After the benchmarks, the program prints the table of
+// the same iterations (medians of both), and beside it the warm soup copy on
+// P threads against one: what the memory allows P threads to gain on a
+// copy of the same kind. After the benchmarks, the program prints the table of
 // the README and, for the robust caps at the planes x, y, z and (1, 1, 1), the
 // closed-piece checks and the piece volumes against VTK's halves.
 #include <benchmark/benchmark.h>
@@ -29,22 +37,22 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "cutting/core/CutOptions.h"
 #include "cutting/core/CutterMesh.h"
 #include "cutting/core/CutterPlane.h"
+#include "cutting/core/HugePages.h"
 #include "cutting/core/MeshCut.h"
 #include "engine/log/Debug.h"
-#include "meshio/CutterMeshConvert.h"
-#include "meshio/MeshReader.h"
 #include "tests/cutting/CutTestSupport.h"
+#include "tests/cutting/FetchedMeshes.h"
 
 #ifdef SCINDRA_HAVE_VTK
 #include <vtkCellArray.h>
@@ -62,14 +70,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-std::filesystem::path DataFolder() {
-  if (const char* d = std::getenv("SCINDRA_BENCH_DATA"); d && *d) return d;
-  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
-    return std::filesystem::path(x) / "scindra" / "bench-data";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home ? home : ".") / ".cache" / "scindra" / "bench-data";
-}
 
 struct Bench {
   std::string name;
@@ -95,21 +95,13 @@ const Source kSources[] = {
 const Bench* Load(const Source& src, std::string& why) {
   static std::map<std::string, std::unique_ptr<Bench>> cache;
   if (auto it = cache.find(src.name); it != cache.end()) return it->second.get();
-  const auto file = DataFolder() / src.file;
-  if (!std::filesystem::exists(file)) {
-    why = file.string() + " is not fetched; run scripts/fetch-bench-data.sh";
-    return nullptr;
-  }
+  std::optional<CutTesting::FetchedMesh> fetched = CutTesting::LoadFetchedMesh(src.file, why);
+  if (!fetched) return nullptr;
   auto b = std::make_unique<Bench>();
   b->name = src.name;
-  b->mesh = ReadMeshFile(file);
-  b->snapshot = ToCutterMesh(b->mesh);
-  Vector3 lo = b->mesh.positions.front(), hi = lo;
-  for (const Vector3& p : b->mesh.positions) {
-    lo = Vector3::Min(lo, p);
-    hi = Vector3::Max(hi, p);
-  }
-  b->centre = (lo + hi) * 0.5f;
+  b->mesh = std::move(fetched->data);
+  b->snapshot = std::move(fetched->snapshot);
+  b->centre = fetched->centre;
 #ifdef SCINDRA_HAVE_VTK
   auto points = vtkSmartPointer<vtkPoints>::New();
   points->SetDataTypeToFloat();
@@ -168,18 +160,59 @@ size_t Corners(const MeshData& m) {
   return corners;
 }
 
-void CopySoup(const MeshData& m, SoupCorner* out) {
+// Corners [begin, end) of the soup (counted over all sub-meshes in order).
+void CopySoup(const MeshData& m, SoupCorner* out, size_t begin = 0, size_t end = SIZE_MAX) {
+  size_t at = 0;
   for (const SubMesh& s : m.subMeshes) {
-    for (const int32_t i : s.indices) {
-      const auto k = static_cast<size_t>(i);
-      *out++ = SoupCorner{m.positions[k], m.normals[k], m.uvs[k]};
+    const size_t from = std::max(begin, at) - at, to = std::min(end, at + s.indices.size());
+    for (size_t c = from; c + at < to; ++c) {
+      const auto k = static_cast<size_t>(s.indices[c]);
+      out[at + c - begin] = SoupCorner{m.positions[k], m.normals[k], m.uvs[k]};
     }
+    at += s.indices.size();
   }
+}
+
+// The soup copy into memory fresh from the kernel: plain small pages, or
+// sized and advised to huge pages as the cut's big buffers are.
+double ColdSoupCopy(const MeshData& m, size_t corners, bool hugePages) {
+  const auto t0 = Clock::now();
+  const size_t room = hugePages ? HugePageCapacity(corners, sizeof(SoupCorner)) : corners;
+  void* memory = ::operator new(room * sizeof(SoupCorner));
+  if (hugePages) AdviseHugePages(memory, room * sizeof(SoupCorner));
+  auto* soup = static_cast<SoupCorner*>(memory);
+  CopySoup(m, soup);
+  benchmark::DoNotOptimize(soup);
+  benchmark::ClobberMemory();
+  const double ms = Millis(Clock::now() - t0);
+  ::operator delete(memory);
+  return ms;
+}
+
+// The warm soup copy on `threads` threads, each a contiguous part (threads
+// started for each copy, as the cut starts its own).
+void ParallelSoupCopy(const MeshData& m, SoupCorner* out, size_t corners, int threads) {
+  const auto part = [&](int t) {
+    const size_t begin = corners * static_cast<size_t>(t) / static_cast<size_t>(threads);
+    const size_t end = corners * static_cast<size_t>(t + 1) / static_cast<size_t>(threads);
+    CopySoup(m, out + begin, begin, end);
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(part, t);
+  part(0);
+  for (std::thread& th : pool) th.join();
+}
+
+// Runs `job` on a thread of its own and waits for it.
+template <typename Job>
+void OnFreshThread(Job&& job) {
+  std::thread(std::forward<Job>(job)).join();
 }
 
 // Every measurement of one side-by-side iteration, in milliseconds.
 struct Samples {
-  std::vector<double> vtk, fresh, coldSoup, reused, warmSoup, robustFresh, robustReused;
+  std::vector<double> vtk, fresh, freshThread, coldSoup, smallPageSoup, reused, warmSoup, robustFresh,
+      robustReused;
 };
 
 // The median: fresh memory now and then costs several times the usual (the
@@ -193,27 +226,36 @@ double Median(std::vector<double> v) {
 // Median milliseconds of each side-by-side measurement, per mesh, for the table.
 struct Row {
   size_t triangles = 0;
-  double vtk = 0, fresh = 0, coldSoup = 0, reused = 0, warmSoup = 0, robustFresh = 0, robustReused = 0;
+  double vtk = 0, fresh = 0, freshThread = 0, coldSoup = 0, smallPageSoup = 0, reused = 0, warmSoup = 0,
+         robustFresh = 0, robustReused = 0;
   bool haveVtk = false;
 };
 std::map<std::string, Row>& Rows() {
   static std::map<std::string, Row> rows;
   return rows;
 }
-std::map<std::string, std::map<int, double>>& Speedups() {
-  static std::map<std::string, std::map<int, double>> speedups;
+// Per mesh and thread count: the one-thread cut's milliseconds, the cut's
+// speed-up and the soup copy's speed-up on that many threads.
+struct ThreadRow {
+  double oneThreadMs = 0, speedup = 0, soupSpeedup = 0;
+};
+std::map<std::string, std::map<int, ThreadRow>>& Speedups() {
+  static std::map<std::string, std::map<int, ThreadRow>> speedups;
   return speedups;
 }
 
-void BM_SideBySide(benchmark::State& state, Source src) {
+// The mesh of `src`, or null once the benchmark is marked skipped (Google
+// Benchmark then never enters its loop).
+const Bench* LoadOrSkip(benchmark::State& state, const Source& src) {
   std::string why;
   const Bench* b = Load(src, why);
-  if (b == nullptr) {
-    state.SkipWithError(why.c_str());
-    for (auto _ : state) {
-    }
-    return;
-  }
+  if (b == nullptr) state.SkipWithError(why.c_str());
+  return b;
+}
+
+void BM_SideBySide(benchmark::State& state, Source src) {
+  const Bench* b = LoadOrSkip(state, src);
+  if (b == nullptr) return;
   const MeshCut cut;
   const CutterPlane plane(b->centre, Vector3(1, 0, 0));
   const CutOptions robust{CapMode::Robust};
@@ -225,36 +267,26 @@ void BM_SideBySide(benchmark::State& state, Source src) {
   Samples samples;
   bool robustFirst = false;
   for (auto _ : state) {
-    const auto freshFan = [&] {
+    // Freed outside the timing: a command-line cut never frees its pieces.
+    const auto freshCut = [&](const CutOptions& options, std::vector<double>& into) {
       const auto t0 = Clock::now();
-      auto pieces = cut.Cut(b->snapshot, plane);
+      auto pieces = cut.Cut(b->snapshot, plane, options);
       benchmark::DoNotOptimize(pieces);
-      samples.fresh.push_back(Millis(Clock::now() - t0));
-    };  // freed outside the timing: a command-line cut never frees its pieces
-    const auto freshRobust = [&] {
-      const auto t0 = Clock::now();
-      auto pieces = cut.Cut(b->snapshot, plane, robust);
-      benchmark::DoNotOptimize(pieces);
-      samples.robustFresh.push_back(Millis(Clock::now() - t0));
+      into.push_back(Millis(Clock::now() - t0));
     };
-    {
-      const auto t0 = Clock::now();
-      std::unique_ptr<SoupCorner[]> soup(new SoupCorner[corners]);
-      CopySoup(b->mesh, soup.get());
-      benchmark::DoNotOptimize(soup.get());
-      benchmark::ClobberMemory();
-      samples.coldSoup.push_back(Millis(Clock::now() - t0));
-    }
+    samples.coldSoup.push_back(ColdSoupCopy(b->mesh, corners, true));
+    samples.smallPageSoup.push_back(ColdSoupCopy(b->mesh, corners, false));
     // What the kernel has at hand for a fresh buffer depends on what was freed
     // just before, so the two fresh cuts take turns going first.
     if (robustFirst) {
-      freshRobust();
-      freshFan();
+      freshCut(robust, samples.robustFresh);
+      freshCut(CutOptions{}, samples.fresh);
     } else {
-      freshFan();
-      freshRobust();
+      freshCut(CutOptions{}, samples.fresh);
+      freshCut(robust, samples.robustFresh);
     }
     robustFirst = !robustFirst;
+    OnFreshThread([&] { freshCut(CutOptions{}, samples.freshThread); });
     {
       const auto t0 = Clock::now();
       benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, kept));
@@ -286,16 +318,21 @@ void BM_SideBySide(benchmark::State& state, Source src) {
   row.vtk = Median(samples.vtk);
   row.haveVtk = !samples.vtk.empty();
   row.fresh = Median(samples.fresh);
+  row.freshThread = Median(samples.freshThread);
   row.coldSoup = Median(samples.coldSoup);
+  row.smallPageSoup = Median(samples.smallPageSoup);
   row.reused = Median(samples.reused);
   row.warmSoup = Median(samples.warmSoup);
   row.robustFresh = Median(samples.robustFresh);
   row.robustReused = Median(samples.robustReused);
   row.triangles = b->mesh.TriangleCount();
   state.counters["cut_ms"] = row.fresh;
+  state.counters["cut_new_thread_ms"] = row.freshThread;
   state.counters["cold_soup_ms"] = row.coldSoup;
   state.counters["ratio_cold_soup"] = row.fresh / row.coldSoup;
+  state.counters["small_page_soup_ms"] = row.smallPageSoup;
   state.counters["reused_ms"] = row.reused;
+  state.counters["warm_soup_ms"] = row.warmSoup;
   state.counters["ratio_warm_soup"] = row.reused / row.warmSoup;
   state.counters["robust_over_fan_fresh"] = row.robustFresh / row.fresh;
   state.counters["robust_over_fan_reused"] = row.robustReused / row.reused;
@@ -306,21 +343,17 @@ void BM_SideBySide(benchmark::State& state, Source src) {
 }
 
 void BM_Threads(benchmark::State& state, Source src) {
-  std::string why;
-  const Bench* b = Load(src, why);
-  if (b == nullptr) {
-    state.SkipWithError(why.c_str());
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const Bench* b = LoadOrSkip(state, src);
+  if (b == nullptr) return;
   const int threads = static_cast<int>(state.range(0));
   const MeshCut cut;
   const CutterPlane plane(b->centre, Vector3(1, 0, 0));
   MeshCut::Pieces one, many;
   (void)cut.Cut(b->snapshot, plane, one);
   (void)cut.Cut(b->snapshot, plane, many, CutOptions{CapMode::Fan, threads});
-  std::vector<double> oneSamples, manySamples;
+  const size_t corners = Corners(b->mesh);
+  std::vector<SoupCorner> soup(corners);
+  std::vector<double> oneSamples, manySamples, soupOne, soupMany;
   for (auto _ : state) {
     auto t0 = Clock::now();
     benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, one));
@@ -329,40 +362,52 @@ void BM_Threads(benchmark::State& state, Source src) {
     benchmark::DoNotOptimize(cut.Cut(b->snapshot, plane, many, CutOptions{CapMode::Fan, threads}));
     manySamples.push_back(Millis(Clock::now() - t0));
     state.SetIterationTime(manySamples.back() / 1e3);
+    for (const int p : {1, threads}) {
+      t0 = Clock::now();
+      ParallelSoupCopy(b->mesh, soup.data(), corners, p);
+      benchmark::DoNotOptimize(soup.data());
+      benchmark::ClobberMemory();
+      (p == 1 ? soupOne : soupMany).push_back(Millis(Clock::now() - t0));
+    }
   }
-  const double tOne = Median(oneSamples), tMany = Median(manySamples);
-  const double speedup = tOne / tMany;
-  Speedups()[b->name][threads] = speedup;
-  state.counters["one_thread_ms"] = tOne;
-  state.counters["speedup"] = speedup;
-  state.counters["speedup_per_thread"] = speedup / threads;
+  ThreadRow& row = Speedups()[b->name][threads];
+  row.oneThreadMs = Median(oneSamples);
+  row.speedup = row.oneThreadMs / Median(manySamples);
+  row.soupSpeedup = Median(soupOne) / Median(soupMany);
+  state.counters["one_thread_ms"] = row.oneThreadMs;
+  state.counters["speedup"] = row.speedup;
+  state.counters["speedup_per_thread"] = row.speedup / threads;
+  state.counters["soup_copy_speedup"] = row.soupSpeedup;
 }
 
 void PrintTables() {
+  const bool vtk = !Rows().empty() && Rows().begin()->second.haveVtk;
   std::printf(
-      "\n| mesh | triangles |%s Scindra (fresh) |%s Scindra / cold soup copy | reused / warm soup copy | "
-      "robust / fan (fresh, reused) |\n",
-      Rows().empty() || !Rows().begin()->second.haveVtk ? "" : " VTK capped |",
-      Rows().empty() || !Rows().begin()->second.haveVtk ? "" : " Scindra / VTK |");
-  std::printf("|---|---:|%s---:|%s---:|---:|---:|\n",
-              Rows().empty() || !Rows().begin()->second.haveVtk ? "" : "---:|",
-              Rows().empty() || !Rows().begin()->second.haveVtk ? "" : "---:|");
+      "\n| mesh | triangles |%s Scindra (fresh; on a new thread) |%s Scindra / cold soup copy | cold soup "
+      "copy (huge pages, "
+      "small "
+      "pages) | reused / warm soup copy | robust / fan (fresh, reused) |\n",
+      vtk ? " VTK capped |" : "", vtk ? " Scindra / VTK |" : "");
+  std::printf("|---|---:|%s---:|%s---:|---:|---:|---:|\n", vtk ? "---:|" : "", vtk ? "---:|" : "");
   for (const Source& s : kSources) {
     const auto it = Rows().find(s.name);
     if (it == Rows().end()) continue;
     const Row& r = it->second;
     std::printf("| %s | %zu |", s.name, r.triangles);
     if (r.haveVtk) std::printf(" %.2f ms |", r.vtk);
-    std::printf(" %.2f ms |", r.fresh);
+    std::printf(" %.2f ms; %.2f ms |", r.fresh, r.freshThread);
     if (r.haveVtk) std::printf(" %.2f |", r.fresh / r.vtk);
-    std::printf(" %.2f | %.2f (%.2f ms) | %.2f, %.2f |\n", r.fresh / r.coldSoup, r.reused / r.warmSoup,
-                r.reused, r.robustFresh / r.fresh, r.robustReused / r.reused);
+    std::printf(" %.2f | %.2f ms, %.2f ms | %.2f (%.2f ms, warm soup copy %.2f ms) | %.2f, %.2f |\n",
+                r.fresh / r.coldSoup, r.coldSoup, r.smallPageSoup, r.reused / r.warmSoup, r.reused,
+                r.warmSoup, r.robustFresh / r.fresh, r.robustReused / r.reused);
   }
   for (const auto& [mesh, byThreads] : Speedups()) {
-    std::printf("\n%s, reused buffers, speed-up over one thread:", mesh.c_str());
-    for (const auto& [p, speedup] : byThreads)
-      std::printf("  P=%d: %.2f (%.2f per thread)", p, speedup, speedup / p);
-    std::printf("\n");
+    std::printf("\n%s, reused buffers, speed-up over one thread (the warm soup copy's on as many threads):\n",
+                mesh.c_str());
+    for (const auto& [p, row] : byThreads) {
+      std::printf("  P=%d: %.2f (%.2f per thread; one thread %.2f ms), soup copy %.2f\n", p, row.speedup,
+                  row.speedup / p, row.oneThreadMs, row.soupSpeedup);
+    }
   }
 
   // The robust caps' checks at four planes, and the volumes against VTK's.

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "cutting/core/PointHash.h"
 #include "engine/math/Finite.h"
 
 namespace Scindra {
@@ -44,19 +45,12 @@ ExactKey KeyOf(const Vector3& p) {
           std::bit_cast<uint32_t>(p.z + 0.0f)};
 }
 
-uint64_t Mix(uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ULL;
-  h ^= h >> 33;
-  return h;
-}
 uint64_t HashOf(const ExactKey& k) {
-  return Mix((static_cast<uint64_t>(k.x) << 32 | k.y) ^ Mix(k.z + 0x9e3779b97f4a7c15ULL));
+  return MixBits((static_cast<uint64_t>(k.x) << 32 | k.y) ^ MixBits(k.z + 0x9e3779b97f4a7c15ULL));
 }
 uint64_t HashOf(int64_t x, int64_t y, int64_t z) {
-  return Mix(static_cast<uint64_t>(x) ^ Mix(static_cast<uint64_t>(y) ^ Mix(static_cast<uint64_t>(z))));
+  return MixBits(static_cast<uint64_t>(x) ^
+                 MixBits(static_cast<uint64_t>(y) ^ MixBits(static_cast<uint64_t>(z))));
 }
 
 size_t TableSize(size_t entries) { return std::bit_ceil(std::max<size_t>(16, entries * 2)); }

@@ -19,8 +19,8 @@
 // number of points for outlines whose points each meet a few others.
 //
 // Not thread-safe: one walker per cut. A walker keeps its scratch between
-// walks, so one that walks again reuses its buffers; MeshCut makes a fresh
-// walker for each cut.
+// walks, so one that walks again reuses its buffers; MeshCut keeps one walker
+// per thread for this reason.
 #pragma once
 
 #include <cstddef>

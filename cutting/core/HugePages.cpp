@@ -8,18 +8,46 @@
 
 namespace Scindra {
 
+namespace {
+
+constexpr size_t kHuge = size_t{2} << 20;
+constexpr size_t kPage = 4096;
+// What the C library puts in front of a block it maps on its own (two words),
+// and what it may round the block's size by; a little too much only costs
+// address space.
+constexpr size_t kHeader = 32;
+constexpr size_t kLeastAdvised = kHuge / 2;
+
+}  // namespace
+
+size_t HugePageCapacity(size_t count, size_t size) {
+  if (size == 0 || count > (SIZE_MAX - 2 * kHuge) / size) return count;
+  const size_t bytes = count * size;
+  if (bytes < kLeastAdvised) return count;
+  const size_t whole = (bytes + kHeader + kHuge - 1) / kHuge * kHuge;
+  const size_t fitting = (whole - kHeader) / size;
+  return fitting > count ? fitting : count;
+}
+
 void AdviseHugePages(const void* data, size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-  if (data == nullptr || bytes < 2 * kHuge) return;
+  if (data == nullptr || bytes < kLeastAdvised) return;
+  // The advice marks the mapping; a fault then brings in a huge page wherever
+  // a whole aligned 2 MiB lies inside the marked part. So every page the
+  // buffer touches is marked, not only its whole huge pages. Advice on memory
+  // this process owns: a kernel without huge pages refuses it, which changes
+  // nothing.
   const auto start = reinterpret_cast<uintptr_t>(data);
-  const uintptr_t begin = (start + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t end = (start + bytes) & ~(kHuge - 1);
-  if (end > begin) {
-    // Advice on memory this process owns; a kernel without huge pages refuses
-    // it, which changes nothing.
-    (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  }
+  const uintptr_t begin = start & ~(uintptr_t{kPage} - 1);
+  const uintptr_t end = (start + bytes + kPage - 1) & ~(uintptr_t{kPage} - 1);
+  (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  // The block's header page was written before the advice, so its huge page
+  // would be handed out as 511 small ones, one fault each; collapsing it into
+  // a huge page now costs one. (Linux 6.1 and later; older kernels refuse.)
+  constexpr int kCollapse = 25;  // MADV_COLLAPSE, missing from older C library headers
+  const uintptr_t first = start & ~(uintptr_t{kHuge} - 1);
+  if (start - first < kPage && first + kHuge <= end)
+    (void)madvise(reinterpret_cast<void*>(first), kHuge, kCollapse);
 #else
   (void)data;
   (void)bytes;

@@ -8,7 +8,9 @@
 //     (RobustCap), which gives the exact size of both pieces so that every
 //     output list is sized once;
 //  3. the emission pass: whole triangles copied by index, split triangles as
-//     four oriented triangles, then the cap triangles.
+//     four oriented triangles, then the cap triangles, written by position
+//     into the sized lists (streamed past the caches when the result is big).
+// The scratch record's lists are kept per thread from one cut to the next.
 // The pieces come out exactly as a single pass that emits as it goes would make
 // them: the same triangles, corners and attributes in the same order.
 //
@@ -16,14 +18,15 @@
 // a sub-mesh) that the threads take one at a time: they are counted, prefix
 // sums give every chunk its place among the crossing points and in both
 // pieces, the crossings and then the corners are written there, and the cap
-// is made in between on the calling thread. Every value is computed by the same arithmetic as on one thread,
-// so the pieces are identical.
+// is made in between on the calling thread. Every value is computed by the
+// same arithmetic as on one thread, so the pieces are identical.
 #include "cutting/core/MeshCut.h"
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <numeric>
@@ -47,6 +50,11 @@
 #include "engine/log/Debug.h"
 #include "engine/math/Finite.h"
 #include "engine/math/Ray.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 namespace Scindra {
 
@@ -74,18 +82,82 @@ struct Chunk {
 }  // namespace
 
 namespace {
-RobustCap& ThreadRobustCap() {
-  thread_local RobustCap cap;
-  return cap;
+
+// The working lists of a cut, kept per thread from one cut to the next: a run
+// of cuts on one thread then allocates them (and the kernel hands out and
+// zeroes their pages) once, and on a small mesh making the robust cap's lists
+// anew would cost as much as the cap itself. A list that a big cut grew past
+// kKeptScratchBytes is given back afterwards, so that a thread does not hold
+// on to the memory of its biggest cut.
+constexpr size_t kKeptScratchBytes = size_t{8} << 20;
+
+struct CutScratch {
+  std::vector<Vector3> newVertices;
+  std::vector<BoneWeight> newBoneWeights;
+  std::vector<Vector3> capPolygon;
+  std::vector<BoneWeight> capPolygonWeights;
+  std::vector<uint8_t> vertexSide;
+  std::vector<uint8_t> patterns;
+  std::vector<Vector3> newNormals;
+  std::vector<Vector2> newUVs;
+  std::vector<Chunk> chunks;
+  CapOutlineWalker walker;
+  RobustCap robust;
+};
+
+CutScratch& ThreadScratch() {
+  thread_local CutScratch scratch;
+  return scratch;
 }
+
+// Moves a kept list into a cut (empty, its room kept) and back.
+template <typename T>
+void Lend(std::vector<T>& kept, std::vector<T>& used) {
+  used.swap(kept);
+  used.clear();
+}
+template <typename T>
+void GiveBack(std::vector<T>& used, std::vector<T>& kept) {
+  if (used.capacity() * sizeof(T) > kKeptScratchBytes) {
+    std::vector<T>().swap(kept);
+    return;
+  }
+  used.clear();
+  kept.swap(used);
+}
+
 }  // namespace
 
 struct MeshCut::MeshCutData {
-  MeshCutData(const CutterMesh& victimMesh, const CutterPlane& blade) : VictimMesh(victimMesh), Blade(blade) {
+  MeshCutData(const CutterMesh& victimMesh, const CutterPlane& blade)
+      : VictimMesh(victimMesh), Blade(blade), CapWalker(scratch.walker), robust(scratch.robust) {
     LeftSide.SetTargetMesh(victimMesh);
     RightSide.SetTargetMesh(victimMesh);
+    Lend(scratch.newVertices, NewVertices);
+    Lend(scratch.newBoneWeights, NewBoneWeights);
+    Lend(scratch.capPolygon, CapVertpolygon);
+    Lend(scratch.capPolygonWeights, CapBoneWeightpolygon);
+    Lend(scratch.vertexSide, vertexSide);
+    Lend(scratch.patterns, patterns);
+    Lend(scratch.newNormals, newNormals);
+    Lend(scratch.newUVs, newUVs);
+    Lend(scratch.chunks, chunks);
   }
+  ~MeshCutData() {
+    GiveBack(NewVertices, scratch.newVertices);
+    GiveBack(NewBoneWeights, scratch.newBoneWeights);
+    GiveBack(CapVertpolygon, scratch.capPolygon);
+    GiveBack(CapBoneWeightpolygon, scratch.capPolygonWeights);
+    GiveBack(vertexSide, scratch.vertexSide);
+    GiveBack(patterns, scratch.patterns);
+    GiveBack(newNormals, scratch.newNormals);
+    GiveBack(newUVs, scratch.newUVs);
+    GiveBack(chunks, scratch.chunks);
+  }
+  MeshCutData(const MeshCutData&) = delete;
+  MeshCutData& operator=(const MeshCutData&) = delete;
 
+  CutScratch& scratch = ThreadScratch();
   const CutterMesh& VictimMesh;
   const CutterPlane& Blade;
   CutterMeshSide LeftSide;
@@ -95,7 +167,7 @@ struct MeshCut::MeshCutData {
   std::vector<Vector3> NewVertices;
   std::vector<BoneWeight> NewBoneWeights;  // parallel to NewVertices with bone weights, else empty
   // The taken test of the cap walk lives in the walker (exact-equality classes).
-  CapOutlineWalker CapWalker;
+  CapOutlineWalker& CapWalker;
   std::vector<Vector3> CapVertpolygon;
   std::vector<BoneWeight> CapBoneWeightpolygon;
 
@@ -107,9 +179,7 @@ struct MeshCut::MeshCutData {
   std::vector<Vector3> newNormals;  // parallel to NewVertices
   std::vector<Vector2> newUVs;      // parallel to NewVertices
   std::vector<Chunk> chunks;
-  // The robust cap's working lists, kept per thread from one cut to the next:
-  // on a small mesh, making them anew costs as much as the cap itself.
-  RobustCap& robust = ThreadRobustCap();
+  RobustCap& robust;
 };
 
 namespace {
@@ -250,59 +320,140 @@ struct Source {
         bw(withWeights ? m.BoneWeights.data() : nullptr) {}
 };
 
-// Where the emission writes: appended to a side's lists (room reserved), or
-// into lists already sized, from a given corner on.
-struct Appender {
-  CutterMeshSide& side;
-  bool withWeights;
-  void Put(const Vector3& p, const Vector3& n, const Vector2& uv, const BoneWeight& bw) {
-    side.Vertices.push_back(p);
-    side.Normals.push_back(n);
-    side.UVs.push_back(uv);
-    if (withWeights) side.BoneWeights.push_back(bw);
+// Stores into a result: plain, or streaming (non-temporal: the line goes to
+// memory without being read into the cache first). A big result is far larger
+// than the caches and the cut does not read it again, so streaming it saves
+// reading every line of it from memory before writing it; a small one stays
+// in the cache for the caller. Streaming stores are ordered by StreamFence.
+#if defined(__SSE2__) && defined(__x86_64__)
+constexpr bool kCanStream = true;
+template <typename T>
+inline void StreamStore(T* to, const T& value) {
+  static_assert(sizeof(T) % 4 == 0 && std::is_trivially_copyable_v<T>);
+  auto* out = reinterpret_cast<unsigned char*>(to);
+  const auto* in = reinterpret_cast<const unsigned char*>(&value);
+  size_t k = 0;
+  for (; k + 8 <= sizeof(T); k += 8) {
+    long long word;
+    std::memcpy(&word, in + k, 8);
+    _mm_stream_si64(reinterpret_cast<long long*>(out + k), word);
   }
-  void Copy(const Source& m, size_t i) {
-    side.Vertices.push_back(m.v[i]);
-    side.Normals.push_back(m.n[i]);
-    side.UVs.push_back(m.uv[i]);
-    if (withWeights) side.BoneWeights.push_back(m.bw[i]);
+  if (k < sizeof(T)) {
+    int word;
+    std::memcpy(&word, in + k, 4);
+    _mm_stream_si32(reinterpret_cast<int*>(out + k), word);
   }
-};
+}
+inline void StreamFence() { _mm_sfence(); }
+#else
+constexpr bool kCanStream = false;
+template <typename T>
+inline void StreamStore(T* to, const T& value) {
+  *to = value;
+}
+inline void StreamFence() {}
+#endif
 
+// Results of at least this many bytes (both pieces' corners) are streamed.
+constexpr size_t kStreamedResultBytes = size_t{8} << 20;
+bool Streamed(size_t corners, bool withWeights) {
+  const size_t perCorner =
+      2 * sizeof(Vector3) + sizeof(Vector2) + 2 * sizeof(int32_t) + (withWeights ? sizeof(BoneWeight) : 0);
+  return kCanStream && corners * perCorner >= kStreamedResultBytes;
+}
+
+template <bool kStream, typename T>
+inline void Store(T* to, const T& value) {
+  if constexpr (kStream) {
+    StreamStore(to, value);
+  } else {
+    *to = value;
+  }
+}
+
+// Where the emission writes: a side's lists, already sized, from a given
+// corner on; with or without bone weights, streaming or not.
+template <bool kWeights, bool kStream>
 struct Placer {
+  static constexpr bool kHasWeights = kWeights;
+  static constexpr bool kStreaming = kStream;
   Vector3* v;
   Vector3* n;
   Vector2* uv;
   BoneWeight* bw;  // null without weights
-  Placer(CutterMeshSide& side, size_t at, bool withWeights)
+  Placer(CutterMeshSide& side, size_t at)
       : v(side.Vertices.data() + at),
         n(side.Normals.data() + at),
         uv(side.UVs.data() + at),
-        bw(withWeights ? side.BoneWeights.data() + at : nullptr) {}
+        bw(kWeights ? side.BoneWeights.data() + at : nullptr) {}
   void Put(const Vector3& p, const Vector3& nn, const Vector2& u, const BoneWeight& b) {
-    *v++ = p;
-    *n++ = nn;
-    *uv++ = u;
-    if (bw != nullptr) *bw++ = b;
+    Store<kStream>(v++, p);
+    Store<kStream>(n++, nn);
+    Store<kStream>(uv++, u);
+    if constexpr (kWeights) Store<kStream>(bw++, b);
   }
   void Copy(const Source& m, size_t i) {
-    *v++ = m.v[i];
-    *n++ = m.n[i];
-    *uv++ = m.uv[i];
-    if (bw != nullptr) *bw++ = m.bw[i];
+    Store<kStream>(v++, m.v[i]);
+    Store<kStream>(n++, m.n[i]);
+    Store<kStream>(uv++, m.uv[i]);
+    if constexpr (kWeights) Store<kStream>(bw++, m.bw[i]);
   }
 };
 
-// The oriented add: corners 0, 1, 2, or 2, 1, 0 when they face away from `face`.
+// Calls job.template operator()<Placer<...>>() with the placer that fits.
+template <typename Job>
+void WithPlacer(bool weights, bool stream, Job&& job) {
+  if (weights) {
+    if (stream) {
+      job.template operator()<Placer<true, kCanStream>>();
+    } else {
+      job.template operator()<Placer<true, false>>();
+    }
+  } else if (stream) {
+    job.template operator()<Placer<false, kCanStream>>();
+  } else {
+    job.template operator()<Placer<false, false>>();
+  }
+}
+
+// out[k] = first + k for k in [0, count).
+void WriteRun(int32_t* out, size_t count, int32_t first, bool stream) {
+#if defined(__SSE2__)
+  if (stream) {
+    size_t k = 0;
+    for (; k < count && reinterpret_cast<uintptr_t>(out + k) % 16 != 0; ++k)
+      out[k] = first + static_cast<int32_t>(k);
+    __m128i run = _mm_add_epi32(_mm_set1_epi32(first + static_cast<int32_t>(k)), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i four = _mm_set1_epi32(4);
+    for (; k + 4 <= count; k += 4) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + k), run);
+      run = _mm_add_epi32(run, four);
+    }
+    for (; k < count; ++k) out[k] = first + static_cast<int32_t>(k);
+    _mm_sfence();
+    return;
+  }
+#else
+  (void)stream;
+#endif
+  std::iota(out, out + count, first);
+}
+
+// Corners 0, 1, 2 or, reversed, 2, 1, 0.
 template <typename Writer>
-inline void PutOriented(Writer& out, const Corner& c0, const Corner& c1, const Corner& c2,
-                        const Vector3& face) {
-  const bool reversed = CutterMeshSide::NeedsReversal(c0.position, c1.position, c2.position, face);
+inline void PutInOrder(Writer& out, const Corner& c0, const Corner& c1, const Corner& c2, bool reversed) {
   const Corner& first = reversed ? c2 : c0;
   const Corner& third = reversed ? c0 : c2;
   out.Put(first.position, first.normal, first.uv, first.boneWeight);
   out.Put(c1.position, c1.normal, c1.uv, c1.boneWeight);
   out.Put(third.position, third.normal, third.uv, third.boneWeight);
+}
+
+// The oriented add: corners 0, 1, 2, or 2, 1, 0 when they face away from `face`.
+template <typename Writer>
+inline void PutOriented(Writer& out, const Corner& c0, const Corner& c1, const Corner& c2,
+                        const Vector3& face) {
+  PutInOrder(out, c0, c1, c2, CutterMeshSide::NeedsReversal(c0.position, c1.position, c2.position, face));
 }
 
 // The left pair (A0, A1) and the right pair (B0, B1) of a split triangle: the
@@ -370,6 +521,37 @@ void Crossings(const SplitCorners& s, const CutterPlane& blade, bool withWeights
   }
 }
 
+// vertexSide[i] = blade.GetSide(v[i]) for i in [begin, end): the same
+// arithmetic four points at a time where the processor has SSE2 (every step
+// is an IEEE operation, so each lane gives GetSide's exact answer).
+void ComputeSides(const CutterPlane& blade, const Vector3* v, size_t begin, size_t end, uint8_t* side) {
+  size_t i = begin;
+#if defined(__SSE2__)
+  const Vector3& q = blade.Position();
+  const Vector3& n = blade.Normal();
+  const __m128 qx = _mm_set1_ps(q.x), qy = _mm_set1_ps(q.y), qz = _mm_set1_ps(q.z);
+  const __m128 nx = _mm_set1_ps(n.x), ny = _mm_set1_ps(n.y), nz = _mm_set1_ps(n.z);
+  const __m128 epsilon = _mm_set1_ps(Vector3::kNormalizeEpsilon);
+  const __m128 zero = _mm_setzero_ps();
+  for (; i + 4 <= end; i += 4) {
+    const Vector3* p = v + i;
+    const __m128 dx = _mm_sub_ps(_mm_setr_ps(p[0].x, p[1].x, p[2].x, p[3].x), qx);
+    const __m128 dy = _mm_sub_ps(_mm_setr_ps(p[0].y, p[1].y, p[2].y, p[3].y), qy);
+    const __m128 dz = _mm_sub_ps(_mm_setr_ps(p[0].z, p[1].z, p[2].z, p[3].z), qz);
+    // Normalize: the length, then each component over it where it exceeds
+    // the epsilon (else the zero vector, whose dot product is never > 0).
+    const __m128 length =
+        _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz)));
+    const __m128 dot =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, _mm_div_ps(dx, length)), _mm_mul_ps(ny, _mm_div_ps(dy, length))),
+                   _mm_mul_ps(nz, _mm_div_ps(dz, length)));
+    const int left = _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(length, epsilon), _mm_cmpgt_ps(dot, zero)));
+    for (int k = 0; k < 4; ++k) side[i + static_cast<size_t>(k)] = static_cast<uint8_t>((left >> k) & 1);
+  }
+#endif
+  for (; i < end; ++i) side[i] = blade.GetSide(v[i]) ? 1 : 0;
+}
+
 inline unsigned Pattern(const std::vector<uint8_t>& side, const int32_t* tri) {
   return side[static_cast<size_t>(tri[0])] | side[static_cast<size_t>(tri[1])] << 1 |
          side[static_cast<size_t>(tri[2])] << 2;
@@ -377,16 +559,6 @@ inline unsigned Pattern(const std::vector<uint8_t>& side, const int32_t* tri) {
 
 inline std::array<bool, 3> SidesOf(unsigned pattern) {
   return {(pattern & 1) != 0, (pattern & 2) != 0, (pattern & 4) != 0};
-}
-
-// Corners 0, 1, 2 or, reversed, 2, 1, 0.
-template <typename Writer>
-inline void PutInOrder(Writer& out, const Corner& c0, const Corner& c1, const Corner& c2, bool reversed) {
-  const Corner& first = reversed ? c2 : c0;
-  const Corner& third = reversed ? c0 : c2;
-  out.Put(first.position, first.normal, first.uv, first.boneWeight);
-  out.Put(c1.position, c1.normal, c1.uv, c1.boneWeight);
-  out.Put(third.position, third.normal, third.uv, third.boneWeight);
 }
 
 // Which of the four triangles of a split must be reversed to keep the source
@@ -412,8 +584,9 @@ inline SplitOrder SourceWinding(unsigned pattern) {
 template <typename Writer>
 void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& patterns, const std::vector<Vector3>& nv,
                const std::vector<Vector3>& nn, const std::vector<Vector2>& nuv,
-               const std::vector<BoneWeight>& nb, bool w, bool keepWinding, const Chunk& chunk,
-               Writer& leftOut, Writer& rightOut) {
+               const std::vector<BoneWeight>& nb, bool keepWinding, const Chunk& chunk, Writer& leftOut,
+               Writer& rightOut) {
+  constexpr bool w = Writer::kHasWeights;
   // Local writers, so that their positions can live in registers across the
   // copy loop (the caller's are updated at the end).
   Writer left = leftOut, right = rightOut;
@@ -450,10 +623,9 @@ void EmitChunk(const CutterMesh& victim, const std::vector<uint8_t>& patterns, c
       }
     }
   }
-  if constexpr (std::is_copy_assignable_v<Writer>) {
-    leftOut = left;
-    rightOut = right;
-  }
+  if constexpr (Writer::kStreaming) StreamFence();
+  leftOut = left;
+  rightOut = right;
 }
 
 // The fan of one cap polygon on both pieces.
@@ -524,19 +696,12 @@ void EmitRobust(const RobustCap& cap, const Vector3& n, bool w, Writer& left, Wr
   }
 }
 
-// list = begin, begin + 1, ..., end - 1. A list that is long enough already is
-// overwritten; a shorter one (fresh memory, its room reserved) is appended to,
-// so that fresh memory is written once rather than zeroed first.
-void FillRun(std::vector<int32_t>& list, size_t begin, size_t end) {
+// list = begin, begin + 1, ..., end - 1.
+void FillRun(std::vector<int32_t>& list, size_t begin, size_t end, bool stream) {
   const size_t count = end - begin;
-  if (list.size() >= count) {
-    list.resize(count);
-    std::iota(list.begin(), list.end(), static_cast<int32_t>(begin));
-    return;
-  }
-  list.clear();
-  list.reserve(count);
-  for (size_t i = begin; i < end; ++i) list.push_back(static_cast<int32_t>(i));
+  if (list.size() < count) ReserveFresh(list, count);
+  list.resize(count);
+  WriteRun(list.data(), count, static_cast<int32_t>(begin), stream);
 }
 
 // Moves a piece's arrays into a side builder (and back), so that a reused
@@ -553,18 +718,12 @@ void Exchange(CutterMesh& piece, CutterMeshSide& side, size_t lists) {
   }
 }
 
-// Room for `corners` corners in every per-corner list of a side: sized when
-// `place` (writes go by position; a list that was long enough already is only
-// shortened), else emptied with room reserved (writes append).
-void Prepare(CutterMeshSide& side, size_t corners, bool withWeights, bool place) {
+// Room for `corners` corners in every per-corner list of a side, sized (a
+// list that was long enough already is only shortened).
+void Prepare(CutterMeshSide& side, size_t corners, bool withWeights) {
   const auto prepare = [&](auto& v, size_t count) {
-    if (place) {
-      if (v.size() < count) ReserveFresh(v, count);
-      v.resize(count);
-    } else {
-      v.clear();
-      ReserveFresh(v, count);
-    }
+    if (v.size() < count) ReserveFresh(v, count);
+    v.resize(count);
   };
   prepare(side.Vertices, corners);
   prepare(side.Normals, corners);
@@ -660,10 +819,10 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   size_t triangles = 0;
   for (int32_t s = 0; s < subMeshCount; ++s) triangles += victim.GetIndices(s).size() / 3;
   const int32_t parts = ThreadsFor(options.threads, triangles);
-  // On one thread everything is checked first. On several, the indices' range
-  // is checked by the threads as they count (a bad index then makes the whole
-  // check run again, for its message).
-  if (parts == 1 || !ShapeIsValid(victim)) Validate(victim);
+  // The array lengths are checked first; the indices' range is checked as the
+  // triangles are counted (a bad index then makes the whole check run again,
+  // for its message), before anything reads through them.
+  if (!ShapeIsValid(victim)) Validate(victim);
 
   // Chunks: every sub-mesh cut into runs of at most `perChunk` triangles (one
   // run per sub-mesh on one thread; on several, about eight runs a thread, so
@@ -692,6 +851,7 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
 
   size_t leftWhole = 0, rightWhole = 0, split = 0, capUnits = 0;
   size_t leftCorners = 0, rightCorners = 0;
+  bool stream = false;  // whether the result is big enough to be streamed
   std::vector<size_t> leftSubBegin(static_cast<size_t>(subMeshCount) + 1),
       rightSubBegin(static_cast<size_t>(subMeshCount) + 1);
   CutterMeshSide& left = data.LeftSide;
@@ -708,7 +868,7 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     return !((leftWhole == 0 && split == 0) || (rightWhole == 0 && split == 0));
   };
   // The cap, the sizes, the output lists and every chunk's place in them.
-  const auto sizeUp = [&](bool place) {
+  const auto sizeUp = [&]() {
     const size_t capTriangles = Capping(data);
     capUnits = capTriangles;
     const size_t capCorners = 3 * capTriangles;
@@ -720,8 +880,8 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     // The pieces lend their buffers (kept from an earlier cut, or empty).
     Exchange(pieces[0], left, static_cast<size_t>(subMeshCount) + 1);
     Exchange(pieces[1], right, static_cast<size_t>(subMeshCount) + 1);
-    Prepare(left, leftCorners, w, place);
-    Prepare(right, rightCorners, w, place);
+    Prepare(left, leftCorners, w);
+    Prepare(right, rightCorners, w);
     size_t l = 0, r = 0;
     int32_t s = -1;
     for (Chunk& c : chunks) {
@@ -745,13 +905,8 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
       for (auto [side, begin] : {std::pair{&left, &leftSubBegin}, std::pair{&right, &rightSubBegin}}) {
         std::vector<int32_t>& list = side->SubIndices[kk];
         const size_t count = (*begin)[kk + 1] - (*begin)[kk];
-        if (place) {
-          if (list.size() < count) ReserveFresh(list, count);
-          list.resize(count);
-        } else {
-          list.clear();
-          ReserveFresh(list, count);
-        }
+        if (list.size() < count) ReserveFresh(list, count);
+        list.resize(count);
       }
     }
   };
@@ -778,11 +933,16 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   data.patterns.resize(triangles);
   if (parts == 1) {
     // Step 1, one pass: sides once per vertex, then counts and crossings.
-    for (size_t v = 0; v < vertexCount; ++v) data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
+    ComputeSides(blade, victim.Vertices.data(), 0, vertexCount, data.vertexSide.data());
     for (Chunk& c : chunks) {
       const int32_t* idx = victim.GetIndices(c.submesh).data();
       uint8_t* stored = data.patterns.data() + c.firstTriangle;
       for (size_t i = c.begin; i < c.end; i += 3) {
+        if (static_cast<uint32_t>(idx[i]) >= vertexCount ||
+            static_cast<uint32_t>(idx[i + 1]) >= vertexCount ||
+            static_cast<uint32_t>(idx[i + 2]) >= vertexCount) {
+          Validate(victim);  // throws, naming the first bad index
+        }
         const unsigned pattern = Pattern(data.vertexSide, idx + i);
         *stored++ = static_cast<uint8_t>(pattern);
         if (pattern == 7) {
@@ -799,32 +959,25 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
       Debug::Log("No need cutting, because all verticies are in one side.");
       return false;
     }
-    // Step 2: the cap and the sizes. Buffers that already hold a same-sized
-    // earlier result are written in place; others are filled by appending, so
-    // that fresh memory is touched once.
-    const bool place = pieces[0].Vertices.size() >= 3 * leftWhole + 6 * split &&
-                       pieces[1].Vertices.size() >= 3 * rightWhole + 6 * split;
-    sizeUp(place);
+    // Step 2: the cap and the sizes; every list is sized once.
+    sizeUp();
+    stream = Streamed(leftCorners + rightCorners, w);
     // Step 3: emission.
-    if (place) {
-      Placer lw(left, 0, w), rw(right, 0, w);
+    WithPlacer(w, stream, [&]<typename P>() {
+      P lw(left, 0), rw(right, 0);
       for (const Chunk& c : chunks)
         EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights,
-                  w, keepWinding, c, lw, rw);
+                  keepWinding, c, lw, rw);
       FillCap(data, lw, rw);
-    } else {
-      Appender lw{left, w}, rw{right, w};
-      for (const Chunk& c : chunks)
-        EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights,
-                  w, keepWinding, c, lw, rw);
-      FillCap(data, lw, rw);
-    }
-    FillRun(left.Triangles, 0, leftCorners);
-    FillRun(right.Triangles, 0, rightCorners);
+    });
+    WriteRun(left.Triangles.data(), leftCorners, 0, stream);
+    WriteRun(right.Triangles.data(), rightCorners, 0, stream);
     for (int32_t s = 0; s < subMeshCount; ++s) {
       const auto k = static_cast<size_t>(s);
-      FillRun(left.SubIndices[k], leftSubBegin[k], leftSubBegin[k + 1]);
-      FillRun(right.SubIndices[k], rightSubBegin[k], rightSubBegin[k + 1]);
+      WriteRun(left.SubIndices[k].data(), leftSubBegin[k + 1] - leftSubBegin[k],
+               static_cast<int32_t>(leftSubBegin[k]), stream);
+      WriteRun(right.SubIndices[k].data(), rightSubBegin[k + 1] - rightSubBegin[k],
+               static_cast<int32_t>(rightSubBegin[k]), stream);
     }
   } else {
     // The same steps on `parts` threads. Each pass hands out its chunks (or
@@ -857,8 +1010,7 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     };
     const auto sideJob = [&](size_t block) {
       const size_t end = std::min(vertexCount, (block + 1) * kVertexBlock);
-      for (size_t v = block * kVertexBlock; v < end; ++v)
-        data.vertexSide[v] = blade.GetSide(victim.Vertices[v]) ? 1 : 0;
+      ComputeSides(blade, victim.Vertices.data(), block * kVertexBlock, end, data.vertexSide.data());
     };
     const auto countJob = [&](size_t c) { countChunk(chunks[c]); };
     const auto crossJob = [&](size_t ci) {
@@ -883,21 +1035,18 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     };
     const auto emitJob = [&](size_t ci) {
       const Chunk& c = chunks[ci];
-      Placer lw(left, c.leftOffset, w), rw(right, c.rightOffset, w);
-      EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights, w,
-                keepWinding, c, lw, rw);
-      const size_t lEnd = c.leftOffset + 3 * c.leftWhole + 6 * c.split;
-      const size_t rEnd = c.rightOffset + 3 * c.rightWhole + 6 * c.split;
+      WithPlacer(w, stream, [&]<typename P>() {
+        P lw(left, c.leftOffset), rw(right, c.rightOffset);
+        EmitChunk(victim, data.patterns, data.NewVertices, data.newNormals, data.newUVs, data.NewBoneWeights,
+                  keepWinding, c, lw, rw);
+      });
+      const size_t lCount = 3 * c.leftWhole + 6 * c.split, rCount = 3 * c.rightWhole + 6 * c.split;
       const auto sm = static_cast<size_t>(c.submesh);
-      const auto at = [](std::vector<int32_t>& v, size_t i) { return v.begin() + static_cast<ptrdiff_t>(i); };
-      std::iota(at(left.Triangles, c.leftOffset), at(left.Triangles, lEnd),
-                static_cast<int32_t>(c.leftOffset));
-      std::iota(at(right.Triangles, c.rightOffset), at(right.Triangles, rEnd),
-                static_cast<int32_t>(c.rightOffset));
-      std::iota(at(left.SubIndices[sm], c.leftOffset - leftSubBegin[sm]),
-                at(left.SubIndices[sm], lEnd - leftSubBegin[sm]), static_cast<int32_t>(c.leftOffset));
-      std::iota(at(right.SubIndices[sm], c.rightOffset - rightSubBegin[sm]),
-                at(right.SubIndices[sm], rEnd - rightSubBegin[sm]), static_cast<int32_t>(c.rightOffset));
+      const auto lFirst = static_cast<int32_t>(c.leftOffset), rFirst = static_cast<int32_t>(c.rightOffset);
+      WriteRun(left.Triangles.data() + c.leftOffset, lCount, lFirst, stream);
+      WriteRun(right.Triangles.data() + c.rightOffset, rCount, rFirst, stream);
+      WriteRun(left.SubIndices[sm].data() + (c.leftOffset - leftSubBegin[sm]), lCount, lFirst, stream);
+      WriteRun(right.SubIndices[sm].data() + (c.rightOffset - rightSubBegin[sm]), rCount, rFirst, stream);
     };
     const auto awaitStage = [&](int wanted) {
       int now;
@@ -913,12 +1062,34 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
       if (!awaitStage(2)) return;
       run(emission, emitJob);
     };
-    std::vector<std::thread> pool;
-    try {
-      for (int32_t t = 1; t < parts; ++t) pool.emplace_back(helper);
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for: those there are share the work.
-    }
+    // The helpers start as a tree: thread k (the calling thread is 0) starts
+    // threads 2k + 1 and 2k + 2 and joins them before it ends, so that no
+    // thread spends more than two thread starts before taking its share.
+    struct Children {
+      std::thread thread[2];
+      void Join() {
+        for (std::thread& c : thread)
+          if (c.joinable()) c.join();
+      }
+    };
+    const auto startChildren = [&helper, parts](const auto& self, int32_t k, Children& children) -> void {
+      for (int32_t j = 0; j < 2; ++j) {
+        const int32_t child = 2 * k + 1 + j;
+        if (child >= parts) return;
+        try {
+          children.thread[j] = std::thread([&self, &helper, child] {
+            Children grandchildren;
+            self(self, child, grandchildren);
+            helper();
+            grandchildren.Join();
+          });
+        } catch (const std::system_error&) {
+          return;  // fewer threads than asked for: those there are share the work
+        }
+      }
+    };
+    Children pool;
+    startChildren(startChildren, 0, pool);
     // This thread's share, and the steps between the passes.
     run(sides, sideJob);
     awaitPass(sides);
@@ -942,7 +1113,8 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
       run(crossing, crossJob);
       awaitPass(crossing);
       try {
-        sizeUp(true);
+        sizeUp();
+        stream = Streamed(leftCorners + rightCorners, w);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -954,7 +1126,7 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     } else {
       stage.store(-1, std::memory_order_release);
     }
-    for (std::thread& th : pool) th.join();
+    pool.Join();
     if (failure) std::rethrow_exception(failure);
     if (nothing) {
       Debug::Log("No need cutting, because all verticies are in one side.");
@@ -962,20 +1134,20 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     }
     // The cap on this thread, at the end of each piece.
     const size_t leftCap = leftSubBegin.back(), rightCap = rightSubBegin.back();
-    Placer lw(left, leftCap, w), rw(right, rightCap, w);
-    FillCap(data, lw, rw);
-    std::iota(left.Triangles.begin() + static_cast<ptrdiff_t>(leftCap), left.Triangles.end(),
-              static_cast<int32_t>(leftCap));
-    std::iota(right.Triangles.begin() + static_cast<ptrdiff_t>(rightCap), right.Triangles.end(),
-              static_cast<int32_t>(rightCap));
+    WithPlacer(w, false, [&]<typename P>() {
+      P lw(left, leftCap), rw(right, rightCap);
+      FillCap(data, lw, rw);
+    });
+    WriteRun(left.Triangles.data() + leftCap, leftCorners - leftCap, static_cast<int32_t>(leftCap), false);
+    WriteRun(right.Triangles.data() + rightCap, rightCorners - rightCap, static_cast<int32_t>(rightCap),
+             false);
   }
 
   // The cap's own list: the last corners of each piece.
   const size_t capCorners = 3 * capUnits;
-  ReserveFresh(left.SubIndices.back(), capCorners);
-  ReserveFresh(right.SubIndices.back(), capCorners);
-  FillRun(left.SubIndices.back(), leftCorners - capCorners, leftCorners);
-  FillRun(right.SubIndices.back(), rightCorners - capCorners, rightCorners);
+  FillRun(left.SubIndices.back(), leftCorners - capCorners, leftCorners, false);
+  FillRun(right.SubIndices.back(), rightCorners - capCorners, rightCorners, false);
+  StreamFence();  // the streamed stores are all done before the pieces are handed over
 
   for (int p = 0; p < 2; ++p) {
     CutterMeshSide& side = p == 0 ? left : right;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "cutting/core/CutterPlane.h"
+#include "cutting/core/PointHash.h"
 #include "engine/math/Finite.h"
 
 #ifndef CALLBACK
@@ -35,15 +36,6 @@ constexpr double kCellsPerTolerance = 64.0;
 // comparisons (a badly broken outline) it is skipped and the ends are closed
 // as open chains instead.
 constexpr double kMaxTJunctionTests = 2e7;
-
-uint64_t Mix(uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  h *= 0xc4ceb9fe1a85ec53ULL;
-  h ^= h >> 33;
-  return h;
-}
 
 int32_t Find(std::vector<int32_t>& parent, int32_t a) {
   while (parent[static_cast<size_t>(a)] != a) {
@@ -149,6 +141,15 @@ BoneWeight BlendWeights(const std::vector<BoneWeight>& weights, const int32_t (&
 
 }  // namespace
 
+struct RobustCap::Tessellator {
+  TessHandle handle;
+  Tessellation state;
+  std::vector<GLdouble> coords;  // the cut points' 2D coordinates, three per point as GLU reads them
+};
+
+RobustCap::RobustCap() = default;
+RobustCap::~RobustCap() = default;
+
 void RobustCap::Build(std::span<const Vector3> points, std::span<const BoneWeight> weights,
                       const CutterPlane& plane) {
   if (points.size() % 2 != 0) {
@@ -216,19 +217,17 @@ void RobustCap::Weld(std::span<const Vector3> points) {
 
   // Hash grid of the points placed so far: a cell's points are a linked list.
   const size_t slots = std::bit_ceil(std::max<size_t>(16, count * 2));
-  struct Slot {
-    int64_t x, y;
-    int32_t head;
-  };
-  std::vector<Slot> table(slots, Slot{0, 0, -1});
-  std::vector<int32_t> next(count, -1);
+  std::vector<WeldSlot>& table = _weldTable;
+  std::vector<int32_t>& next = _weldNext;
+  table.assign(slots, WeldSlot{0, 0, -1});
+  next.assign(count, -1);
   const double perCell = 1.0 / cell;
   const auto cellOf = [&](double v) {
     return static_cast<int64_t>(std::clamp(std::floor(v * perCell), -4.0e18, 4.0e18));
   };
-  const auto slotOf = [&](int64_t cx, int64_t cy) -> Slot& {
+  const auto slotOf = [&](int64_t cx, int64_t cy) -> WeldSlot& {
     size_t s =
-        Mix(static_cast<uint64_t>(cx) * 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(cy)) & (slots - 1);
+        MixBits(static_cast<uint64_t>(cx) * 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(cy)) & (slots - 1);
     while (table[s].head >= 0 && (table[s].x != cx || table[s].y != cy)) s = (s + 1) & (slots - 1);
     return table[s];
   };
@@ -255,7 +254,7 @@ void RobustCap::Weld(std::span<const Vector3> points) {
         }
       }
     }
-    Slot& s = slotOf(cx, cy);
+    WeldSlot& s = slotOf(cx, cy);
     if (s.head < 0) {
       s.x = cx;
       s.y = cy;
@@ -491,17 +490,23 @@ void RobustCap::Nest() {
 void RobustCap::Triangulate(std::span<const BoneWeight> inputWeights) {
   const size_t loops = _loopBegin.size() - 1;
   if (loops == 0) return;
-  std::vector<std::vector<int32_t>> holes(loops);
+  std::vector<std::vector<int32_t>>& holes = _holes;
+  if (holes.size() < loops) holes.resize(loops);
+  for (size_t l = 0; l < loops; ++l) holes[l].clear();
   for (size_t l = 0; l < loops; ++l) {
     if (_loopDepth[l] % 2 == 1) {
       holes[static_cast<size_t>(_loopParent[l])].push_back(static_cast<int32_t>(l));
       ++_report.holes;
     }
   }
-  TessHandle handle;
-  Tessellation t;
+  if (!_tessellator) _tessellator = std::make_unique<Tessellator>();
+  TessHandle& handle = _tessellator->handle;
+  Tessellation& t = _tessellator->state;
+  t.added.clear();
+  t.error = 0;
   t.firstAdded = static_cast<int32_t>(_positions.size());
-  std::vector<GLdouble> coords(3 * _xy.size(), 0.0);
+  std::vector<GLdouble>& coords = _tessellator->coords;
+  coords.assign(3 * _xy.size(), 0.0);
   for (size_t v = 0; v < _xy.size(); ++v) {
     coords[3 * v] = _xy[v].x;
     coords[3 * v + 1] = _xy[v].y;
@@ -534,8 +539,9 @@ void RobustCap::Triangulate(std::span<const BoneWeight> inputWeights) {
     for (const int32_t h : holes[l]) contour(static_cast<size_t>(h));
     gluTessEndPolygon(handle.tess);
     if (t.error != 0) {
-      throw std::runtime_error(std::string("robust cap: the tessellator failed: ") +
-                               reinterpret_cast<const char*>(gluErrorString(t.error)));
+      const std::string why = reinterpret_cast<const char*>(gluErrorString(t.error));
+      _tessellator.reset();  // a tessellator that failed is not used again
+      throw std::runtime_error("robust cap: the tessellator failed: " + why);
     }
     // The added corners of this polygon, made from their sources.
     while (_positions.size() < static_cast<size_t>(t.firstAdded) + t.added.size()) {

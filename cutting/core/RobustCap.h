@@ -8,7 +8,7 @@
 // normal, and for each triangle the polygon it belongs to.
 //
 // Steps, all in double precision in the plane's own 2D frame:
-//  1. weld: points closer than a tolerance (2^-20 of the largest coordinate,
+//  1. weld: points closer than a tolerance (2^-21 of the largest coordinate,
 //     a few float steps) become one, the lowest-numbered point of the group;
 //  2. edges: one per segment between welded points; zero-length ones are
 //     dropped, and an edge present twice cancels (a doubled surface encloses
@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -40,6 +41,11 @@ class CutterPlane;
 
 class RobustCap {
  public:
+  RobustCap();
+  ~RobustCap();
+  RobustCap(const RobustCap&) = delete;
+  RobustCap& operator=(const RobustCap&) = delete;
+
   // Builds the cap of `points` (an even number) with `weights` parallel to them
   // or empty. Throws std::invalid_argument for an odd number of points and
   // std::runtime_error when the tessellator gives up (it names why).
@@ -66,6 +72,11 @@ class RobustCap {
   struct Edge {
     int32_t a, b;
   };
+  struct WeldSlot {
+    int64_t x, y;
+    int32_t head;
+  };
+  struct Tessellator;  // GLU's tessellator with what its callbacks fill (RobustCap.cpp)
 
   void Weld(std::span<const Vector3> points);
   void CollectEdges(size_t segments);
@@ -84,6 +95,12 @@ class RobustCap {
   std::vector<size_t> _loopBegin;
   std::vector<int32_t> _loopParent;  // -1 for a top-level outline
   std::vector<int32_t> _loopDepth;
+  // Kept from one build to the next, as every list here: the weld's hash grid
+  // (a cell's points are a linked list), each outline's holes, the tessellator.
+  std::vector<WeldSlot> _weldTable;
+  std::vector<int32_t> _weldNext;
+  std::vector<std::vector<int32_t>> _holes;
+  std::unique_ptr<Tessellator> _tessellator;
 
   std::vector<Vector3> _positions;
   std::vector<BoneWeight> _weights;

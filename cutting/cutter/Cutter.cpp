@@ -17,6 +17,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 #include "engine/math/Finite.h"
 #include "engine/math/Vector4.h"
@@ -231,18 +232,15 @@ CutterPlane Cutter::ToMeshSpace(const CutterTarget& target, const Vector3& posit
 bool Cutter::Cut(Handle<CutterTarget> target, const Vector3& position, const Vector3& normal,
                  CutterCallback callback, std::any userdata) {
   if (!target) {
-    Debug::LogError("Cutter on '" + name() + "': cut requested for an empty or destroyed target");
-    return false;
+    return Check::Decline("Cutter on '" + name() + "': cut requested for an empty or destroyed target");
   }
   if (!Finite(position) || !Finite(normal)) {
-    Debug::LogError("Cutter on '" + name() + "': the cut plane for target '" + target->name() +
-                    "' has a position or normal that is not finite");
-    return false;
+    return Check::Decline("Cutter on '" + name() + "': the cut plane for target '" + target->name() +
+                          "' has a position or normal that is not finite");
   }
   if (!target->MeshTransform()) {
-    Debug::LogError("Cutter on '" + name() + "': cutter target '" + target->name() +
-                    "' has no mesh transform (set its Mesh)");
-    return false;
+    return Check::Decline("Cutter on '" + name() + "': cutter target '" + target->name() +
+                          "' has no mesh transform (set its Mesh)");
   }
   Initialize();
   if (!_worker) return false;  // the reason is in the log
@@ -262,8 +260,7 @@ bool Cutter::Cut(Handle<CutterTarget> target, const Vector3& position, const Vec
     }
     info->CutterObject = std::move(object);
   } catch (const std::exception& e) {
-    Debug::LogError("Cutter on '" + name() + "': cannot cut '" + target->name() + "': " + e.what());
-    return false;
+    return Check::Decline("Cutter on '" + name() + "': cannot cut '" + target->name() + "': " + e.what());
   }
   info->CutterTarget = target;
   info->CutterCallback = std::move(callback);

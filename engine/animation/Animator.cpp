@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 
 namespace {
@@ -102,8 +103,9 @@ void Animator::SetBool(int32_t id, bool value) {
   SyncWithController();
   const int32_t p = controller_ ? controller_->FindParameter(id) : -1;
   if (p < 0) {
-    Debug::LogWarning("Animator on " + gameObject()->name() + ": parameter " + std::to_string(id) +
-                      " does not exist");
+    Check::Decline(
+        "Animator on " + gameObject()->name() + ": parameter " + std::to_string(id) + " does not exist",
+        LogLevel::Warning);
     return;
   }
   bools_[static_cast<size_t>(p)] = value;
@@ -123,7 +125,8 @@ void Animator::Play(std::string_view stateName, int32_t layer, float normalizedT
 
 void Animator::Play(int32_t stateHash, int32_t layer, float normalizedTime) {
   if (!controller_) {
-    Debug::LogWarning("Animator on " + gameObject()->name() + " has no controller to play a state of");
+    Check::Decline("Animator on " + gameObject()->name() + " has no controller to play a state of",
+                   LogLevel::Warning);
     return;
   }
   SyncWithController();
@@ -136,8 +139,9 @@ void Animator::Play(int32_t stateHash, int32_t layer, float normalizedTime) {
     s = controller_->FindState(l, stateHash);
   }
   if (s < 0) {
-    Debug::LogWarning("Animator on " + gameObject()->name() + ": state " + std::to_string(stateHash) +
-                      " could not be found");
+    Check::Decline("Animator on " + gameObject()->name() + ": state " + std::to_string(stateHash) +
+                       " could not be found",
+                   LogLevel::Warning);
     return;
   }
   LayerState& ls = layers_[static_cast<size_t>(l)];

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 
 namespace {
@@ -94,8 +95,7 @@ bool OpenDevice() {
   s.triedOpen = true;
   if (s.silent) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Debug::LogWarning(std::string("No audio device, sound is off: ") + SDL_GetError());
-    return false;
+    return Check::Decline(std::string("No audio device, sound is off: ") + SDL_GetError(), LogLevel::Warning);
   }
   if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
     Debug::LogWarning(std::string("No audio device, sound is off: ") + Mix_GetError());
@@ -168,7 +168,8 @@ void AudioSource::OnDestroy() {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
   if (!oneShot) {
-    Debug::LogWarning("PlayOneShot on " + gameObject()->name() + " was called without an audio clip");
+    Check::Decline("PlayOneShot on " + gameObject()->name() + " was called without an audio clip",
+                   LogLevel::Warning);
     return;
   }
   Start(oneShot, volume * volumeScale, false);
@@ -176,7 +177,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
 
 void AudioSource::Play() {
   if (!clip) {
-    Debug::LogWarning("Play on " + gameObject()->name() + ": the audio source has no clip");
+    Check::Decline("Play on " + gameObject()->name() + ": the audio source has no clip", LogLevel::Warning);
     return;
   }
   Start(clip, volume, true);
@@ -196,7 +197,7 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::Start(const std::shared_ptr<AudioClip>& c, float gain, bool replaces) {
   if (!isActiveAndEnabled()) {
-    Debug::LogWarning("Cannot play a disabled audio source on " + gameObject()->name());
+    Check::Decline("Cannot play a disabled audio source on " + gameObject()->name(), LogLevel::Warning);
     return;
   }
   EnsureHook();

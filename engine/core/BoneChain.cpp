@@ -12,8 +12,9 @@ std::vector<Handle<Transform>> CreateBoneChain(const Handle<Transform>& root,
   if (def.layer) Check::Index(*def.layer, 32, "CreateBoneChain: layer");
   Check::Argument(Finite(def.bend), "CreateBoneChain: the bend is not finite");
   for (size_t i = 0; i < localPositions.size(); ++i)
-    Check::Argument(Finite(localPositions[i]),
-                    "CreateBoneChain: the local position of bone " + std::to_string(i) + " is not finite");
+    Check::Argument(Finite(localPositions[i]), [&] {
+      return "CreateBoneChain: the local position of bone " + std::to_string(i) + " is not finite";
+    });
   std::vector<Handle<Transform>> bones;
   bones.reserve(localPositions.size());
   Handle<Transform> parent = root;

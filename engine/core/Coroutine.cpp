@@ -200,8 +200,9 @@ void EngineAccess::StopRoutinesOf(Script& host) {
 Coroutine Script::StartCoroutine(IEnumerator routine) {
   std::shared_ptr<RoutineFrame> frame = EngineAccess::frame(routine);
   Check::Argument(frame != nullptr && frame->handle,
-                  "StartCoroutine on " + ToString() + ": the routine is empty");
-  Check::State(!frame->started, "StartCoroutine on " + ToString() + ": the routine was already started");
+                  [&] { return "StartCoroutine on " + ToString() + ": the routine is empty"; });
+  Check::State(!frame->started,
+               [&] { return "StartCoroutine on " + ToString() + ": the routine was already started"; });
   // Whether the host is active is not always the caller's to know (a parent
   // may have been switched off): declined, not thrown.
   if (engineDestroyed() || !gameObjectRef().activeInHierarchy() || gameObjectRef().isTemplate()) {

@@ -53,7 +53,7 @@ const GameObject& GameObject::childObject(int32_t index) const {
 Handle<Transform> GameObject::transform() const { return Handle<Transform>(transform_); }
 
 void GameObject::SetLayer(int32_t layer) {
-  Check::Index(layer, 32, "GameObject '" + name_ + "': layer");
+  Check::Index(layer, 32, [&] { return "GameObject '" + name_ + "': layer"; });
   layer_ = layer;
 }
 
@@ -65,7 +65,7 @@ void GameObject::CheckAddable(bool isTransform, const char* mangledTypeName) {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
   if (destroying_) {
-    Debug::LogError("AddComponent on '" + name_ + "', which is being destroyed, was ignored.");
+    Check::Decline("AddComponent on '" + name_ + "', which is being destroyed, was ignored.");
     return;
   }
   CoreState& core = Core();

@@ -89,9 +89,10 @@ namespace {
 
 // An object's transform lives and dies with it.
 void RequireNotTransform(const Object& object) {
-  Check::State(
-      dynamic_cast<const Transform*>(&object) == nullptr,
-      "Destroying the Transform of '" + object.name() + "' is not permitted; destroy its GameObject instead");
+  Check::State(dynamic_cast<const Transform*>(&object) == nullptr, [&] {
+    return "Destroying the Transform of '" + object.name() +
+           "' is not permitted; destroy its GameObject instead";
+  });
 }
 
 }  // namespace

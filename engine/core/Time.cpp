@@ -32,8 +32,9 @@ TimeState& State() {
 constexpr double kFixedEpsilon = 1e-9;
 
 void RequirePositive(float value, const char* what) {
-  Check::Argument(std::isfinite(value) && value > 0.0f, std::string(what) + " must be a finite number > 0",
-                  value);
+  Check::Argument(std::isfinite(value) && value > 0.0f, [&] {
+    return std::string(what) + " must be a finite number > 0, got " + Check::ValueText(value);
+  });
 }
 
 }  // namespace

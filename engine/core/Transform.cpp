@@ -27,9 +27,10 @@ void Transform::SetParent(Handle<Transform> parentHandle, bool worldPositionStay
   GameObject& self = gameObjectRef();
   if (EngineAccess::destroying(self)) return;
   if (newParent != nullptr) {
-    Check::State(!IsSelfOrAncestorOf(newParent), "SetParent: '" + self.name() +
-                                                     "' cannot become a child of '" + newParent->name() +
-                                                     "', which is itself or one of its descendants");
+    Check::State(!IsSelfOrAncestorOf(newParent), [&] {
+      return "SetParent: '" + self.name() + "' cannot become a child of '" + newParent->name() +
+             "', which is itself or one of its descendants";
+    });
     if (EngineAccess::destroying(newParent->gameObjectRef())) return;
   }
 
@@ -136,7 +137,7 @@ Handle<Transform> Transform::root() const {
 }
 
 Handle<Transform> Transform::GetChild(int32_t index) const {
-  Check::Index(index, childCount(), "Transform::GetChild on '" + name() + "'");
+  Check::Index(index, childCount(), [&] { return "Transform::GetChild on '" + name() + "'"; });
   return Handle<Transform>(children_[static_cast<size_t>(index)]);
 }
 

@@ -19,7 +19,9 @@
 //
 // The message names what is wrong, starting with the type and member or the
 // call ("Rigidbody.mass must be a finite number above 0, got -2"). It is built
-// only when a check fails. Thread-safe (the log is).
+// only when a check fails: pass a literal, or a lambda that returns the text
+// when it needs an object's name (`[&] { return "Transform '" + name() + "'"; }`).
+// Thread-safe (the log is).
 #pragma once
 
 #include <string>
@@ -30,6 +32,10 @@
 #include "engine/log/Debug.h"
 
 namespace Check {
+
+// A message made only when it is needed: a callable that returns the text.
+template <class M>
+concept MessageMaker = std::is_invocable_r_v<std::string, M>;
 
 // Throw the exception of each kind of broken contract with `message`.
 [[noreturn]] void FailArgument(std::string message);  // std::invalid_argument
@@ -57,22 +63,47 @@ inline void Argument(bool ok, std::string_view what, T got) {
     FailArgument(std::string(what) + ", got " + ValueText(got));
 }
 
+// The same with the message made by `what()` when the check fails.
+template <MessageMaker M>
+inline void Argument(bool ok, M&& what) {
+  if (!ok) [[unlikely]]
+    FailArgument(what());
+}
+
 // Throws std::out_of_range("<what>: index <index> is outside 0..<count - 1>")
 // unless 0 <= index < count (any integer types, compared without wrapping).
 template <class I, class N>
 requires std::is_integral_v<I> && std::is_integral_v<N>
+[[noreturn]] void FailIndex(I index, N count, std::string_view what) {
+  FailIndex(std::string(what) + ": index " + std::to_string(index) +
+            (std::cmp_greater(count, 0) ? " is outside 0.." + std::to_string(count - 1)
+                                        : std::string(" is out of range: there is none")));
+}
+
+template <class I, class N>
+requires std::is_integral_v<I> && std::is_integral_v<N>
 inline void Index(I index, N count, std::string_view what) {
-  if (std::cmp_less(index, 0) || std::cmp_greater_equal(index, count)) [[unlikely]] {
-    FailIndex(std::string(what) + ": index " + std::to_string(index) +
-              (std::cmp_greater(count, 0) ? " is outside 0.." + std::to_string(count - 1)
-                                          : std::string(" is out of range: there is none")));
-  }
+  if (std::cmp_less(index, 0) || std::cmp_greater_equal(index, count)) [[unlikely]]
+    FailIndex(index, count, what);
+}
+
+template <class I, class N, MessageMaker M>
+requires std::is_integral_v<I> && std::is_integral_v<N>
+inline void Index(I index, N count, M&& what) {
+  if (std::cmp_less(index, 0) || std::cmp_greater_equal(index, count)) [[unlikely]]
+    FailIndex(index, count, what());
 }
 
 // Throws std::logic_error(what) unless `ok`: the call is not allowed now.
 inline void State(bool ok, std::string_view what) {
   if (!ok) [[unlikely]]
     FailState(std::string(what));
+}
+
+template <MessageMaker M>
+inline void State(bool ok, M&& what) {
+  if (!ok) [[unlikely]]
+    FailState(what());
 }
 
 // A request that cannot be served: writes `message` as one line at `level`

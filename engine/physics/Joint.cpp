@@ -12,7 +12,7 @@
 
 namespace {
 
-bool FiniteLimit(const SoftJointLimit& l) {
+bool Finite(const SoftJointLimit& l) {
   return std::isfinite(l.limit) && std::isfinite(l.bounciness) && std::isfinite(l.contactDistance);
 }
 
@@ -49,76 +49,54 @@ void Joint::RemapHandles(const HandleRemap& remap) { remap.Apply(connectedBody_)
 
 bool Joint::isBuilt() const { return PhysicsSystem::Alive() && PhysicsSystem::Get().world().IsValid(joint_); }
 
+template <class T>
+void Joint::ChangeFinite(T& setting, const T& value, const char* what) {
+  if (!Finite(value)) [[unlikely]]
+    Check::FailArgument(std::string(what) + " must be finite");
+  Change(setting, value);
+}
+
 void Joint::MarkChanged() {
   dirty_ = true;
   if (registered_) PhysicsSystem::Get().RebuildJoint(*this);
 }
 
-void Joint::SetConnectedBody(Handle<Rigidbody> body) {
-  connectedBody_ = body;
-  MarkChanged();
-}
+void Joint::SetConnectedBody(Handle<Rigidbody> body) { Change(connectedBody_, body); }
 
-void Joint::SetAnchor(const Vector3& value) {
-  Check::Argument(Finite(value), "Joint.anchor must be finite");
-  anchor_ = value;
-  MarkChanged();
-}
+void Joint::SetAnchor(const Vector3& value) { ChangeFinite(anchor_, value, "Joint.anchor"); }
 
 void Joint::SetConnectedAnchor(const Vector3& value) {
-  Check::Argument(Finite(value), "Joint.connectedAnchor must be finite");
-  connectedAnchor_ = value;
-  MarkChanged();
+  ChangeFinite(connectedAnchor_, value, "Joint.connectedAnchor");
 }
 
-void Joint::SetAutoConfigureConnectedAnchor(bool value) {
-  autoConfigureConnectedAnchor_ = value;
-  MarkChanged();
-}
+void Joint::SetAutoConfigureConnectedAnchor(bool value) { Change(autoConfigureConnectedAnchor_, value); }
 
-void Joint::SetAxis(const Vector3& value) {
-  Check::Argument(Finite(value), "Joint.axis must be finite");
-  axis_ = value;
-  MarkChanged();
-}
+void Joint::SetAxis(const Vector3& value) { ChangeFinite(axis_, value, "Joint.axis"); }
 
-void Joint::SetEnableCollision(bool value) {
-  enableCollision_ = value;
-  MarkChanged();
-}
+void Joint::SetEnableCollision(bool value) { Change(enableCollision_, value); }
 
 // --- CharacterJoint -------------------------------------------------------------
 
 CharacterJoint::CharacterJoint() = default;
 
 void CharacterJoint::SetSwingAxis(const Vector3& value) {
-  Check::Argument(Finite(value), "CharacterJoint.swingAxis must be finite");
-  swingAxis_ = value;
-  MarkChanged();
+  ChangeFinite(swingAxis_, value, "CharacterJoint.swingAxis");
 }
 
 void CharacterJoint::SetLowTwistLimit(const SoftJointLimit& value) {
-  Check::Argument(FiniteLimit(value), "CharacterJoint.lowTwistLimit must be finite");
-  lowTwistLimit_ = value;
-  MarkChanged();
+  ChangeFinite(lowTwistLimit_, value, "CharacterJoint.lowTwistLimit");
 }
 
 void CharacterJoint::SetHighTwistLimit(const SoftJointLimit& value) {
-  Check::Argument(FiniteLimit(value), "CharacterJoint.highTwistLimit must be finite");
-  highTwistLimit_ = value;
-  MarkChanged();
+  ChangeFinite(highTwistLimit_, value, "CharacterJoint.highTwistLimit");
 }
 
 void CharacterJoint::SetSwing1Limit(const SoftJointLimit& value) {
-  Check::Argument(FiniteLimit(value), "CharacterJoint.swing1Limit must be finite");
-  swing1Limit_ = value;
-  MarkChanged();
+  ChangeFinite(swing1Limit_, value, "CharacterJoint.swing1Limit");
 }
 
 void CharacterJoint::SetSwing2Limit(const SoftJointLimit& value) {
-  Check::Argument(FiniteLimit(value), "CharacterJoint.swing2Limit must be finite");
-  swing2Limit_ = value;
-  MarkChanged();
+  ChangeFinite(swing2Limit_, value, "CharacterJoint.swing2Limit");
 }
 
 void CharacterJoint::FillLimits(PhysicsJointDef& def) const {

@@ -55,6 +55,16 @@ class Joint : public Component {
   virtual void FillLimits(PhysicsJointDef& def) const = 0;
   // Settings changed: rebuild at once when possible.
   void MarkChanged();
+  // A setting takes `value` and the joint is rebuilt; a value that fails
+  // `finite` throws std::invalid_argument("<what> must be finite") and
+  // changes nothing.
+  template <class T>
+  void Change(T& setting, const T& value) {
+    setting = value;
+    MarkChanged();
+  }
+  template <class T>
+  void ChangeFinite(T& setting, const T& value, const char* what);
 
   Handle<Rigidbody> connectedBody_;
   Vector3 anchor_;

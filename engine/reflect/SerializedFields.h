@@ -1,10 +1,11 @@
 // Declaring the serialized fields of a component or a plain record, once.
 //
 // Depends on nothing, so every module (engine components, game code) can declare
-// its fields without linking the scene module. The declaration is a member
-// function template that hands each field's name and member pointer to a visitor;
-// the scene loader, the template cloner (handle remapping) and the debug dump are
-// such visitors (engine/scene/ComponentRegistry.h).
+// its fields without linking what reads them. The declaration is a member
+// function template that hands each field's name and member pointer to a visitor:
+// the field walk that reads and writes JSON for scene files and for records
+// (engine/serialization/FieldWalk.h), the template cloner's handle remap and the
+// component registry (engine/scene/ComponentRegistry.h).
 //
 //   class Hook : public Script {
 //    public:

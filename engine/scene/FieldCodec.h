@@ -399,33 +399,37 @@ struct RecordRemapper {
 
 template <class T>
 void RemapValue(T& value, const HandleRemap& remap) {
+  constexpr FieldKind kind = FieldKindOf<T>();
   if constexpr (IsHandle<T>::value) {
     remap.Apply(value);
   } else if constexpr (BindableEvent<T>) {
     for (auto& call : value.boundCalls()) remap.Apply(call.target);
-  } else if constexpr (IsStdVector<T>::value) {
+  } else if constexpr (kind == FieldKind::List) {
     if constexpr (!std::is_same_v<T, std::vector<bool>>) {
       for (auto& item : value) RemapValue(item, remap);
     }
-  } else if constexpr (IsStdOptional<T>::value) {
+  } else if constexpr (kind == FieldKind::Optional) {
     if (value) RemapValue(*value, remap);
-  } else if constexpr (HasSerializedFields<T>) {
+  } else if constexpr (kind == FieldKind::Record) {
     RecordRemapper<T> remapper{value, remap};
     T::VisitSerializedFields(remapper);
   }
 }
 
+// The kinds only scene files know: references to scene objects and bound UI events.
+template <class T>
+constexpr bool kIsSceneReference = IsHandle<T>::value || BindableEvent<T>;
+
 // Whether a value can hold a handle at all (fields without one need no remap).
 template <class T>
 constexpr bool CanHoldHandle() {
-  if constexpr (IsHandle<T>::value || BindableEvent<T>) {
+  constexpr FieldKind kind = FieldKindOf<T>();
+  if constexpr (kIsSceneReference<T>) {
     return true;
-  } else if constexpr (IsStdVector<T>::value || IsStdOptional<T>::value) {
+  } else if constexpr (kind == FieldKind::List || kind == FieldKind::Optional) {
     return CanHoldHandle<typename T::value_type>();
-  } else if constexpr (HasSerializedFields<T>) {
-    return true;  // conservatively: records are walked
   } else {
-    return false;
+    return kind == FieldKind::Record;  // conservatively: records are walked
   }
 }
 
@@ -464,7 +468,7 @@ struct SceneFileReader {
   static constexpr bool kOverwrites = false;
   static constexpr const char* kAssetExpected = "a resource path (string) or null";
   template <class T>
-  static constexpr bool kClaims = IsHandle<T>::value || BindableEvent<T>;
+  static constexpr bool kClaims = kIsSceneReference<T>;
 
   [[noreturn]] static void Fail(const FieldPath& path, std::string problem) {
     throw FieldError{path.str(), std::move(problem)};
@@ -552,7 +556,7 @@ struct SceneFileWriter {
 
   static constexpr bool kFloatPartsAsArray = true;
   template <class T>
-  static constexpr bool kClaims = IsHandle<T>::value || BindableEvent<T>;
+  static constexpr bool kClaims = kIsSceneReference<T>;
 
   template <class T>
   Json WriteClaimed(const T& value, const FieldPath&) {

@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 #include "engine/scene/ObjectTemplates.h"
 #include "engine/scene/SceneDocument.h"
@@ -92,9 +93,9 @@ int SceneManager::sceneCountInBuildSettings() { return Ensure().buildList.count(
 void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
   State& s = Ensure();
   if (buildIndex < 0 || buildIndex >= s.buildList.count()) {
-    Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
-                    " cannot be loaded: the build list has " + std::to_string(s.buildList.count()) +
-                    " scenes");
+    Check::Decline("Scene with build index " + std::to_string(buildIndex) +
+                   " cannot be loaded: the build list has " + std::to_string(s.buildList.count()) +
+                   " scenes");
     return;
   }
   s.pending = Request{buildIndex, mode};
@@ -107,7 +108,7 @@ void SceneManager::LoadScene(const std::string& sceneNameOrPath, LoadSceneMode m
     if (SceneNameOf(list.PathAt(i)) == sceneNameOrPath) index = i;
   }
   if (index < 0) {
-    Debug::LogError("Scene \"" + sceneNameOrPath + "\" cannot be loaded: it is not in the build list");
+    Check::Decline("Scene \"" + sceneNameOrPath + "\" cannot be loaded: it is not in the build list");
     return;
   }
   LoadScene(index, mode);

@@ -466,8 +466,9 @@ void PreferenceStore::SetInt(std::string_view key, int32_t value) {
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
-  Check::Argument(!std::isnan(value), "PreferenceStore.SetFloat: the value for key \"" + std::string(key) +
-                                          "\" is NaN; not stored");
+  Check::Argument(!std::isnan(value), [&] {
+    return "PreferenceStore.SetFloat: the value for key \"" + std::string(key) + "\" is NaN; not stored";
+  });
   Store& s = TheStore();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.Set(key, value);

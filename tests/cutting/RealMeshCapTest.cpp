@@ -5,8 +5,8 @@
 // the mesh's.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "cutting/core/CutOptions.h"
@@ -14,37 +14,25 @@
 #include "cutting/core/CutterPlane.h"
 #include "cutting/core/MeshCut.h"
 #include "engine/log/Debug.h"
-#include "meshio/CutterMeshConvert.h"
-#include "meshio/MeshReader.h"
 #include "tests/cutting/CutTestSupport.h"
+#include "tests/cutting/FetchedMeshes.h"
 
 namespace Scindra {
 namespace {
 
-std::filesystem::path DataFolder() {
-  if (const char* d = std::getenv("SCINDRA_BENCH_DATA"); d && *d) return d;
-  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
-    return std::filesystem::path(x) / "scindra" / "bench-data";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home ? home : ".") / ".cache" / "scindra" / "bench-data";
-}
-
 class RealMeshCaps : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RealMeshCaps, EveryPieceOfAClosedMeshIsClosedAndTheVolumesAddUp) {
-  const auto file = DataFolder() / GetParam();
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is not fetched (scripts/fetch-bench-data.sh)";
+  if (!std::filesystem::exists(CutTesting::FetchedDataFolder() / GetParam()))
+    GTEST_SKIP() << GetParam() << " is not fetched (scripts/fetch-bench-data.sh)";
   Debug::SetConsoleEnabled(false);
-  const MeshData data = ReadMeshFile(file);
-  const CutterMesh mesh = ToCutterMesh(data);
+  std::string why;
+  const std::optional<CutTesting::FetchedMesh> fetched = CutTesting::LoadFetchedMesh(GetParam(), why);
+  ASSERT_TRUE(fetched) << why;
+  const CutterMesh& mesh = fetched->snapshot;
+  const Vector3 centre = fetched->centre;
   const CutTesting::EdgeCheck input = CutTesting::WeldedEdgeCheck(mesh, CutTesting::WeldTolerance(mesh));
   const double whole = CutTesting::SignedVolume(mesh);
-  Vector3 lo = mesh.Vertices.front(), hi = lo;
-  for (const Vector3& p : mesh.Vertices) {
-    lo = Vector3::Min(lo, p);
-    hi = Vector3::Max(hi, p);
-  }
-  const Vector3 centre = (lo + hi) * 0.5f;
   for (const Vector3& normal : {Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1), Vector3(1, 1, 1)}) {
     SCOPED_TRACE(std::string(GetParam()) + ", normal (" + std::to_string(normal.x) + ", " +
                  std::to_string(normal.y) + ", " + std::to_string(normal.z) + ")");

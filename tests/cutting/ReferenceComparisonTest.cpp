@@ -241,5 +241,69 @@ TEST(ReferenceComparison, WholeCutsOfClosedMeshes) {
   }
 }
 
+// Big results are written past the caches (streaming stores) and sides are
+// found four vertices at a time: a sphere whose pieces are far above that size,
+// with bone weights; and points at the edge of every side rule (within and just
+// beyond 0.00001 of the plane's point, on the plane, -0, NaN, tiny), in every
+// position of a block of four. Infinite and near-limit points, whose crossings
+// the cut keeps finite where the transcription loses them, only come as
+// triangles with three equal corners, which are never split.
+TEST(ReferenceComparison, BigResultsAndEdgeSidesMatchTheTranscription) {
+  Debug::SetConsoleEnabled(false);
+  const MeshCut cut;
+  const CutterMesh sphere = CutTesting::UvSphere(1, 150, 400);
+  std::vector<BoneWeight> weights(sphere.Vertices.size());
+  for (size_t v = 0; v < weights.size(); ++v) {
+    weights[v].boneIndex0 = static_cast<int32_t>(v % 3);
+    weights[v].weight0 = 0.5f + 0.5f * sphere.Vertices[v].y;
+    weights[v].weight1 = 1 - weights[v].weight0;
+  }
+  const CutterMesh skinned =
+      CutterMesh::FromArrays(sphere.Vertices, sphere.Normals, sphere.UVs, weights, {sphere.GetIndices(0)});
+  for (const CutterMesh* mesh : {&sphere, &skinned}) {
+    const CutterPlane plane({0.1f, 0.2f, -0.05f}, {0.3f, 1, 0.2f});
+    ASSERT_EQ(CutTesting::FirstDifference(CutTesting::ReferenceCut(*mesh, plane), cut.Cut(*mesh, plane)),
+              std::nullopt);
+  }
+
+  const float inf = std::numeric_limits<float>::infinity();
+  const float big = std::numeric_limits<float>::max();
+  const Vector3 q(0.5f, 0.25f, -1.0f);
+  const std::vector<Vector3> edge = {
+      q,
+      q + Vector3(0, 9e-6f, 0),
+      q + Vector3(0, -9e-6f, 0),
+      q + Vector3(0, 1.1e-5f, 0),
+      q + Vector3(6e-6f, 6e-6f, 6e-6f),
+      q + Vector3(3, 0, 0),
+      q + Vector3(0, 2, 0),
+      q + Vector3(0, -2, 0),
+      {-0.0f, 0.25f, -0.0f},
+      {std::numeric_limits<float>::quiet_NaN(), 1, 0},
+      {1e-30f, 0.25f, -1},
+  };
+  const std::vector<Vector3> lone = {
+      {inf, 1, 0}, {0, inf, 0}, {0, -inf, 0}, {big, big, big}, {-big, -big, 0}};
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<size_t> pickEdge(0, edge.size() - 1), pickLone(0, lone.size() - 1);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<Vector3> corners;
+    for (int t = 0; t < 25; ++t) {
+      if (t % 4 == round % 4) {
+        corners.insert(corners.end(), 3, lone[pickLone(rng)]);
+      } else {
+        for (int c = 0; c < 3; ++c) corners.push_back(edge[pickEdge(rng)]);
+      }
+    }
+    const CutterMesh soup = CutTesting::TriangleSoup(corners);
+    const CutterPlane plane(q, round % 2 == 0 ? Vector3(0, 1, 0) : Vector3(0.2f, 1, -0.4f));
+    bool expectedFailed = false, gotFailed = false;
+    const auto expected = CutOrFail(expectedFailed, [&] { return CutTesting::ReferenceCut(soup, plane); });
+    const auto got = CutOrFail(gotFailed, [&] { return cut.Cut(soup, plane); });
+    ASSERT_EQ(gotFailed, expectedFailed) << "round " << round;
+    ASSERT_EQ(CutTesting::FirstDifference(expected, got), std::nullopt) << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace Scindra

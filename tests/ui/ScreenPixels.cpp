@@ -13,6 +13,7 @@
 #include "engine/math/Color32.h"
 #include "engine/resources/Texture2D.h"
 #include "services/StageTransManager.h"
+#include "tests/engine/gfx/GfxTestSupport.h"
 #include "tests/ui/ScreenTestSupport.h"
 
 using namespace screens_test;
@@ -21,16 +22,11 @@ namespace {
 
 class ScreenPixels : public ScreenTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!offscreen_ && skip_.empty()) {
-      offscreen_ = OffscreenRenderer::Create(skip_);
-      if (!offscreen_) skip_ = "no OpenGL 3.3 context can be made here: " + skip_;
-    }
-  }
-  static void TearDownTestSuite() { offscreen_.reset(); }
+  static void SetUpTestSuite() { TestOffscreen::Open(); }
+  static void TearDownTestSuite() { TestOffscreen::Close(); }
 
   void SetUp() override {
-    if (!offscreen_) GTEST_SKIP() << skip_;
+    if (!TestOffscreen::get()) GTEST_SKIP() << TestOffscreen::skipReason();
     ScreenTest::SetUp();
     InMemoryStore();
   }
@@ -51,8 +47,8 @@ class ScreenPixels : public ScreenTest {
   // at most 1 % of the pixels may differ by more than 40 in a channel, and
   // the mean difference must stay under 3.
   static void ExpectLooksLike(const std::string& name) {
-    offscreen_->Render();
-    const std::shared_ptr<Texture2D> image = offscreen_->Capture();
+    TestOffscreen::get()->Render();
+    const std::shared_ptr<Texture2D> image = TestOffscreen::get()->Capture();
     ASSERT_TRUE(image);
     if (const char* dir = PicturesDir()) {
       std::string error;
@@ -87,9 +83,6 @@ class ScreenPixels : public ScreenTest {
     EXPECT_LE(off * 100, pixels) << name << ": " << off << " of " << pixels << " pixels differ";
     EXPECT_LT(double(sum) / double(pixels), 3.0) << name;
   }
-
-  static inline std::unique_ptr<OffscreenRenderer> offscreen_;
-  static inline std::string skip_;
 };
 
 }  // namespace

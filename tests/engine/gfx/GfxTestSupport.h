@@ -1,5 +1,6 @@
 // One offscreen GL renderer shared by the tests of a program (a context is
-// slow to make under llvmpipe), plus pixel helpers.
+// slow to make under llvmpipe), plus pixel helpers. The screen picture tests
+// use TestOffscreen too.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,25 +14,41 @@
 #include "engine/math/Color32.h"
 #include "engine/resources/Texture2D.h"
 
-class GfxTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!offscreen_ && skipReason_.empty()) {
-      offscreen_ = OffscreenRenderer::Create(skipReason_);
-      if (!offscreen_) skipReason_ = "no OpenGL 3.3 context can be made here: " + skipReason_;
+// The offscreen renderer of a test suite: Open() in SetUpTestSuite makes it
+// (once; where none can be made, skipReason() says why), Close() in
+// TearDownTestSuite drops it.
+class TestOffscreen {
+ public:
+  static void Open() {
+    if (!renderer_ && skipReason_.empty()) {
+      renderer_ = OffscreenRenderer::Create(skipReason_);
+      if (!renderer_) skipReason_ = "no OpenGL 3.3 context can be made here: " + skipReason_;
     }
   }
-  static void TearDownTestSuite() { offscreen_.reset(); }
+  static void Close() { renderer_.reset(); }
+  // nullptr where none could be made.
+  static OffscreenRenderer* get() { return renderer_.get(); }
+  static const std::string& skipReason() { return skipReason_; }
+
+ private:
+  static inline std::unique_ptr<OffscreenRenderer> renderer_;
+  static inline std::string skipReason_;
+};
+
+class GfxTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { TestOffscreen::Open(); }
+  static void TearDownTestSuite() { TestOffscreen::Close(); }
 
   void SetUp() override {
-    if (!offscreen_) GTEST_SKIP() << skipReason_;
+    if (!TestOffscreen::get()) GTEST_SKIP() << TestOffscreen::skipReason();
     Engine::Reset();
     Screen::SetResolution(120, 200);
   }
   void TearDown() override { Engine::Reset(); }
 
-  static OffscreenRenderer& offscreen() { return *offscreen_; }
-  static std::shared_ptr<Texture2D> Capture() { return offscreen_->Capture(); }
+  static OffscreenRenderer& offscreen() { return *TestOffscreen::get(); }
+  static std::shared_ptr<Texture2D> Capture() { return TestOffscreen::get()->Capture(); }
 
   // Pixel at a fraction of the image (0, 0 bottom left, 1, 1 top right), as
   // the screen's bottom-left origin counts.
@@ -40,10 +57,6 @@ class GfxTest : public ::testing::Test {
     const int y = static_cast<int>((1.0f - fy) * static_cast<float>(image.height() - 1) + 0.5f);
     return image.GetPixel32(x, y);
   }
-
- private:
-  static inline std::unique_ptr<OffscreenRenderer> offscreen_;
-  static inline std::string skipReason_;
 };
 
 inline bool Near(Color32 a, Color32 b, int tolerance = 3) {

@@ -67,6 +67,25 @@ TEST(Checks, ArgumentAndStateNameTheValue) {
             "(nothing thrown)");
 }
 
+TEST(Checks, AMessageMakerRunsOnlyWhenTheCheckFails) {
+  int made = 0;
+  const auto message = [&] {
+    ++made;
+    return std::string("Transform 'Board': the message");
+  };
+  Check::Argument(true, message);
+  Check::State(true, message);
+  Check::Index(1, 2, message);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(ThrownMessage<std::invalid_argument>([&] { Check::Argument(false, message); }),
+            "Transform 'Board': the message");
+  EXPECT_EQ(ThrownMessage<std::logic_error>([&] { Check::State(false, message); }),
+            "Transform 'Board': the message");
+  EXPECT_EQ(ThrownMessage<std::out_of_range>([&] { Check::Index(2, 2, message); }),
+            "Transform 'Board': the message: index 2 is outside 0..1");
+  EXPECT_EQ(made, 3);
+}
+
 TEST(Checks, DeclineWritesOneLineAndAnswersFalse) {
   LogCapture log;
   EXPECT_FALSE(Check::Decline("Cutter on 'C': nothing to cut"));
