@@ -126,9 +126,10 @@ def run_game(events, seconds, workdir):
 def progression(release, workdir):
     """One script that plays the whole release list from the splash: each stage's winning
     script, shifted to the moment that stage has loaded, then the next button once the
-    clear panel is up. Built stage by stage, since each load time comes from the run."""
+    clear panel is up (past the last stage, which has no next one, the script ends).
+    Built stage by stage, since each load time comes from the run."""
     events, t_end = [], 8.0
-    for d in release:
+    for i, d in enumerate(release):
         name = "Stage%d" % d["n"]
         trace = run_game(events, t_end, workdir)
         loads = [e for e in trace if e.get("kind") == "scene" and e.get("name") == name]
@@ -142,9 +143,11 @@ def progression(release, workdir):
             e = dict(e, time=round(e["time"] + start, 3))
             last = max(last, e["time"])
             events.append(e)
-        # Clear comes about two seconds after the tap, its panel 1.2 s later.
-        events.append({"time": round(last + 4.5, 3), "type": "click", "object": "NextButton"})
         t_end = last + 8.0
+        if i + 1 == len(release):
+            break  # the last stage has no next one: the script ends with its tap
+        # Clear comes about two seconds after the tap (up to 3 s), its panel 1.2 s later.
+        events.append({"time": round(last + 4.5, 3), "type": "click", "object": "NextButton"})
     trace = run_game(events, t_end, workdir)
     write_json(os.path.join(ASSETS, "Input", "Progression.json"), {"events": events})
     clears = sum(1 for e in trace if e.get("kind") == "value" and e.get("name") == "screenState" and e["value"] == 1)
@@ -152,17 +155,19 @@ def progression(release, workdir):
 
 
 WRONG_ROPES = ("RopeL", "RopeR")  # the two ropes a board hangs from; cutting one tips the people off
+WRONG_CUT_WITHIN = 4.7             # the swipe, then the 4 s the playthrough test plays after its last event
 
 
 def wrong_cuts(release, pool, workdir):
     """Writes StageN.wrongcut.json for every stage that hangs from main ropes: a swipe
     across one of them instead of the tether (the first that drops the people and
-    fails the stage; which one depends on the side the tether pulls to)."""
+    fails the stage within WRONG_CUT_WITHIN seconds of the load, as the playthrough test
+    plays it; which one depends on the side the tether pulls to)."""
     for d in release:
         s, _ = stages.build(d)
         names = [n for n in WRONG_ROPES if any(r == n for r, _, _ in s.ropes)]
         tries = [(n, cut_events(dict(d, cut=[n]), s.ropes)[0]) for n in names]
-        jobs = [(n, events, pool.submit(outcome, d["index"], events, 7.0, workdir)) for n, events in tries]
+        jobs = [(n, events, pool.submit(outcome, d["index"], events, WRONG_CUT_WITHIN, workdir)) for n, events in tries]
         for n, events, job in jobs:
             state, cuts = job.result()
             print("stage %2d  cut %s: %s" % (d["n"], n, {0: "still playing", 1: "Clear", 2: "Failed"}[state]))

@@ -34,7 +34,7 @@ POSE_BOX = {  # collider (centre, size) of a person by resting pose
     "LayingDown": ((0, 0.12, 0), (1.0, 0.24, 0.3)),
     "SittingFloorIdle": ((0, 0.3, -0.08), (0.36, 0.6, 0.42)),
     "IdleCrouching": ((0, 0.35, -0.05), (0.36, 0.7, 0.4)),
-    "SittingBenchIdle": ((0, 0.55, -0.08), (0.36, 0.9, 0.42)),
+    "SittingBenchIdle": ((0, 0.5, -0.08), (0.36, 1.0, 0.42)),  # down to the foot of the crate
 }
 
 # --- the descriptions -------------------------------------------------------
@@ -276,10 +276,11 @@ def person(s, pos, pose, variant, i):
         comp("CommonCharacterController", rigidBody=ref(pid, "Rigidbody"), boxCollider=ref(pid, "BoxCollider"),
              playerAnimation=ref(model, "PlayerAnimation"))]
     if pose == "SittingBenchIdle":
-        # The seat, a crate on the board under the person.
-        s.add("Seat%d" % i, position=(pos[0], pos[1] + 0.13, pos[2] + 0.12), components=mesh(
-            "Procedural/Box?size=0.5,0.26,0.4", ["Props/Materials/Bench"],
-            comp("BoxCollider", size=[0.5, 0.26, 0.4])) + [comp("Rigidbody", mass=0.5)])
+        # The seat, a crate under the person: part of the person (the collider above reaches down to
+        # its foot), so that it rides, and falls, with them. A body of its own was left behind, or
+        # thrown off, when the hook lifted the board and its people.
+        s.add("Seat%d" % i, parent=pid, position=(0, 0.13, 0.12), components=mesh(
+            "Procedural/Box?size=0.5,0.26,0.4", ["Props/Materials/Bench"]))
     return pid
 
 
@@ -307,7 +308,8 @@ def build(d):
     s.ropes = []
     camera(s, d["theme"])
     backdrop(s, d["theme"])
-    top = beam(s)
+    # Ropes hang from the beam, or all from the helicopter: then there is no beam.
+    top = None if "helicopter" in d else beam(s)
     ctrl = s.add("StageController")
     hid = hook(s, *d["hook"])
     s.component(ctrl, comp("TapController", hookController=ref(hid, "HookController")))

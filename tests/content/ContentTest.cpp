@@ -276,7 +276,8 @@ TEST_F(ContentTest, EveryStageIsWonByItsWinningScriptAndLostByItsLosingOne) {
 }
 
 // The whole release list in one run from the start scene: the splash, then
-// each stage won by its winning script and left by the next button.
+// each stage won by its winning script and left by the next button (but the
+// last, which has no next stage), with no error in the log.
 TEST_F(ContentTest, OneRunPlaysFromTheSplashThroughEveryStage) {
   const fs::path script = kAssets / "Input" / "Progression.json";
   const nlohmann::json events = ReadJson(script)["events"];
@@ -286,19 +287,22 @@ TEST_F(ContentTest, OneRunPlaysFromTheSplashThroughEveryStage) {
       fs::temp_directory_path() / ("scindra-progression-" + std::to_string(getpid()) + ".jsonl");
   ScindraOptions options;
   options.headless = true;
-  options.frames = static_cast<int32_t>((last + 2.0) * 60);
+  // The script ends with the last stage's tap; its Clear comes up to a few seconds later.
+  options.frames = static_cast<int32_t>((last + 6.0) * 60);
   options.inputScript = script.string();
   options.tracePath = trace.string();
   options.assetsDir = kAssets.string();
   Variables::screenState = ScreenState::Game;
   std::ostringstream err;
   ASSERT_EQ(RunScindra(options, err), 0) << err.str();
-  std::vector<std::string> scenes;
+  std::vector<std::string> scenes, errors;
   int clears = 0, fails = 0;
   std::ifstream in(trace);
   for (std::string line; std::getline(in, line);) {
     const nlohmann::json e = nlohmann::json::parse(line);
     if (e["kind"] == "scene") scenes.push_back(e["name"]);
+    // A click before its button shows is such a line, for one.
+    if (e["kind"] == "log" && e["level"] == "error") errors.push_back(e["text"]);
     if (e["kind"] == "value" && e["name"] == "screenState") {
       clears += e["value"] == 1;
       fails += e["value"] == 2;
@@ -314,6 +318,7 @@ TEST_F(ContentTest, OneRunPlaysFromTheSplashThroughEveryStage) {
   EXPECT_EQ(scenes, expected);
   EXPECT_EQ(clears, static_cast<int>(expected.size()) - 1);
   EXPECT_EQ(fails, 0);
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 // Each stage, once its hook swings, shows its people, its hook and its prop:
