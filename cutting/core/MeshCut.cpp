@@ -919,14 +919,23 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
         return;
       }
     }
+    // The counts in locals: neighbouring chunks share cache lines, and other
+    // threads count them at the same time.
     uint8_t* stored = data.patterns.data() + c.firstTriangle;
+    const uint8_t* sideOf = data.vertexSide.data();
+    size_t leftCount = 0, rightCount = 0, splitCount = 0;
     for (size_t i = c.begin; i < c.end; i += 3) {
-      const unsigned pattern = Pattern(data.vertexSide, idx + i);
+      const unsigned pattern = sideOf[static_cast<size_t>(idx[i])] |
+                               sideOf[static_cast<size_t>(idx[i + 1])] << 1 |
+                               sideOf[static_cast<size_t>(idx[i + 2])] << 2;
       *stored++ = static_cast<uint8_t>(pattern);
-      c.leftWhole += pattern == 7;
-      c.rightWhole += pattern == 0;
-      c.split += pattern != 7 && pattern != 0;
+      leftCount += pattern == 7;
+      rightCount += pattern == 0;
+      splitCount += pattern != 7 && pattern != 0;
     }
+    c.leftWhole = leftCount;
+    c.rightWhole = rightCount;
+    c.split = splitCount;
   };
 
   data.vertexSide.resize(vertexCount);
