@@ -1,6 +1,8 @@
 #include "cutting/core/HugePages.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -17,6 +19,22 @@ constexpr size_t kPage = 4096;
 // address space.
 constexpr size_t kHeader = 32;
 constexpr size_t kLeastAdvised = kHuge / 2;
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// Whether transparent huge pages are on ("always" or "madvise"), read once;
+// true when the setting cannot be read (the advice alone decides then).
+bool HugePagesSwitchedOn() {
+  static const bool on = [] {
+    std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+    if (f == nullptr) return true;
+    char line[128] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    return !read || std::strstr(line, "[never]") == nullptr;
+  }();
+  return on;
+}
+#endif
 
 }  // namespace
 
@@ -44,9 +62,11 @@ void AdviseHugePages(const void* data, size_t bytes) {
   // The block's header page was written before the advice, so its huge page
   // would be handed out as 511 small ones, one fault each; collapsing it into
   // a huge page now costs one. (Linux 6.1 and later; older kernels refuse.)
+  // The collapse does not ask the system's setting, so it is left out where
+  // huge pages are switched off, as the faults would bring none either.
   constexpr int kCollapse = 25;  // MADV_COLLAPSE, missing from older C library headers
   const uintptr_t first = start & ~(uintptr_t{kHuge} - 1);
-  if (start - first < kPage && first + kHuge <= end)
+  if (start - first < kPage && first + kHuge <= end && HugePagesSwitchedOn())
     (void)madvise(reinterpret_cast<void*>(first), kHuge, kCollapse);
 #else
   (void)data;

@@ -31,6 +31,8 @@ class MeshCut {
 
   // The whole cut, caps included. Thread-safe: one MeshCut may serve any number
   // of threads at once (it has no state); the snapshot and plane are only read.
+  // Each thread keeps the cut's working lists for its next cut (lists a very
+  // big cut grew past 8 MiB are given back).
   // Returns std::nullopt (after the info line "No need cutting, because all
   // verticies are in one side.") when every triangle lies on one side or there
   // are no triangles. Throws, never returning a half-made result:

@@ -5,6 +5,7 @@
 
 #include "engine/core/EngineState.h"
 #include "engine/core/Screen.h"
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 
 namespace {
@@ -64,7 +65,7 @@ void Application::Quit() { State().quit = true; }
 bool Application::quitRequested() { return State().quit; }
 
 void Application::AddAfterFirstSceneLoadHook(std::string name, std::function<void()> hook) {
-  if (name.empty() || !hook) throw std::invalid_argument("a start-up hook needs a name and a function");
+  Check::Argument(!name.empty() && hook, "a start-up hook needs a name and a function");
   for (NamedHook& h : AfterFirstSceneLoadHooks()) {
     if (h.name == name) {
       h.run = std::move(hook);
@@ -108,9 +109,10 @@ void QualitySettings::SetVSyncCount(int32_t count) {
 int32_t Screen::width() { return State().screenWidth; }
 int32_t Screen::height() { return State().screenHeight; }
 void Screen::SetResolution(int32_t widthPixels, int32_t heightPixels) {
-  if (widthPixels <= 0 || heightPixels <= 0)
-    throw std::invalid_argument("Screen::SetResolution: " + std::to_string(widthPixels) + " x " +
-                                std::to_string(heightPixels) + " pixels is not a screen size");
+  Check::Argument(widthPixels > 0 && heightPixels > 0, [&] {
+    return "Screen::SetResolution: " + std::to_string(widthPixels) + " x " + std::to_string(heightPixels) +
+           " pixels is not a screen size";
+  });
   State().screenWidth = widthPixels;
   State().screenHeight = heightPixels;
 }

@@ -14,6 +14,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 
 // Internal entry points of the other core files.
@@ -429,8 +430,8 @@ const char* FramePhaseName(FramePhase phase) {
 }
 
 Engine::HookId Engine::AddHook(FrameHook hook) {
-  if (!hook.run)
-    throw std::invalid_argument("Engine::AddHook: the hook '" + hook.name + "' has nothing to run");
+  Check::Argument(static_cast<bool>(hook.run),
+                  [&] { return "Engine::AddHook: the hook '" + hook.name + "' has nothing to run"; });
   HookTable& table = Hooks();
   const HookId id = ++table.lastId;
   table.entries.push_back({id, std::move(hook)});
@@ -467,12 +468,11 @@ FramePhase Engine::currentPhase() { return Core().phase; }
 // --- The frame ---------------------------------------------------------------
 
 void Engine::Frame(float unscaledDeltaSeconds) {
-  if (!std::isfinite(unscaledDeltaSeconds) || unscaledDeltaSeconds < 0.0f)
-    throw std::invalid_argument(
-        "Engine::Frame: the frame time must be a finite number of seconds >= 0, not " +
-        std::to_string(unscaledDeltaSeconds));
+  Check::Argument(std::isfinite(unscaledDeltaSeconds) && unscaledDeltaSeconds >= 0.0f,
+                  "Engine::Frame: the frame time must be a finite number of seconds >= 0",
+                  unscaledDeltaSeconds);
   CoreState& core = Core();
-  if (core.inFrame) throw std::logic_error("Engine::Frame was called from inside a frame");
+  Check::State(!core.inFrame, "Engine::Frame was called from inside a frame");
   core.inFrame = true;
   struct FrameGuard {
     ~FrameGuard() {
@@ -549,7 +549,7 @@ void EngineAccess::SilentTeardown() {
 
 void Engine::Reset() {
   CoreState& core = Core();
-  if (core.inFrame) throw std::logic_error("Engine::Reset was called from inside a frame");
+  Check::State(!core.inFrame, "Engine::Reset was called from inside a frame");
   EngineAccess::SilentTeardown();
   core.callbackDepth = 0;
   core.phase = FramePhase::Input;

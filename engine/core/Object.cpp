@@ -38,8 +38,8 @@ std::string DemangledTypeName(const char* mangled) {
 }
 
 void ThrowEmptyHandle(const char* mangledTypeName) {
-  throw std::logic_error("Handle<" + DemangledTypeName(mangledTypeName) +
-                         "> is empty: the object was destroyed or never set");
+  Check::FailState("Handle<" + DemangledTypeName(mangledTypeName) +
+                   "> is empty: the object was destroyed or never set");
 }
 
 static ObjectId RegisterObject(Object* object) {
@@ -221,8 +221,7 @@ Handle<GameObject> Object::InstantiateAt(Handle<GameObject> original, const Vect
                                          const Quaternion* rotation, Handle<Transform> parent,
                                          bool worldPositionStays) {
   GameObject* source = original.Get();
-  if (source == nullptr)
-    throw std::invalid_argument("Instantiate: the original object is empty (destroyed or never set)");
+  Check::Argument(source != nullptr, "Instantiate: the original object is empty (destroyed or never set)");
   const Vector3 sourcePosition = source->transformRef().position();
   const Quaternion sourceRotation = source->transformRef().rotation();
 

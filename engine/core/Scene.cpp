@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/EngineState.h"
+#include "engine/log/Checks.h"
 
 using namespace engine_detail;
 
@@ -108,8 +109,8 @@ Scene SceneRegistry::CreateScene(std::string name, int buildIndex, std::string p
 
 void SceneRegistry::UnloadScene(const Scene& scene) {
   CoreState& core = Core();
-  if (IsSpecial(scene.handle))
-    throw std::logic_error("SceneRegistry::UnloadScene: '" + scene.name + "' cannot be unloaded");
+  Check::State(!IsSpecial(scene.handle),
+               [&] { return "SceneRegistry::UnloadScene: '" + scene.name + "' cannot be unloaded"; });
   SceneData* data = FindScene(scene.handle);
   if (data == nullptr) return;
   if (scene.handle == core.activeScene) {
@@ -119,8 +120,8 @@ void SceneRegistry::UnloadScene(const Scene& scene) {
         next = s.handle;
         break;
       }
-    if (next == 0)
-      throw std::logic_error("SceneRegistry::UnloadScene: '" + data->name + "' is the only loaded scene");
+    Check::State(next != 0,
+                 [&] { return "SceneRegistry::UnloadScene: '" + data->name + "' is the only loaded scene"; });
     core.activeScene = next;
   }
   // Callbacks may create objects in the scene while it goes: repeat until it
@@ -177,12 +178,12 @@ Scene SceneRegistry::DontDestroyOnLoadScene() {
 void SceneRegistry::MoveGameObjectToScene(Handle<GameObject> object, const Scene& scene) {
   GameObject* target = object.Get();
   if (target == nullptr) return;
-  if (target->transformRef().parentRef() != nullptr)
-    throw std::logic_error("SceneRegistry::MoveGameObjectToScene: '" + target->name() +
-                           "' is not a root object");
-  if (FindScene(scene.handle) == nullptr && !IsSpecial(scene.handle))
-    throw std::logic_error("SceneRegistry::MoveGameObjectToScene: the scene '" + scene.name +
-                           "' is not loaded");
+  Check::State(target->transformRef().parentRef() == nullptr, [&] {
+    return "SceneRegistry::MoveGameObjectToScene: '" + target->name() + "' is not a root object";
+  });
+  Check::State(FindScene(scene.handle) != nullptr || IsSpecial(scene.handle), [&] {
+    return "SceneRegistry::MoveGameObjectToScene: the scene '" + scene.name + "' is not loaded";
+  });
   RemoveRoot(target);
   EngineAccess::SetSceneRecursive(*target, scene.handle);
   AddRoot(target);

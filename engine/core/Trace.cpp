@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 
 namespace {
@@ -249,9 +250,9 @@ bool Trace::isOpen() {
 }
 
 void Trace::Write(std::string_view kind, const nlohmann::ordered_json& fields) {
-  if (!fields.is_object())
-    throw std::invalid_argument("Trace::Write: the fields of a '" + std::string(kind) +
-                                "' line must be a JSON object");
+  Check::Argument(fields.is_object(), [&] {
+    return "Trace::Write: the fields of a '" + std::string(kind) + "' line must be a JSON object";
+  });
   TraceState& s = State();
   PublishClock(s);
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -262,7 +263,8 @@ void Trace::Write(std::string_view kind, const nlohmann::ordered_json& fields) {
 }
 
 Trace::ValueId Trace::RegisterValue(std::string name, std::function<nlohmann::ordered_json()> getter) {
-  if (!getter) throw std::invalid_argument("Trace::RegisterValue: the value '" + name + "' has no getter");
+  Check::Argument(static_cast<bool>(getter),
+                  [&] { return "Trace::RegisterValue: the value '" + name + "' has no getter"; });
   TraceState& s = State();
   const ValueId id = ++s.lastValueId;
   s.values.push_back({id, std::move(name), std::move(getter), std::nullopt});

@@ -26,12 +26,15 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "engine/log/Checks.h"
+
 static_assert(Texture2D::kMaxSize == STBI_MAX_DIMENSIONS);
 
 Texture2D::Texture2D(int32_t width, int32_t height) : width_(width), height_(height) {
-  if (width < 1 || height < 1 || width > kMaxSize || height > kMaxSize)
-    throw std::invalid_argument("Texture2D: size " + std::to_string(width) + " x " + std::to_string(height) +
-                                " is outside 1 ... " + std::to_string(kMaxSize));
+  Check::Argument(width >= 1 && height >= 1 && width <= kMaxSize && height <= kMaxSize, [&] {
+    return "Texture2D: size " + std::to_string(width) + " x " + std::to_string(height) +
+           " is outside 1 ... " + std::to_string(kMaxSize);
+  });
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
 }
 
@@ -57,20 +60,16 @@ std::shared_ptr<Texture2D> Texture2D::FromImage(std::string_view bytes, std::str
 }
 
 Color32 Texture2D::GetPixel32(int32_t x, int32_t y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_)
-    throw std::out_of_range("Texture2D::GetPixel32: (" + std::to_string(x) + ", " + std::to_string(y) +
-                            ") is outside the " + std::to_string(width_) + " x " + std::to_string(height_) +
-                            " image");
+  Check::Index(x, width_, "Texture2D::GetPixel32: x");
+  Check::Index(y, height_, "Texture2D::GetPixel32: y");
   const uint8_t* p =
       &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
 void Texture2D::SetPixel32(int32_t x, int32_t y, Color32 color) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_)
-    throw std::out_of_range("Texture2D::SetPixel32: (" + std::to_string(x) + ", " + std::to_string(y) +
-                            ") is outside the " + std::to_string(width_) + " x " + std::to_string(height_) +
-                            " image");
+  Check::Index(x, width_, "Texture2D::SetPixel32: x");
+  Check::Index(y, height_, "Texture2D::SetPixel32: y");
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   p[0] = color.r;
   p[1] = color.g;

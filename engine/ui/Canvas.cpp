@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
@@ -68,10 +69,9 @@ float Canvas::scaleFactor() const {
 }
 
 void Canvas::SetScaleFactor(float value) {
-  if (!std::isfinite(value) || value <= 0.0f) {
-    throw std::invalid_argument("Canvas '" + name() + "': scaleFactor must be finite and > 0, got " +
-                                std::to_string(value));
-  }
+  Check::Argument(std::isfinite(value) && value > 0.0f, [&] {
+    return "Canvas '" + name() + "': scaleFactor must be finite and > 0, got " + Check::ValueText(value);
+  });
   scaleFactor_ = value;
 }
 

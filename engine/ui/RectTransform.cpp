@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Checks.h"
 #include "engine/log/Debug.h"
 #include "engine/ui/UILayout.h"
 
@@ -74,10 +75,10 @@ Vector2 RectTransform::anchoredPosition() {
 }
 
 void RectTransform::SetAnchoredPosition(const Vector2& value) {
-  if (!std::isfinite(value.x) || !std::isfinite(value.y)) {
-    throw std::invalid_argument("RectTransform of '" + name() + "': anchored position (" +
-                                std::to_string(value.x) + ", " + std::to_string(value.y) + ") is not finite");
-  }
+  Check::Argument(std::isfinite(value.x) && std::isfinite(value.y), [&] {
+    return "RectTransform of '" + name() + "': anchored position (" + Check::ValueText(value.x) + ", " +
+           Check::ValueText(value.y) + ") is not finite";
+  });
   const Rect parentRect = ParentRect();
   SyncWithParentRect(parentRect);
   anchoredPosition_ = value;

@@ -296,7 +296,8 @@ TEST_F(SceneLoaderTest, TheDumpOfAHundredThousandDeepFileHasEveryLevel) {
   std::string text = R"({"objects": [{"id": 1, "name": "Root"})";
   for (int i = 2; i <= kDepth; ++i) {
     text += ",{\"id\": " + std::to_string(i) + ", \"parent\": " + std::to_string(i - 1) +
-            (i == kDepth ? R"(, "name": "Tip", "components": [{"type": "Probe", "fields": {"speed": 2}}]})" : "}");
+            (i == kDepth ? R"(, "name": "Tip", "components": [{"type": "Probe", "fields": {"speed": 2}}]})"
+                         : "}");
   }
   text += R"(, {"id": )" + std::to_string(kDepth + 1) + R"(, "parent": 1, "name": "Last"}]})";
   const std::string path = dir.Write("Deep.scene.json", text).string();

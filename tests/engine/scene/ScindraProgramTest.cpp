@@ -62,6 +62,9 @@ TEST(ScindraProgram, BadArgumentsAndBadScenesFailWithAMessage) {
       {"--wat", 2, "unknown argument"},
       {std::string("--headless --frames 1 --assets ") + SCINDRA_ASSETS + " --build-index 9", 1,
        "outside the build list"},
+      // These sample assets hold no viewer scene.
+      {std::string("--headless --frames 1 --assets ") + SCINDRA_ASSETS + " --viewer", 1,
+       "Scenes/Viewer.scene.json: the file cannot be opened"},
       {std::string("--headless --frames 1 --assets ") + SCINDRA_ASSETS + " --scene " + bad, 1,
        "object 'A' (id 1), field Spinner.degreesPerSecond: expected a number, got a string"},
       // Without --headless: a window where there is a display, a headless run
