@@ -25,6 +25,9 @@ from scenelib import Scene, comp, mesh, ref, person_model
 SCENES = os.path.join(ASSETS, "Scenes")
 CAMERA = {"position": (0, 4.5, -13.0), "fov": 60}
 HOOK_Y = 0.0           # the hook's working height
+GROUND_TOP = -2.5      # the grass or water of the stages with ground
+HOOK_BOTTOM = props.HOOK["saddle"]["center"][1] - props.HOOK["saddle"]["size"][1] / 2  # below its origin
+HOOK_START_Y = round(GROUND_TOP - HOOK_BOTTOM + 0.1, 2)  # where it waits: its bottom a little above the ground
 BEAM_Y = 10.6          # the beam the ropes hang from
 DEPTH = 0.9            # boards and prisms, along z
 
@@ -138,7 +141,7 @@ def backdrop(s, theme):
         s.add("Crane", position=(-7, -14, 16), components=mesh("Props/Meshes/Crane", ["Props/Materials/Crane"]))
     else:
         ground = "Props/Materials/Ground" if theme == "day" else "Props/Materials/Water"
-        s.add("Ground", position=(0, -3.0, 8), components=mesh("Procedural/Box?size=60,1,24", [ground]))
+        s.add("Ground", position=(0, GROUND_TOP - 0.5, 8), components=mesh("Procedural/Box?size=60,1,24", [ground]))
         s.add("Building", position=(-10.5, 3.5, 18),
               components=mesh("Procedural/Box?size=7,14,4", ["Props/Materials/Building"]))
         s.add("Building2", position=(-3, 0.0, 26),
@@ -161,7 +164,11 @@ def wall_anchor(s, pos):
 
 def hook(s, centre_x, lap_width):
     h = props.HOOK
-    hid = s.add("Hook", tag="Hook", position=(centre_x, HOOK_Y - 4.0, 0))
+    # It waits in sight, its bend above the grass (the ground's top is at y = -2.5, and the
+    # ground reaches in front of the plane the hook moves in), and rises from there to its
+    # working height. Deeper down, a tap before it has risen sent it up through the ground,
+    # where only its cable showed.
+    hid = s.add("Hook", tag="Hook", position=(centre_x, HOOK_START_Y, 0))
     s.component(hid, comp("Rigidbody", isKinematic=True, useGravity=False))
     s.component(hid, comp("HookController", hookTransform=hid, hookRigidbody=ref(hid, "Rigidbody"),
                           initPosition=[centre_x, HOOK_Y, 0], upPosition=[0, 6, 0], liftPosition=[0, 8, 0],
