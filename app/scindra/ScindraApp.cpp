@@ -144,14 +144,17 @@ int RunScindra(const ScindraOptions& options, std::ostream& err) {
     Engine::Reset();
     Application::SetHeadless(true);
     if (options.development) Application::SetDevelopmentBuild(true);
-    // The window opens first: it sets the screen size that scenes may read.
+    // The screenshots' offscreen context comes before the window's: Mesa's EGL
+    // refuses to make it current (EGL_BAD_ACCESS) while the window's GLX context
+    // is, whereas the window takes its own back before every frame it draws.
+    const std::unique_ptr<ScreenshotRecorder> screenshots = BeginGfxRun(options.gfx);
+    // The window opens before the scenes: it sets the screen size that they may read.
     std::unique_ptr<GameWindow> window;
     if (!options.headless) {
       std::string why;
       window = OpenGameWindow(why);
       if (!window) err << "scindra: " << why << "; running headless\n";
     }
-    const std::unique_ptr<ScreenshotRecorder> screenshots = BeginGfxRun(options.gfx);
     const std::filesystem::path assets = AssetsDir(options);
     if (const auto settings = assets / "ProjectSettings.json"; std::filesystem::exists(settings)) {
       ProjectSettings::Load(settings.string());

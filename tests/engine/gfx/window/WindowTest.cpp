@@ -415,6 +415,25 @@ TEST_F(ScindraWindow, ShowsTheOffscreenFrameAfterAResizeTooAndTakesAClick) {
   EXPECT_TRUE(program.Running()) << ReadFile(dir.path() + "/window.log");
 }
 
+// Screenshots of a windowed run: the offscreen context beside the window's
+// own. Made after the window's, it could not be made current at all.
+TEST_F(ScindraWindow, WritesScreenshotsWhileItDrawsInTheWindow) {
+  const std::string shots = dir.path() + "/window-shots";
+  const std::string command = X(std::string("SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 ") + SCINDRA_PROGRAM +
+                                " --assets " + SCINDRA_ASSETS + " --scene " + SCINDRA_WINDOW_SCENE +
+                                " --frames 5 --screenshot " + shots + " --every 2 2>&1");
+  const auto out = Shell(command);
+  ASSERT_TRUE(out) << command << " failed";
+  for (const char* frame : {"frame_000001.png", "frame_000003.png", "frame_000005.png"}) {
+    std::string error;
+    const auto pic = ReadPng(shots + "/" + frame, error);
+    ASSERT_TRUE(pic) << frame << ": " << error << "\n" << *out;
+    Picture blank = *pic;
+    std::fill(blank.rgb.begin(), blank.rgb.end(), uint8_t{0});
+    EXPECT_GT(Compare(*pic, blank).meanAbsolute, 20.0) << frame << " is blank";
+  }
+}
+
 TEST_F(ScindraWindow, KeepsDrawingAfterACut) {
   const std::string trace = dir.path() + "/trace.jsonl";
   Child program;
