@@ -913,21 +913,19 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
   std::atomic<bool> badIndex{false};
   const auto countChunk = [&](Chunk& c) {
     const int32_t* idx = victim.GetIndices(c.submesh).data();
-    for (size_t i = c.begin; i < c.end; ++i) {
-      if (static_cast<uint32_t>(idx[i]) >= vertexCount) {
-        badIndex.store(true, std::memory_order_relaxed);
-        return;
-      }
-    }
     // The counts in locals: neighbouring chunks share cache lines, and other
     // threads count them at the same time.
     uint8_t* stored = data.patterns.data() + c.firstTriangle;
     const uint8_t* sideOf = data.vertexSide.data();
     size_t leftCount = 0, rightCount = 0, splitCount = 0;
     for (size_t i = c.begin; i < c.end; i += 3) {
-      const unsigned pattern = sideOf[static_cast<size_t>(idx[i])] |
-                               sideOf[static_cast<size_t>(idx[i + 1])] << 1 |
-                               sideOf[static_cast<size_t>(idx[i + 2])] << 2;
+      const auto a = static_cast<uint32_t>(idx[i]), b = static_cast<uint32_t>(idx[i + 1]),
+                 d = static_cast<uint32_t>(idx[i + 2]);
+      if (a >= vertexCount || b >= vertexCount || d >= vertexCount) {
+        badIndex.store(true, std::memory_order_relaxed);
+        return;
+      }
+      const unsigned pattern = sideOf[a] | sideOf[b] << 1 | sideOf[d] << 2;
       *stored++ = static_cast<uint8_t>(pattern);
       leftCount += pattern == 7;
       rightCount += pattern == 0;
