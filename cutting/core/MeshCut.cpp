@@ -18,7 +18,8 @@
 // a sub-mesh) that the threads take one at a time: they are counted, prefix
 // sums give every chunk its place among the crossing points and in both
 // pieces, the crossings and then the corners are written there, and the cap
-// is made in between on the calling thread. Every value is computed by the
+// is made in between on the calling thread. The helper threads are kept from
+// one cut to the next (KeptHelpers). Every value is computed by the
 // same arithmetic as on one thread, so the pieces are identical.
 #include "cutting/core/MeshCut.h"
 
