@@ -21,12 +21,13 @@ enum class CapMode { Fan, Robust };
 
 // What the robust cap found (all zero in fan mode).
 struct CapReport {
-  size_t polygons = 0;      // outer outlines, each with its holes
-  size_t holes = 0;         // loops inside an outline
-  size_t weldedPoints = 0;  // cut points merged into another one that was not exactly equal
-  size_t tJunctions = 0;    // outline edges split where another outline's end touched them
-  size_t openChains = 0;    // chains that did not close and were closed by a straight edge
-  size_t addedPoints = 0;   // points the triangulator added where outlines cross
+  size_t polygons = 0;         // outer outlines, each with its holes
+  size_t holes = 0;            // loops inside an outline
+  size_t weldedPoints = 0;     // cut points merged into another one that was not exactly equal
+  size_t tJunctions = 0;       // outline edges split where another outline's end touched them
+  size_t openChains = 0;       // chains that did not close and were closed by a straight edge
+  size_t addedPoints = 0;      // points the triangulator added where outlines cross
+  size_t clippedPolygons = 0;  // polygons (simple, without holes) cut into ears, not tessellated
 };
 
 struct CutOptions {

@@ -18,7 +18,8 @@
 // a sub-mesh) that the threads take one at a time: they are counted, prefix
 // sums give every chunk its place among the crossing points and in both
 // pieces, the crossings and then the corners are written there, and the cap
-// is made in between on the calling thread. Every value is computed by the
+// is made in between on the calling thread. The helper threads are kept from
+// one cut to the next (KeptHelpers). Every value is computed by the
 // same arithmetic as on one thread, so the pieces are identical.
 #include "cutting/core/MeshCut.h"
 
@@ -26,9 +27,13 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -59,6 +64,88 @@
 namespace Scindra {
 
 namespace {
+
+// Helper threads kept from one threaded cut to the next: started when a cut
+// first asks for them (more when a later cut asks for more), asleep between
+// cuts, joined at exit. One cut at a time has them; a cut on another thread
+// meanwhile starts helpers of its own. They only ever run a cut's share of a
+// pass, never a cut themselves.
+class KeptHelpers {
+ public:
+  static KeptHelpers& Instance() {
+    static KeptHelpers helpers;
+    return helpers;
+  }
+  ~KeptHelpers() {
+    {
+      const std::lock_guard<std::mutex> lock(_mutex);
+      _stopping = true;
+    }
+    _wake.notify_all();
+    for (std::thread& t : _threads) t.join();
+  }
+  KeptHelpers(const KeptHelpers&) = delete;
+  KeptHelpers& operator=(const KeptHelpers&) = delete;
+
+  // Held by the cut that uses the helpers.
+  std::mutex& Lease() { return _lease; }
+
+  // Runs `job` on up to `count` helpers (fewer if the system gives fewer
+  // threads) and returns how many took it. The caller holds the lease, and
+  // calls Finish before anything `job` refers to goes away.
+  size_t Start(size_t count, const std::function<void()>& job) {
+    while (_threads.size() < count) {
+      try {
+        _threads.emplace_back([this, index = _threads.size()] { Serve(index); });
+      } catch (const std::system_error&) {
+        break;  // fewer threads than asked for: those there are share the work
+      }
+    }
+    const size_t taking = std::min(count, _threads.size());
+    {
+      const std::lock_guard<std::mutex> lock(_mutex);
+      _job = &job;
+      _taking = taking;
+      _running = taking;
+      ++_round;
+    }
+    _wake.notify_all();
+    return taking;
+  }
+  // Waits until every helper that took the job is done with it.
+  void Finish() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _finished.wait(lock, [this] { return _running == 0; });
+    _job = nullptr;
+  }
+
+ private:
+  KeptHelpers() = default;
+  void Serve(size_t index) {
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(_mutex);
+    for (;;) {
+      _wake.wait(lock, [&] { return _stopping || _round != seen; });
+      if (_stopping) return;
+      seen = _round;
+      if (index >= _taking) continue;  // this round needs fewer helpers
+      const std::function<void()>* job = _job;
+      lock.unlock();
+      (*job)();
+      lock.lock();
+      if (--_running == 0) _finished.notify_all();
+    }
+  }
+
+  std::mutex _lease;
+  std::mutex _mutex;  // guards what follows
+  std::condition_variable _wake, _finished;
+  std::vector<std::thread> _threads;  // grown by the lease holder only
+  const std::function<void()>* _job = nullptr;
+  uint64_t _round = 0;
+  size_t _taking = 0, _running = 0;
+  bool _stopping = false;
+};
 
 // One corner with all its attributes.
 struct Corner {
@@ -1095,8 +1182,16 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
         }
       }
     };
+    // The kept helpers when no other cut has them, else helpers of its own.
+    KeptHelpers& kept = KeptHelpers::Instance();
+    std::unique_lock<std::mutex> lease(kept.Lease(), std::try_to_lock);
+    const std::function<void()> helperJob = helper;
     Children pool;
-    startChildren(startChildren, 0, pool);
+    if (lease.owns_lock()) {
+      kept.Start(static_cast<size_t>(parts - 1), helperJob);
+    } else {
+      startChildren(startChildren, 0, pool);
+    }
     // This thread's share, and the steps between the passes.
     run(sides, sideJob);
     awaitPass(sides);
@@ -1133,7 +1228,11 @@ bool MeshCut::CutInto(const CutterMesh& victim, const CutterPlane& blade, const 
     } else {
       stage.store(-1, std::memory_order_release);
     }
-    pool.Join();
+    if (lease.owns_lock()) {
+      kept.Finish();
+    } else {
+      pool.Join();
+    }
     if (failure) std::rethrow_exception(failure);
     if (nothing) {
       Debug::Log("No need cutting, because all verticies are in one side.");

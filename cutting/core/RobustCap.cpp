@@ -292,12 +292,14 @@ void RobustCap::CollectEdges(size_t segments) {
 }
 
 void RobustCap::SplitTJunctions() {
-  std::vector<int32_t> degree(_xy.size(), 0);
+  std::vector<int32_t>& degree = _degree;
+  degree.assign(_xy.size(), 0);
   for (const Edge& e : _edges) {
     ++degree[static_cast<size_t>(e.a)];
     ++degree[static_cast<size_t>(e.b)];
   }
-  std::vector<int32_t> odd;
+  std::vector<int32_t>& odd = _odd;
+  odd.clear();
   for (size_t v = 0; v < degree.size(); ++v)
     if (degree[v] % 2 == 1) odd.push_back(static_cast<int32_t>(v));
   if (odd.empty() ||
@@ -330,20 +332,25 @@ void RobustCap::WalkLoops() {
   _loopBegin.assign(1, 0);
   const size_t vertices = _xy.size();
   // Adjacency lists (both directions of every edge).
-  std::vector<int32_t> begin(vertices + 1, 0);
+  std::vector<int32_t>& begin = _adjBegin;
+  begin.assign(vertices + 1, 0);
   for (const Edge& e : _edges) {
     ++begin[static_cast<size_t>(e.a) + 1];
     ++begin[static_cast<size_t>(e.b) + 1];
   }
   for (size_t v = 0; v < vertices; ++v) begin[v + 1] += begin[v];
-  std::vector<int32_t> fill(begin.begin(), begin.end() - 1);
-  std::vector<int32_t> incident(2 * _edges.size());
+  std::vector<int32_t>& fill = _adjFill;
+  fill.assign(begin.begin(), begin.end() - 1);
+  std::vector<int32_t>& incident = _incident;
+  incident.resize(2 * _edges.size());
   for (size_t e = 0; e < _edges.size(); ++e) {
     incident[static_cast<size_t>(fill[static_cast<size_t>(_edges[e].a)]++)] = static_cast<int32_t>(e);
     incident[static_cast<size_t>(fill[static_cast<size_t>(_edges[e].b)]++)] = static_cast<int32_t>(e);
   }
-  std::vector<uint8_t> used(_edges.size(), 0);
-  std::vector<int32_t> cursor(begin.begin(), begin.end() - 1);  // first edge of a vertex not yet looked at
+  std::vector<uint8_t>& used = _used;
+  used.assign(_edges.size(), 0);
+  std::vector<int32_t>& cursor = _cursor;
+  cursor.assign(begin.begin(), begin.end() - 1);  // first edge of a vertex not yet looked at
   const auto nextEdge = [&](int32_t v) -> int32_t {
     auto& c = cursor[static_cast<size_t>(v)];
     while (c < begin[static_cast<size_t>(v) + 1] &&
@@ -405,7 +412,8 @@ void RobustCap::Nest() {
     }
     in.area = std::abs(in.area) * 0.5;
   }
-  std::vector<int32_t> order(loops);
+  std::vector<int32_t>& order = _order;
+  order.resize(loops);
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
     return info[static_cast<size_t>(x)].area > info[static_cast<size_t>(y)].area;
@@ -487,6 +495,192 @@ void RobustCap::Nest() {
   }
 }
 
+namespace {
+
+// Twice the signed area of (a, b, c): positive when counter-clockwise.
+inline double Orient(double ax, double ay, double bx, double by, double cx, double cy) {
+  return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+// Ear clipping pays off over the tessellator on small and middle outlines;
+// bigger ones (a cut through a dense mesh) stay with the tessellator, whose
+// time grows as n log n where clipping's may grow as n times the reflex corners.
+constexpr size_t kMaxClippedCorners = 4096;
+
+}  // namespace
+
+bool RobustCap::IsSimple(size_t l) {
+  const size_t b = _loopBegin[l], n = _loopBegin[l + 1] - b;
+  const auto at = [&](size_t k) { return _xy[static_cast<size_t>(_loopPoints[b + k])]; };
+  // No corner twice (a pinch point), checked with a mark per point that is
+  // new for every loop looked at.
+  if (_seenMark.size() < _xy.size()) _seenMark.resize(_xy.size(), 0);
+  if (++_seenGeneration == 0) {
+    std::fill(_seenMark.begin(), _seenMark.end(), 0u);
+    _seenGeneration = 1;
+  }
+  for (size_t k = 0; k < n; ++k) {
+    uint32_t& mark = _seenMark[static_cast<size_t>(_loopPoints[b + k])];
+    if (mark == _seenGeneration) return false;
+    mark = _seenGeneration;
+  }
+  // Neighbouring edges must not fold back onto each other.
+  for (size_t k = 0; k < n; ++k) {
+    const Point2 p = at(k), q = at((k + 1) % n), r = at((k + 2) % n);
+    if (Orient(p.x, p.y, q.x, q.y, r.x, r.y) == 0 &&
+        (q.x - p.x) * (r.x - q.x) + (q.y - p.y) * (r.y - q.y) <= 0)
+      return false;
+  }
+  // Any two edges that are not neighbours must not touch: a grid of about one
+  // cell per edge over the loop's box, each edge listed in the cells its box
+  // covers, and the pairs of each cell compared.
+  double x0 = std::numeric_limits<double>::max(), y0 = x0;
+  double x1 = std::numeric_limits<double>::lowest(), y1 = x1;
+  for (size_t k = 0; k < n; ++k) {
+    const Point2 p = at(k);
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  const size_t side = std::max<size_t>(1, static_cast<size_t>(std::sqrt(static_cast<double>(n))));
+  const double cw = x1 > x0 ? (x1 - x0) / static_cast<double>(side) : 1.0;
+  const double ch = y1 > y0 ? (y1 - y0) / static_cast<double>(side) : 1.0;
+  const auto cellX = [&](double x) {
+    return static_cast<size_t>(std::clamp((x - x0) / cw, 0.0, static_cast<double>(side - 1)));
+  };
+  const auto cellY = [&](double y) {
+    return static_cast<size_t>(std::clamp((y - y0) / ch, 0.0, static_cast<double>(side - 1)));
+  };
+  _cellBegin.assign(side * side + 1, 0);
+  const auto forCells = [&](size_t k, auto&& visit) {
+    const Point2 p = at(k), q = at((k + 1) % n);
+    const size_t cx0 = cellX(std::min(p.x, q.x)), cx1 = cellX(std::max(p.x, q.x));
+    const size_t cy0 = cellY(std::min(p.y, q.y)), cy1 = cellY(std::max(p.y, q.y));
+    for (size_t y = cy0; y <= cy1; ++y)
+      for (size_t x = cx0; x <= cx1; ++x) visit(y * side + x);
+  };
+  size_t listed = 0;
+  for (size_t k = 0; k < n; ++k) {
+    forCells(k, [&](size_t c) {
+      ++_cellBegin[c + 1];
+      ++listed;
+    });
+    if (listed > 16 * n) return false;  // long edges across a fine grid: leave it to the tessellator
+  }
+  for (size_t c = 0; c < side * side; ++c) _cellBegin[c + 1] += _cellBegin[c];
+  _cellEdges.resize(listed);
+  _adjFill.assign(_cellBegin.begin(), _cellBegin.end() - 1);
+  for (size_t k = 0; k < n; ++k)
+    forCells(k, [&](size_t c) { _cellEdges[static_cast<size_t>(_adjFill[c]++)] = static_cast<int32_t>(k); });
+  for (size_t c = 0; c < side * side; ++c) {
+    const auto cb = static_cast<size_t>(_cellBegin[c]), ce = static_cast<size_t>(_cellBegin[c + 1]);
+    for (size_t i = cb; i < ce; ++i) {
+      const auto ei = static_cast<size_t>(_cellEdges[i]);
+      const Point2 a = at(ei), a2 = at((ei + 1) % n);
+      for (size_t j = i + 1; j < ce; ++j) {
+        const auto ej = static_cast<size_t>(_cellEdges[j]);
+        if ((ei + 1) % n == ej || (ej + 1) % n == ei) continue;  // neighbours share a corner
+        const Point2 c0 = at(ej), c1 = at((ej + 1) % n);
+        if (std::max(a.x, a2.x) < std::min(c0.x, c1.x) || std::max(c0.x, c1.x) < std::min(a.x, a2.x) ||
+            std::max(a.y, a2.y) < std::min(c0.y, c1.y) || std::max(c0.y, c1.y) < std::min(a.y, a2.y))
+          continue;
+        const double o1 = Orient(a.x, a.y, a2.x, a2.y, c0.x, c0.y),
+                     o2 = Orient(a.x, a.y, a2.x, a2.y, c1.x, c1.y);
+        const double o3 = Orient(c0.x, c0.y, c1.x, c1.y, a.x, a.y),
+                     o4 = Orient(c0.x, c0.y, c1.x, c1.y, a2.x, a2.y);
+        // Touching counts: boxes overlap and no edge has the other strictly on one side.
+        if (!((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0) || (o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0)))
+          return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool RobustCap::ClipEars(size_t l) {
+  const size_t b = _loopBegin[l], n = _loopBegin[l + 1] - b;
+  if (n < 3 || n > kMaxClippedCorners) return false;
+  if (!IsSimple(l)) return false;
+  const auto corner = [&](size_t k) { return _loopPoints[b + k]; };
+  const auto xy = [&](size_t k) { return _xy[static_cast<size_t>(_loopPoints[b + k])]; };
+  // Walk the ring counter-clockwise whichever way the loop runs.
+  double area = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const Point2 p = xy(k), q = xy((k + 1) % n);
+    area += p.x * q.y - q.x * p.y;
+  }
+  if (!(area != 0)) return false;
+  const bool forward = area > 0;
+  _ringPrev.resize(n);
+  _ringNext.resize(n);
+  for (size_t k = 0; k < n; ++k) {
+    const auto kn = static_cast<int32_t>((k + 1) % n), kp = static_cast<int32_t>((k + n - 1) % n);
+    _ringNext[k] = forward ? kn : kp;
+    _ringPrev[k] = forward ? kp : kn;
+  }
+  const auto orientAt = [&](size_t k) {
+    const Point2 p = xy(static_cast<size_t>(_ringPrev[k])), q = xy(k),
+                 r = xy(static_cast<size_t>(_ringNext[k]));
+    return Orient(p.x, p.y, q.x, q.y, r.x, r.y);
+  };
+  // Corners that are not strictly convex may block an ear; convex corners stay
+  // convex as ears are cut off, so the list only shrinks.
+  _isReflex.assign(n, 0);
+  _reflex.clear();
+  for (size_t k = 0; k < n; ++k) {
+    if (orientAt(k) <= 0) {
+      _isReflex[k] = 1;
+      _reflex.push_back(static_cast<int32_t>(k));
+    }
+  }
+  const auto isEar = [&](size_t k) {
+    if (_isReflex[k]) return false;
+    const auto kp = static_cast<size_t>(_ringPrev[k]), kn = static_cast<size_t>(_ringNext[k]);
+    const Point2 p = xy(kp), q = xy(k), r = xy(kn);
+    for (const int32_t ri : _reflex) {
+      const auto v = static_cast<size_t>(ri);
+      if (v == kp || v == kn || _isReflex[v] != 1) continue;
+      const Point2 s = xy(v);
+      // On the border counts as inside: such a corner would make a sliver or a crossing.
+      if (Orient(p.x, p.y, q.x, q.y, s.x, s.y) >= 0 && Orient(q.x, q.y, r.x, r.y, s.x, s.y) >= 0 &&
+          Orient(r.x, r.y, p.x, p.y, s.x, s.y) >= 0)
+        return false;
+    }
+    return true;
+  };
+  const size_t start = _earCorners.size();
+  size_t left = n, k = 0, sinceClip = 0;
+  while (left > 3) {
+    if (isEar(k)) {  // k is convex here
+      const auto kp = static_cast<size_t>(_ringPrev[k]), kn = static_cast<size_t>(_ringNext[k]);
+      _earCorners.insert(_earCorners.end(), {corner(kp), corner(k), corner(kn)});
+      _ringNext[kp] = static_cast<int32_t>(kn);
+      _ringPrev[kn] = static_cast<int32_t>(kp);
+      _isReflex[k] = 2;  // gone
+      --left;
+      if (_isReflex[kp] == 1 && orientAt(kp) > 0) _isReflex[kp] = 0;
+      if (_isReflex[kn] == 1 && orientAt(kn) > 0) _isReflex[kn] = 0;
+      if (_isReflex[kp] == 0 && orientAt(kp) <= 0) break;  // rounding broke the polygon: give up
+      if (_isReflex[kn] == 0 && orientAt(kn) <= 0) break;
+      k = kp;
+      sinceClip = 0;
+      continue;
+    }
+    k = static_cast<size_t>(_ringNext[k]);
+    if (++sinceClip > left) break;  // a full round without an ear
+  }
+  if (left == 3) {
+    const auto kp = static_cast<size_t>(_ringPrev[k]), kn = static_cast<size_t>(_ringNext[k]);
+    if (orientAt(k) > 0) {
+      _earCorners.insert(_earCorners.end(), {corner(kp), corner(k), corner(kn)});
+      return true;
+    }
+  }
+  _earCorners.resize(start);
+  return false;
+}
+
 void RobustCap::Triangulate(std::span<const BoneWeight> inputWeights) {
   const size_t loops = _loopBegin.size() - 1;
   if (loops == 0) return;
@@ -499,26 +693,9 @@ void RobustCap::Triangulate(std::span<const BoneWeight> inputWeights) {
       ++_report.holes;
     }
   }
-  if (!_tessellator) _tessellator = std::make_unique<Tessellator>();
-  TessHandle& handle = _tessellator->handle;
-  Tessellation& t = _tessellator->state;
-  t.added.clear();
-  t.error = 0;
-  t.firstAdded = static_cast<int32_t>(_positions.size());
-  std::vector<GLdouble>& coords = _tessellator->coords;
-  coords.assign(3 * _xy.size(), 0.0);
-  for (size_t v = 0; v < _xy.size(); ++v) {
-    coords[3 * v] = _xy[v].x;
-    coords[3 * v + 1] = _xy[v].y;
-  }
-  const auto contour = [&](size_t l) {
-    gluTessBeginContour(handle.tess);
-    for (size_t k = _loopBegin[l]; k < _loopBegin[l + 1]; ++k) {
-      const auto v = static_cast<size_t>(_loopPoints[k]);
-      gluTessVertex(handle.tess, &coords[3 * v], reinterpret_cast<void*>(static_cast<intptr_t>(v) + 1));
-    }
-    gluTessEndContour(handle.tess);
-  };
+  // The tessellator's copy of the coordinates is made once, when the first
+  // polygon needs it (the added corners follow the cut points in _xy).
+  bool coordsReady = false;
   const bool withWeights = !inputWeights.empty();
   for (size_t l = 0; l < loops; ++l) {
     if (_loopDepth[l] % 2 == 1) continue;
@@ -533,6 +710,41 @@ void RobustCap::Triangulate(std::span<const BoneWeight> inputWeights) {
     _centres.emplace_back(static_cast<float>(sum[0] / m), static_cast<float>(sum[1] / m),
                           static_cast<float>(sum[2] / m));
 
+    if (holes[l].empty()) {
+      _earCorners.clear();
+      if (ClipEars(l)) {
+        for (size_t k = 0; k + 2 < _earCorners.size(); k += 3) {
+          _triangles.insert(_triangles.end(), {_earCorners[k], _earCorners[k + 1], _earCorners[k + 2]});
+          _trianglePolygon.push_back(polygon);
+        }
+        ++_report.clippedPolygons;
+        continue;
+      }
+    }
+    if (!_tessellator) _tessellator = std::make_unique<Tessellator>();
+    TessHandle& handle = _tessellator->handle;
+    Tessellation& t = _tessellator->state;
+    if (!coordsReady) {
+      t.added.clear();
+      t.error = 0;
+      t.firstAdded = static_cast<int32_t>(_positions.size());
+      std::vector<GLdouble>& coords = _tessellator->coords;
+      coords.assign(3 * _xy.size(), 0.0);
+      for (size_t v = 0; v < _xy.size(); ++v) {
+        coords[3 * v] = _xy[v].x;
+        coords[3 * v + 1] = _xy[v].y;
+      }
+      coordsReady = true;
+    }
+    const auto contour = [&](size_t c) {
+      gluTessBeginContour(handle.tess);
+      for (size_t k = _loopBegin[c]; k < _loopBegin[c + 1]; ++k) {
+        const auto v = static_cast<size_t>(_loopPoints[k]);
+        gluTessVertex(handle.tess, &_tessellator->coords[3 * v],
+                      reinterpret_cast<void*>(static_cast<intptr_t>(v) + 1));
+      }
+      gluTessEndContour(handle.tess);
+    };
     t.corners.clear();
     gluTessBeginPolygon(handle.tess, &t);
     contour(l);

@@ -20,7 +20,12 @@
 //  5. nesting: each loop's parent is the smallest loop containing it; loops at
 //     even depth are outer outlines, at odd depth holes of their parent;
 //  6. each outline with its holes is triangulated by GLU's tessellator under
-//     the odd winding rule (which also copes with loops that touch or cross).
+//     the odd winding rule (which also copes with loops that touch or cross);
+//     an outline without holes that is a simple polygon (no corner twice, no
+//     two edges touching but neighbours at their shared corner) is cut into
+//     ears instead, which is several times cheaper and covers the same area
+//     with the outline's own corners; whenever the clipping gets stuck the
+//     outline goes to the tessellator after all.
 //
 // Not thread-safe: one RobustCap per cut (its buffers are kept between builds).
 #pragma once
@@ -84,6 +89,10 @@ class RobustCap {
   void WalkLoops();
   void Nest();
   void Triangulate(std::span<const BoneWeight> inputWeights);
+  // Ear clipping of loop l when it is a simple polygon: appends its triangles
+  // to _earCorners and returns true, or returns false (and appends nothing).
+  bool ClipEars(size_t l);
+  bool IsSimple(size_t l);
 
   // Per cut point: its 2D coordinates and its welded representative (-1: left out).
   std::vector<Point2> _xy;
@@ -101,6 +110,18 @@ class RobustCap {
   std::vector<int32_t> _weldNext;
   std::vector<std::vector<int32_t>> _holes;
   std::unique_ptr<Tessellator> _tessellator;
+  // Working lists of the steps above, kept so that a build allocates nothing
+  // once the sizes have been seen.
+  std::vector<int32_t> _degree, _odd, _adjBegin, _adjFill, _incident, _cursor;
+  std::vector<uint8_t> _used;
+  std::vector<int32_t> _order;
+  // The ear clipping's lists: the loop's ring (prev, next), its reflex corners,
+  // the triangles made so far, and the simplicity check's edge grid.
+  std::vector<int32_t> _ringPrev, _ringNext, _reflex, _earCorners;
+  std::vector<uint8_t> _isReflex;
+  std::vector<int32_t> _cellBegin, _cellEdges;
+  std::vector<uint32_t> _seenMark;
+  uint32_t _seenGeneration = 0;
 
   std::vector<Vector3> _positions;
   std::vector<BoneWeight> _weights;

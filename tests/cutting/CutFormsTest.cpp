@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cutting/core/CutOptions.h"
@@ -81,6 +83,37 @@ TEST_F(CutFormsTest, ThreadsAndReusedPiecesGiveTheOneThreadPieces) {
   EXPECT_EQ(CutTesting::FirstDifference(cut.Cut(cube, across), std::optional<MeshCut::Pieces>(reused)),
             std::nullopt);
   EXPECT_FALSE(reused[0].HasBoneWeight());
+}
+
+// Threaded cuts asked for from several threads at once: one of them has the
+// kept helper threads, the others start helpers of their own; a later cut
+// asking for more helpers than before grows the kept ones. All give the
+// one-thread pieces.
+TEST_F(CutFormsTest, ThreadedCutsFromSeveralThreadsAtOnceGiveTheOneThreadPieces) {
+  const CutterMesh sphere = BigSkinnedSphere();
+  const CutterPlane planes[3] = {CutterPlane({0.1f, 0, 0}, {1, 0.2f, 0}),
+                                 CutterPlane({0, -0.2f, 0}, {0, 1, 0}),
+                                 CutterPlane({0, 0, 0.3f}, {0.3f, 0.3f, 1})};
+  std::optional<MeshCut::Pieces> expected[3];
+  for (size_t i = 0; i < 3; ++i) expected[i] = cut.Cut(sphere, planes[i], CutOptions{CapMode::Robust});
+  std::optional<MeshCut::Pieces> got[3][2];
+  std::vector<std::thread> callers;
+  for (size_t i = 0; i < 3; ++i) {
+    callers.emplace_back([&, i] {
+      for (size_t round = 0; round < 2; ++round) {
+        const int threads = round == 0 ? 3 : 8;
+        got[i][round] = cut.Cut(sphere, planes[i], CutOptions{CapMode::Robust, threads});
+      }
+    });
+  }
+  for (std::thread& t : callers) t.join();
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(expected[i]);
+    for (size_t round = 0; round < 2; ++round) {
+      EXPECT_EQ(CutTesting::FirstDifference(expected[i], got[i][round]), std::nullopt)
+          << "plane " << i << ", round " << round;
+    }
+  }
 }
 
 TEST_F(CutFormsTest, ABadIndexFailsAlikeOnAnyNumberOfThreads) {

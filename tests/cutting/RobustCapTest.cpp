@@ -25,6 +25,9 @@ struct Outline {
   std::vector<std::string> rows;
   int polygons;  // -1: not checked (a pinch point may be walked as one loop or two)
   int holes;
+  // Polygons cut into ears rather than tessellated (the simple ones without
+  // holes); -1: not checked.
+  int clipped;
 };
 
 // Columns x rows small rings (3 x 3 cells around an empty one), a cell apart:
@@ -43,21 +46,27 @@ std::vector<std::string> ManyRings(int columns, int rows) {
 
 const std::vector<Outline>& Outlines() {
   static const std::vector<Outline> outlines = {
-      {"nested squares", {"#######", "#.....#", "#.###.#", "#.#.#.#", "#.###.#", "#.....#", "#######"}, 2, 2},
+      {"nested squares",
+       {"#######", "#.....#", "#.###.#", "#.#.#.#", "#.###.#", "#.....#", "#######"},
+       2,
+       2,
+       0},
       {"ring",
        {"..#####..", ".##...##.", "##.....##", "#.......#", "#.......#", "#.......#", "##.....##",
         ".##...##.", "..#####.."},
        1,
-       1},
-      {"several islands", {"##..##..#", "##..##...", ".........", "###...##."}, 5, 0},
-      {"comb", {"#########", "#.#.#.#.#", "#.#.#.#.#", "#.#.#.#.#"}, 1, 0},
+       1,
+       0},
+      {"several islands", {"##..##..#", "##..##...", ".........", "###...##."}, 5, 0, 5},
+      {"comb", {"#########", "#.#.#.#.#", "#.#.#.#.#", "#.#.#.#.#"}, 1, 0, 1},
       {"spiral",
        {"##########", ".........#", "########.#", "#......#.#", "#.####.#.#", "#.#..#.#.#", "#.#....#.#",
         "#.######.#", "#........#", "##########"},
        1,
-       0},
-      {"pinch point", {"##..", "##..", "..##", "..##"}, -1, 0},
-      {"eighty rings", ManyRings(10, 8), 80, 80},
+       0,
+       1},
+      {"pinch point", {"##..", "##..", "..##", "..##"}, -1, 0, -1},
+      {"eighty rings", ManyRings(10, 8), 80, 80, 0},
   };
   return outlines;
 }
@@ -142,6 +151,9 @@ TEST_F(RobustCapTest, OutlinesOfAnyShapeGiveClosedPiecesOfTheRightVolume) {
         EXPECT_EQ(report.polygons, static_cast<size_t>(o.polygons)) << o.what;
       }
       EXPECT_EQ(report.holes, static_cast<size_t>(o.holes)) << o.what;
+      if (o.clipped >= 0) {
+        EXPECT_EQ(report.clippedPolygons, static_cast<size_t>(o.clipped)) << o.what;
+      }
       EXPECT_EQ(report.openChains, 0u) << o.what;
     }
   }
