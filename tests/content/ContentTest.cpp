@@ -368,6 +368,30 @@ TEST_F(ContentTest, EveryStageShowsItsPeopleHookAndProp) {
   }
 }
 
+// Before it rises to its working height the hook waits in sight: all of it
+// above the stage's ground (which reaches in front of the plane the hook moves
+// in), so that a tap that comes early shows the hook rising, not its cable alone.
+TEST_F(ContentTest, EveryStageHookWaitsAboveTheGround) {
+  const std::vector<std::string> release = BuildList("BuildList.json");
+  int grounds = 0;
+  for (size_t i = 1; i < release.size(); ++i) {
+    SCOPED_TRACE(release[i]);
+    Engine::Reset();
+    SetUp();
+    SceneManager::LoadSceneFileImmediate((kAssets / release[i]).string());
+    HeadlessRunner runner;
+    runner.Run(1);
+    const Handle<GameObject> hook = GameObject::Find("HookMesh");
+    ASSERT_TRUE(hook);
+    const float bottom = hook->GetComponent<Renderer>()->bounds().min().y;
+    if (const Handle<GameObject> ground = GameObject::Find("Ground")) {
+      ++grounds;
+      EXPECT_GT(bottom, ground->GetComponent<Renderer>()->bounds().max().y);
+    }
+  }
+  EXPECT_GE(grounds, 1) << "no stage with ground was looked at";
+}
+
 // Physics steps every 0.02 s against frames of 1/60 s, so a stage starts at one
 // of six step phases, by the frame it loads at. At each of them, loaded after
 // k = 0..5 frames of an empty engine, every stage stands still on its own while
