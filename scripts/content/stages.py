@@ -25,6 +25,9 @@ from scenelib import Scene, comp, mesh, ref, person_model
 SCENES = os.path.join(ASSETS, "Scenes")
 CAMERA = {"position": (0, 4.5, -13.0), "fov": 60}
 HOOK_Y = 0.0           # the hook's working height
+GROUND_TOP = -2.5      # the grass or water of the stages with ground
+HOOK_BOTTOM = props.HOOK["saddle"]["center"][1] - props.HOOK["saddle"]["size"][1] / 2  # below its origin
+HOOK_START_Y = round(GROUND_TOP - HOOK_BOTTOM + 0.1, 2)  # where it waits: its bottom a little above the ground
 BEAM_Y = 10.6          # the beam the ropes hang from
 DEPTH = 0.9            # boards and prisms, along z
 
@@ -43,8 +46,10 @@ POSE_BOX = {  # collider (centre, size) of a person by resting pose
 # people: [(dx from the board centre, pose, variant)].
 # hook: centre x of the swing and its width; the hook opens toward +x, so it catches a left end.
 
-def hanging(n, title, controller, board_cls, theme, ax, w, yf, delta, lap, people, heli=None, tethers=1, **extra):
-    """A board on one rope that a tether holds `delta` to the side, out of the hook's reach.
+def hanging(n, title, controller, board_cls, theme, ax, w, yf, delta, lap, people, heli=None, tethers=1, tether_dy=-1.0,
+            **extra):
+    """A board on one rope that a tether holds `delta` to the side, out of the hook's reach
+    (the tether's wall hook `tether_dy` above the board's underside).
     Cut the tether and it swings back under its rope's anchor at x = ax, lower, where its
     left end (underside at yf) comes within the hook's swing: then tap. Cut the rope
     instead and the board drops with its people."""
@@ -64,8 +69,10 @@ def hanging(n, title, controller, board_cls, theme, ax, w, yf, delta, lap, peopl
     hx = ax - (heli[0] if heli else 0)
     d["ropes"] = [dict(name="RopeL", anchor="heli" if heli else (ax - a, BEAM_Y), at=-a, hx=hx - a),
                   dict(name="RopeR", anchor="heli" if heli else (ax + a, BEAM_Y), at=a, hx=hx + a),
-                  # Pulls from below and aside, clear of the ropes above the board.
-                  dict(name="Tether", anchor=(x0 + side * (w / 2 + 0.8), y0 - 1.0), at=side * w / 2, wall=True)]
+                  # Pulls from below and aside, clear of the ropes above the board. Where the weight
+                  # hangs at the tethered end, the tether pulls level (tether_dy about 0): one pulling
+                  # down there as well overloads that end's rope, which then gives way.
+                  dict(name="Tether", anchor=(x0 + side * (w / 2 + 0.8), y0 + tether_dy), at=side * w / 2, wall=True)]
     if tethers == 2:
         # A second one above: either alone still holds the board aside.
         d["ropes"].append(dict(name="Tether2", anchor=(x0 + side * (w / 2 + 0.8), y0 + 1.0), at=side * w / 2,
@@ -93,7 +100,7 @@ STAGES = [
     hanging(6, "Helicopter", "Stage11Controller", "Stage11BoardController", "sky", ax=0.5, w=2.4, yf=4.2,
             delta=1.3, lap=1.4, heli=(0.5, 9.6), people=[(0.1, "Dance", 0), (0.8, "IdleCrouching", 3)]),
     hanging(7, "Heavy end", "Stage12Controller", "Stage12BoardController", "sunset", ax=0.8, w=2.6, yf=4.2,
-            delta=1.4, lap=1.5, weight=dict(dx=1.0, force=(0.0, 0.0, 0.0)),
+            delta=1.4, lap=1.5, weight=dict(dx=1.0, force=(0.0, 0.0, 0.0)), tether_dy=0.25,
             people=[(-0.2, "SittingFloorIdle", 1), (0.4, "Idle", 4)]),
     hanging(8, "Rocking, higher", "Stage10Controller", "Stage10BoardController", "sky", ax=0.3, w=2.2, yf=5.0,
             delta=-1.3, lap=1.5, wobble=True, people=[(0.0, "IdleCrouching", 2), (0.6, "LayingDown", 3)]),
@@ -134,7 +141,7 @@ def backdrop(s, theme):
         s.add("Crane", position=(-7, -14, 16), components=mesh("Props/Meshes/Crane", ["Props/Materials/Crane"]))
     else:
         ground = "Props/Materials/Ground" if theme == "day" else "Props/Materials/Water"
-        s.add("Ground", position=(0, -3.0, 8), components=mesh("Procedural/Box?size=60,1,24", [ground]))
+        s.add("Ground", position=(0, GROUND_TOP - 0.5, 8), components=mesh("Procedural/Box?size=60,1,24", [ground]))
         s.add("Building", position=(-10.5, 3.5, 18),
               components=mesh("Procedural/Box?size=7,14,4", ["Props/Materials/Building"]))
         s.add("Building2", position=(-3, 0.0, 26),
@@ -157,7 +164,11 @@ def wall_anchor(s, pos):
 
 def hook(s, centre_x, lap_width):
     h = props.HOOK
-    hid = s.add("Hook", tag="Hook", position=(centre_x, HOOK_Y - 4.0, 0))
+    # It waits in sight, its bend above the grass (the ground's top is at y = -2.5, and the
+    # ground reaches in front of the plane the hook moves in), and rises from there to its
+    # working height. Deeper down, a tap before it has risen sent it up through the ground,
+    # where only its cable showed.
+    hid = s.add("Hook", tag="Hook", position=(centre_x, HOOK_START_Y, 0))
     s.component(hid, comp("Rigidbody", isKinematic=True, useGravity=False))
     s.component(hid, comp("HookController", hookTransform=hid, hookRigidbody=ref(hid, "Rigidbody"),
                           initPosition=[centre_x, HOOK_Y, 0], upPosition=[0, 6, 0], liftPosition=[0, 8, 0],

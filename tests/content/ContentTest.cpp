@@ -22,6 +22,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HeadlessRunner.h"
+#include "engine/core/InputScript.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Debug.h"
@@ -364,6 +365,60 @@ TEST_F(ContentTest, EveryStageShowsItsPeopleHookAndProp) {
     }
     EXPECT_EQ(count["hook"], 1);
     EXPECT_EQ(count["prop"], 1);
+  }
+}
+
+// Physics steps every 0.02 s against frames of 1/60 s, so a stage starts at one
+// of six step phases, by the frame it loads at. At each of them, loaded after
+// k = 0..5 frames of an empty engine, every stage stands still on its own while
+// the player reads it (no Failed, nobody lower than where they stood), and its
+// winning script, shifted to the load, wins.
+TEST_F(ContentTest, EveryStageStandsStillAndIsWonAtEveryLoadPhase) {
+  constexpr double kFrame = 1.0 / 60.0;
+  constexpr int32_t kReadFrames = 6 * 60;
+  const std::vector<std::string> release = BuildList("BuildList.json");
+  for (size_t i = 1; i < release.size(); ++i) {
+    const std::string name = fs::path(release[i]).filename().string().substr(0, release[i].find('.') - 7);
+    const nlohmann::json win = ReadJson(kAssets / "Input" / (name + ".win.json"));
+    for (int32_t k = 0; k < 6; ++k) {
+      SCOPED_TRACE(name + " loaded after " + std::to_string(k) + " frames");
+      for (const bool played : {false, true}) {
+        Engine::Reset();
+        Screen::SetResolution(1080, 1920);
+        SetUp();
+        Variables::screenState = ScreenState::Game;
+        HeadlessRunner runner;
+        runner.Run(k);
+        nlohmann::json shifted = win;
+        double last = 0;
+        for (auto& e : shifted["events"]) {
+          e["time"] = e["time"].get<double>() + k * kFrame;
+          last = std::max(last, e["time"].get<double>());
+        }
+        if (played) runner.SetInputScript(InputScript::Parse(shifted.dump(), name + ".win.json"));
+        SceneManager::LoadSceneFileImmediate((kAssets / release[i]).string());
+        runner.Run(1);
+        std::vector<std::pair<Handle<Transform>, float>> people;
+        for (int p = 0;; ++p) {
+          const Handle<GameObject> person = GameObject::Find("Person" + std::to_string(p));
+          if (!person) break;
+          people.emplace_back(person->transform(), person->transform()->position().y);
+        }
+        ASSERT_FALSE(people.empty());
+        if (!played) {
+          float sank = 0;
+          for (int32_t f = 0; f < kReadFrames; ++f) {
+            runner.Step();
+            for (const auto& [t, y] : people) sank = std::max(sank, y - t->position().y);
+          }
+          EXPECT_EQ(Variables::screenState, ScreenState::Game) << "the stage ended with no input";
+          EXPECT_LT(sank, 1.0f) << "someone sank " << sank << " below where they stood";
+        } else {
+          runner.Run(static_cast<int32_t>((last + 4.0) * 60) - k);
+          EXPECT_EQ(Variables::screenState, ScreenState::Clear) << "the winning script did not win";
+        }
+      }
+    }
   }
 }
 
